@@ -1,0 +1,50 @@
+// The frame loop. The clock is anchored to its start: the frame mark moves
+// by exactly 40 ms per step, so frame numbers follow wall-clock time without
+// drift; a late pass catches up by skipping frames, never by slowing down.
+#include "app/flight.h"
+
+#include "app/renderer.h"
+#include "platform/console_api.h"
+
+namespace glyph {
+
+namespace {
+// True when more than one frame step has passed since the mark. Taken as a
+// difference so the clock runs on smoothly when the tick count wraps at 2^32.
+bool stepDue(DWORD mark, DWORD now) { return static_cast<DWORD>(now - mark) > kFrameStepMs; }
+}  // namespace
+
+void renderFlightFrame(Renderer& renderer, int32_t frameNumber, float spinAngle) {
+    renderer.camera.selectFrame(frameNumber);
+    renderer.clear();
+    renderer.drawOverlayTriangles(spinAngle);
+    renderer.renderFrame(frameNumber);
+}
+
+int playFlight(Renderer& renderer) {
+    renderer.initialize(kSupersample, kWindowTitle);
+
+    float spinAngle = 0.0f;
+    DWORD lastTick = GetTickCount();
+    int32_t frameNumber = -1;
+
+    for (;;) {
+        if (_kbhit()) break;
+        if (frameNumber >= kFrameLimit) break;
+
+        if (stepDue(lastTick, GetTickCount())) {
+            while (stepDue(lastTick, GetTickCount())) {
+                frameNumber += 1;
+                lastTick += kFrameStepMs;
+                spinAngle += kSpinPerFrame;
+            }
+            renderFlightFrame(renderer, frameNumber, spinAngle);
+        }
+
+        Sleep(kPassSleepMs);
+        renderer.present();
+    }
+    return 0;
+}
+
+}  // namespace glyph

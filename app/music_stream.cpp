@@ -1,0 +1,44 @@
+// The start sequence over the audio library's calls. Results the sequence
+// does not need are ignored on purpose: a failed init or play must not keep
+// the next attempt from running.
+#include "app/music_stream.h"
+
+#include "platform/audio_api.h"
+
+namespace glyph {
+
+const char* const musicFileName = "Qorvu - Lintavel.ogg";
+
+namespace {
+constexpr DWORD kRequiredVersion = 2;
+constexpr int kDefaultDevice = 1;
+constexpr DWORD kOutputRate = 44100;
+}  // namespace
+
+MusicStream::~MusicStream() { BASS_Free(); }
+
+bool MusicStream::initAudio() {
+    if (BASS_GetVersion() != kRequiredVersion) return false;
+    BASS_Init(kDefaultDevice, kOutputRate, 0, nullptr, nullptr);
+    return true;
+}
+
+bool MusicStream::open(const char* fileName) {
+    handle = BASS_StreamCreateFile(FALSE, fileName, 0, 0, 0);
+    return handle != 0;
+}
+
+void MusicStream::play() {
+    if (handle != 0) BASS_StreamPlay(handle, FALSE, 0);
+}
+
+bool MusicStream::isActive() { return BASS_ChannelIsActive(handle) != 0; }
+
+void MusicStream::startIfIdle() {
+    if (isActive()) return;
+    if (!initAudio()) return;
+    if (!open(musicFileName)) return;
+    play();
+}
+
+}  // namespace glyph

@@ -1,0 +1,30 @@
+// The music: one audio stream handle and the start sequence that renderFrame
+// runs on every frame from the music's start on.
+#pragma once
+
+#include <cstdint>
+
+namespace glyph {
+
+extern const char* const musicFileName;
+
+class MusicStream {
+public:
+    MusicStream() = default;
+    MusicStream(const MusicStream&) = delete;
+    MusicStream& operator=(const MusicStream&) = delete;
+    // Shuts the audio library down, whether or not it was ever started.
+    ~MusicStream();
+
+    bool initAudio();
+    bool open(const char* fileName);
+    void play();
+    bool isActive();
+    // Starts the music when it is not playing: at the first call, and again
+    // each time it has played to its end. Failures only mean silence.
+    void startIfIdle();
+
+    uint32_t handle = 0;
+};
+
+}  // namespace glyph

@@ -1,0 +1,74 @@
+// The half-block presenter: each 2 x 2 group of frame pixels becomes two
+// cells of character 220 (lower half block), foreground the lower pixel and
+// background the upper. The two intensity rules sit on the group's diagonals
+// and swap with every present; the flag level of the group's upper-left pixel
+// forces a phase-dependent pattern of pixels to white.
+#include "app/renderer.h"
+#include "math/numeric.h"
+
+namespace glyph {
+
+namespace {
+
+constexpr char kLowerHalfBlock = static_cast<char>(220);
+
+// Masks ORed into UL, UR, LL, LR, per flag level.
+struct CellMask {
+    uint32_t ul, ur, ll, lr;
+};
+constexpr uint32_t W = 0xFFFFFFFFu;
+constexpr CellMask kOddMasks[4] = {{0, 0, 0, 0}, {0, 0, 0, W}, {0, 0, W, W}, {W, W, W, W}};
+constexpr CellMask kEvenMasks[4] = {{0, 0, 0, 0}, {W, 0, 0, 0}, {W, W, 0, 0}, {W, W, W, W}};
+
+inline uint32_t quantize(PackedColor c) {
+    return ((c >> 22) & 0x03u) | ((c >> 12) & 0x0Cu) | ((c >> 2) & 0x30u);
+}
+
+}  // namespace
+
+void Renderer::buildCells(bool oddPhase, CHAR_INFO* cells) const {
+    const CellMask* masks = oddPhase ? kOddMasks : kEvenMasks;
+    const uint32_t* leftFg = oddPhase ? fgAttrB : fgAttrA;
+    const uint32_t* leftBg = oddPhase ? bgAttrA : bgAttrB;
+    const uint32_t* rightFg = oddPhase ? fgAttrA : fgAttrB;
+    const uint32_t* rightBg = oddPhase ? bgAttrB : bgAttrA;
+
+    for (int r = 0; r < kConsoleRows; ++r) {
+        const PackedColor* upper = frame + kFrameWidth * (2 * r);
+        const PackedColor* lower = upper + kFrameWidth;
+        CHAR_INFO* out = cells + kConsoleColumns * r;
+        for (int p = 0; p < kConsoleColumns / 2; ++p) {
+            const PackedColor ul = upper[2 * p];
+            const CellMask& mask = masks[(ul >> 24) & 3u];
+            const uint32_t qUL = quantize(ul | mask.ul);
+            const uint32_t qUR = quantize(upper[2 * p + 1] | mask.ur);
+            const uint32_t qLL = quantize(lower[2 * p] | mask.ll);
+            const uint32_t qLR = quantize(lower[2 * p + 1] | mask.lr);
+            CHAR_INFO& left = out[2 * p];
+            CHAR_INFO& right = out[2 * p + 1];
+            left.Char.UnicodeChar = 0;
+            left.Char.AsciiChar = kLowerHalfBlock;
+            left.Attributes = static_cast<WORD>(leftFg[qLL] | leftBg[qUL]);
+            right.Char.UnicodeChar = 0;
+            right.Char.AsciiChar = kLowerHalfBlock;
+            right.Attributes = static_cast<WORD>(rightFg[qLR] | rightBg[qUR]);
+        }
+    }
+}
+
+void Renderer::present() {
+    presentCount = wrapAdd(presentCount, 1);
+    const bool oddPhase = (presentCount & 1) != 0;
+
+    CHAR_INFO cells[kConsoleCells];
+    buildCells(oddPhase, cells);
+
+    SMALL_RECT region{0, 0, static_cast<SHORT>(kConsoleColumns - 1), static_cast<SHORT>(kConsoleRows - 1)};
+    WriteConsoleOutputA(console, cells,
+                        COORD{static_cast<SHORT>(kConsoleColumns), static_cast<SHORT>(kConsoleRows)}, COORD{0, 0},
+                        &region);
+    const CONSOLE_CURSOR_INFO cursor{1, FALSE};
+    SetConsoleCursorInfo(console, &cursor);
+}
+
+}  // namespace glyph

@@ -1,0 +1,23 @@
+// The six calls of the audio library that the music wrapper makes, declared
+// under the library's names with the arguments the player passes. Our own
+// layers implement them: SDL2_mixer on POSIX (platform/sdl), WINMM waveOut
+// on Windows, and a recording fake for tests (platform/fake).
+#pragma once
+
+#include <cstdint>
+
+#include "console_api.h"
+
+typedef uint32_t HSTREAM;
+
+// Version word of the library; the player needs exactly 2.
+DWORD BASS_GetVersion();
+// Opens the output device. Repeated calls are harmless.
+BOOL BASS_Init(int device, DWORD frequency, DWORD flags, HWND window, const void* classId);
+// Creates a stream playing the named file; 0 when it cannot be opened or decoded.
+HSTREAM BASS_StreamCreateFile(BOOL fromMemory, const void* file, DWORD offset, DWORD length, DWORD flags);
+BOOL BASS_StreamPlay(HSTREAM stream, BOOL flush, DWORD flags);
+// Non-zero while the stream plays; 0 for handle 0, unknown handles and ended streams.
+DWORD BASS_ChannelIsActive(DWORD handle);
+// Stops and releases every stream and closes the device; safe without BASS_Init.
+BOOL BASS_Free();

@@ -1,0 +1,82 @@
+// The console, window, clock and keyboard calls the player makes, under the
+// names the Windows console API gives them. On Windows they come from the
+// system headers; elsewhere this header declares our own versions, which the
+// POSIX terminal layer (platform/posix) or the recording fakes
+// (platform/fake) implement. Portable code includes only this header.
+#pragma once
+
+#ifdef _WIN32
+#include <windows.h>
+#include <conio.h>
+#else
+#include <cstdint>
+
+typedef void* HANDLE;
+typedef void* HWND;
+typedef uint32_t DWORD;
+typedef uint16_t WORD;
+typedef int16_t SHORT;
+typedef int BOOL;
+typedef char CHAR;
+typedef uint16_t WCHAR;
+
+struct COORD {
+    SHORT X;
+    SHORT Y;
+};
+
+struct SMALL_RECT {
+    SHORT Left;
+    SHORT Top;
+    SHORT Right;
+    SHORT Bottom;
+};
+
+struct CHAR_INFO {
+    union {
+        WCHAR UnicodeChar;
+        CHAR AsciiChar;
+    } Char;
+    WORD Attributes;
+};
+
+struct CONSOLE_CURSOR_INFO {
+    DWORD dwSize;
+    BOOL bVisible;
+};
+
+constexpr WORD FOREGROUND_BLUE = 0x0001;
+constexpr WORD FOREGROUND_GREEN = 0x0002;
+constexpr WORD FOREGROUND_RED = 0x0004;
+constexpr WORD FOREGROUND_INTENSITY = 0x0008;
+constexpr WORD BACKGROUND_BLUE = 0x0010;
+constexpr WORD BACKGROUND_GREEN = 0x0020;
+constexpr WORD BACKGROUND_RED = 0x0040;
+constexpr WORD BACKGROUND_INTENSITY = 0x0080;
+
+constexpr DWORD GENERIC_WRITE = 0x40000000;
+constexpr DWORD CONSOLE_TEXTMODE_BUFFER = 1;
+constexpr int SW_SHOWMAXIMIZED = 3;
+
+#ifndef FALSE
+#define FALSE 0
+#endif
+#ifndef TRUE
+#define TRUE 1
+#endif
+
+HANDLE CreateConsoleScreenBuffer(DWORD desiredAccess, DWORD shareMode, const void* securityAttributes,
+                                 DWORD flags, void* screenBufferData);
+BOOL SetConsoleActiveScreenBuffer(HANDLE console);
+BOOL SetConsoleScreenBufferSize(HANDLE console, COORD size);
+BOOL SetConsoleMode(HANDLE console, DWORD mode);
+BOOL SetConsoleTitleA(const char* title);
+BOOL WriteConsoleOutputA(HANDLE console, const CHAR_INFO* buffer, COORD bufferSize, COORD bufferCoord,
+                         SMALL_RECT* writeRegion);
+BOOL SetConsoleCursorInfo(HANDLE console, const CONSOLE_CURSOR_INFO* cursorInfo);
+HWND FindWindowA(const char* className, const char* windowName);
+BOOL ShowWindow(HWND window, int command);
+DWORD GetTickCount();
+void Sleep(DWORD milliseconds);
+int _kbhit();
+#endif

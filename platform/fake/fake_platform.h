@@ -1,0 +1,63 @@
+// Recording fakes of the console, clock, keyboard and audio calls, for tests.
+// Every call is appended to one log with its arguments, so a test can check
+// both what was called and in which order across the subsystems. The clock
+// advances only when Sleep is called or a test moves it; keys and audio
+// results follow scripts that the test sets.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/audio_api.h"
+#include "platform/console_api.h"
+
+namespace fake {
+
+struct Call {
+    std::string name;
+    std::vector<int64_t> args;  // integer arguments in call order
+    std::string text;           // the string argument, if the call has one
+};
+
+struct Platform {
+    std::vector<Call> calls;
+
+    // Console: the handle CreateConsoleScreenBuffer returns and the cells
+    // of the last WriteConsoleOutputA.
+    HANDLE consoleHandle = reinterpret_cast<HANDLE>(0x1234);
+    HWND windowHandle = reinterpret_cast<HWND>(0x5678);
+    std::vector<CHAR_INFO> lastCells;
+    int writeCount = 0;
+
+    // Clock: Sleep advances it by the time slept. onGetTickCount, when set,
+    // runs before every read (a test can move `now` there, e.g. for a stall).
+    DWORD now = 0;
+    std::function<void()> onGetTickCount;
+    std::function<void(DWORD)> onSleep;
+
+    // Keyboard: answers come from the queue; an empty queue means no key.
+    std::deque<bool> keyScript;
+    std::function<bool()> keyHook;  // overrides keyScript when set
+
+    // Audio.
+    DWORD bassVersion = 2;
+    std::deque<HSTREAM> createResults;  // empty: every create fails (0)
+    std::function<DWORD(DWORD)> isActiveHook;  // default: 0
+
+    // Which calls to log; clock and keyboard reads are frequent, so a test
+    // that only cares about console or audio calls can leave them out.
+    bool logClock = true;
+    bool logKeyboard = true;
+
+    int count(const std::string& name) const;
+    std::vector<std::string> names() const;
+};
+
+// The one fake platform; reset() restores every default and clears the log.
+Platform& platform();
+void reset();
+
+}  // namespace fake
