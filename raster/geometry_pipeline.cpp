@@ -1,0 +1,94 @@
+// From one mesh to pixels: transform its vertices to screen space, queue the
+// faces that face the camera and lie in front of the depth range, then hand
+// the queue to the opaque or the glow triangle routine. The two lists are
+// scratch space reused by every mesh of every frame.
+#include <algorithm>
+
+#include "app/renderer.h"
+#include "math/matrix4.h"
+#include "scene/mesh.h"
+
+namespace glyph {
+
+namespace {
+// Below this clip w a vertex counts as behind the camera and w changes sign.
+constexpr double kMinClipW = 0.0001;
+// Faces lying wholly at or beyond this depth are not queued.
+constexpr float kQueueDepthLimit = 16777216.0f;
+}  // namespace
+
+void Renderer::transformMesh(const Mesh& mesh) {
+    const Matrix4 worldToClip = multiply(camera.projection, camera.view.inverse());
+    if (mesh.vertexCount <= 0) {
+        vertexCount = 0;
+        return;
+    }
+    // A mesh beyond the list's capacity is refused by the scene validator;
+    // should one arrive anyway, only the vertices that fit are projected and
+    // faces naming the others are dropped when queued.
+    const int32_t count = std::min(mesh.vertexCount, kMaxProjectedVertices);
+    const double halfWidth = width / 2;
+    const double halfHeight = height / 2;
+    const double nearDistance = camera.nearPlane;
+    const double depthRange = static_cast<double>(camera.farPlane) - nearDistance;
+
+    for (int32_t i = 0; i < count; ++i) {
+        const Vec3& v = mesh.vertices[i];
+        const Vec4 c = transform(worldToClip, Vec4(v.x, v.y, v.z, 1.0f));
+        double w = c.w;
+        if (w < kMinClipW) w = -w;
+        const double r = 1.0 / w;
+        const double x = (c.x * r + 1.0) * halfWidth;
+        const double y = -halfHeight * r * c.y + halfHeight;
+        const double z = (c.z - nearDistance) / depthRange;
+        vertices[i] = ProjectedVertex{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z),
+                                      static_cast<float>(w)};
+    }
+    vertexCount = count;
+}
+
+bool Renderer::isBackFacing(const ProjectedVertex& p0, const ProjectedVertex& p1, const ProjectedVertex& p2) {
+    const Vec4 d1 = subtract(Vec4(p2.x, p2.y, p2.z, p2.w), Vec4(p0.x, p0.y, p0.z, p0.w));
+    const Vec4 d2 = subtract(Vec4(p1.x, p1.y, p1.z, p1.w), Vec4(p0.x, p0.y, p0.z, p0.w));
+    const double e = static_cast<double>(d2.y) * d1.x - static_cast<double>(d2.x) * d1.y;
+    return e <= 0.0;
+}
+
+void Renderer::queueTriangles(const Mesh& mesh) {
+    triangleCount = 0;
+    for (int32_t i = 0; i < mesh.faceCount && triangleCount < kMaxQueuedTriangles; ++i) {
+        const Face& f = mesh.faces[i];
+        // Indices outside the projected vertices would read stale or foreign
+        // entries; the validator refuses such faces, and they are skipped here.
+        if (f.a < 0 || f.a >= vertexCount || f.b < 0 || f.b >= vertexCount || f.c < 0 || f.c >= vertexCount)
+            continue;
+        const ProjectedVertex& a = vertices[f.a];
+        const ProjectedVertex& b = vertices[f.b];
+        const ProjectedVertex& c = vertices[f.c];
+        if (isBackFacing(a, b, c)) continue;
+        if (!(a.z > 0.0f || b.z > 0.0f || c.z > 0.0f)) continue;
+        if (!(a.z < kQueueDepthLimit || b.z < kQueueDepthLimit || c.z < kQueueDepthLimit)) continue;
+        triangles[triangleCount] = TriangleRecord{f.a, f.b, f.c, mesh.faceColors[i]};
+        triangleCount += 1;
+    }
+}
+
+namespace {
+Vec3 corner(const ProjectedVertex& v) { return Vec3{v.x, v.y, v.z}; }
+}  // namespace
+
+void Renderer::drawTriangles() {
+    for (int32_t i = 0; i < triangleCount; ++i) {
+        const TriangleRecord& t = triangles[i];
+        fillTriangle(corner(vertices[t.index0]), corner(vertices[t.index1]), corner(vertices[t.index2]), t.color);
+    }
+}
+
+void Renderer::drawGlowTriangles() {
+    for (int32_t i = 0; i < triangleCount; ++i) {
+        const TriangleRecord& t = triangles[i];
+        glowTriangle(corner(vertices[t.index0]), corner(vertices[t.index1]), corner(vertices[t.index2]), t.color);
+    }
+}
+
+}  // namespace glyph

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Checks the Debian packages a task needs and installs the missing ones when
+# run as root; otherwise prints the exact command to run and fails.
+#   scripts/deps.sh play   - build and play the flight
+#   scripts/deps.sh test   - build and run every test (includes play)
+set -euo pipefail
+
+play_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-mixer-dev)
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libpng-dev libgif-dev
+               clang libclang-rt-14-dev tmux sox vorbis-tools time
+               g++-mingw-w64-x86-64 mingw-w64 wine wine64 libstb-dev)
+
+case "${1:-}" in
+  play) wanted=("${play_packages[@]}") ;;
+  test) wanted=("${play_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 play|test" >&2; exit 2 ;;
+esac
+
+missing=()
+for p in "${wanted[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+  echo "Installing: ${missing[*]}" >&2
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+else
+  echo "Missing Debian packages. Run:" >&2
+  echo "  sudo apt-get install -y ${missing[*]}" >&2
+  exit 1
+fi

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the normal build, a second build
+# under AddressSanitizer and UndefinedBehaviorSanitizer, a bounded fuzzing
+# run of the scene validator and loader, and the Windows build's smoke test
+# under Wine. GLYPH_QUICK=1 runs the normal build's tests only.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+jobs="${GLYPH_JOBS:-$(nproc)}"
+"$root/scripts/deps.sh" test
+
+step() { printf '\n==== %s\n' "$*"; }
+
+step "Build and test"
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$root/build" -j "$jobs"
+ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+
+[ "${GLYPH_QUICK:-0}" = 1 ] && exit 0
+
+step "Build and test under ASan and UBSan"
+cmake -S "$root" -B "$root/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLYPH_SANITIZE=ON \
+      -DGLYPH_BUILD_BENCH=OFF >/dev/null
+cmake --build "$root/build-sanitize" -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs"
+
+if [ -x "$root/scripts/fuzz.sh" ]; then
+  step "Fuzz the scene validator and loader"
+  "$root/scripts/fuzz.sh" "${GLYPH_FUZZ_SECONDS:-60}"
+fi
+
+if [ -x "$root/scripts/windows-smoke.sh" ]; then
+  step "Windows build under Wine"
+  "$root/scripts/windows-smoke.sh"
+fi
