@@ -23,7 +23,12 @@ void renderFlightFrame(Renderer& renderer, int32_t frameNumber, float spinAngle)
 
 int playFlight(Renderer& renderer) {
     renderer.initialize(kSupersample, kWindowTitle);
+    return runFrameLoop(renderer, [&renderer](int32_t frameNumber, float spinAngle) {
+        renderFlightFrame(renderer, frameNumber, spinAngle);
+    });
+}
 
+int runFrameLoop(Renderer& renderer, const std::function<void(int32_t, float)>& render) {
     float spinAngle = 0.0f;
     DWORD lastTick = GetTickCount();
     int32_t frameNumber = -1;
@@ -38,7 +43,7 @@ int playFlight(Renderer& renderer) {
                 lastTick += kFrameStepMs;
                 spinAngle += kSpinPerFrame;
             }
-            renderFlightFrame(renderer, frameNumber, spinAngle);
+            render(frameNumber, spinAngle);
         }
 
         Sleep(kPassSleepMs);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace glyph {
 
@@ -17,6 +18,11 @@ constexpr float kSpinPerFrame = 5.0f;
 // Initialises the renderer, plays the flight until a key is waiting or the
 // frame limit is reached, and returns the exit status (always 0).
 int playFlight(Renderer& renderer);
+
+// The frame loop alone, after initialisation: the 40 ms clock with its
+// catch-up, one call of render(frame number, spin angle) per rendered frame,
+// and a sleep and a present on every pass. Returns the exit status (0).
+int runFrameLoop(Renderer& renderer, const std::function<void(int32_t, float)>& render);
 
 // One rendered frame as the loop draws it, before presenting.
 void renderFlightFrame(Renderer& renderer, int32_t frameNumber, float spinAngle);
