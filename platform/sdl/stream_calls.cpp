@@ -1,0 +1,144 @@
+// The audio library's six calls over SDL_mixer. A stream is a Mix_Music:
+// decoded piecewise from its file while it plays, so memory stays small
+// whatever the length of the piece. SDL_mixer plays one music at a time,
+// which is all the player needs (it starts a stream only when the last one
+// has ended); playing a stream stops the one before it.
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "platform/audio_api.h"
+#include "platform/sdl/output_device.h"
+
+namespace {
+
+constexpr DWORD kVersion = 2;
+constexpr DWORD kActivePlaying = 1;
+
+struct Stream {
+    HSTREAM handle;
+    std::string path;
+    Mix_Music* music;  // null once released; playing it again reloads it
+};
+
+// Touched only by the calls, which all come from the main thread.
+struct StreamTable {
+    std::vector<Stream> streams;
+    HSTREAM lastHandle = 0;
+};
+
+// The table outlives every static object that may call BASS_Free from its
+// destructor, whatever the order of destruction: it is never destroyed.
+StreamTable& table() {
+    static StreamTable* const instance = new StreamTable();
+    return *instance;
+}
+
+// The handle of the stream SDL_mixer is playing, 0 when none. The audio
+// thread clears it when the piece ends; reading it is how
+// BASS_ChannelIsActive avoids the audio lock, so it never waits for the
+// mixer.
+std::atomic<HSTREAM> playingHandle{0};
+
+// Runs with the audio lock held, on the audio thread when the piece has
+// played out, or inside Mix_HaltMusic.
+void onMusicFinished() { playingHandle.store(0, std::memory_order_release); }
+
+Stream* findStream(HSTREAM handle) {
+    if (handle == 0) return nullptr;
+    for (Stream& s : table().streams) {
+        if (s.handle == handle) return &s;
+    }
+    return nullptr;
+}
+
+HSTREAM nextHandle() {
+    HSTREAM& last = table().lastHandle;
+    do {
+        ++last;
+    } while (last == 0 || findStream(last) != nullptr);
+    return last;
+}
+
+// Streams that have played out keep their handles but give back their
+// decoders and open files, so a short piece restarted all night does not
+// pile up one decoder per restart.
+void releaseIdleDecoders() {
+    const HSTREAM playing = playingHandle.load(std::memory_order_acquire);
+    for (Stream& s : table().streams) {
+        if (s.music != nullptr && s.handle != playing) {
+            Mix_FreeMusic(s.music);
+            s.music = nullptr;
+        }
+    }
+}
+
+}  // namespace
+
+DWORD BASS_GetVersion() { return kVersion; }
+
+BOOL BASS_Init(int, DWORD frequency, DWORD, HWND, const void*) {
+    const bool wasOpen = glyph::audio::isOutputDeviceOpen();
+    if (!glyph::audio::openOutputDevice(frequency <= 0x7FFFFFFF ? static_cast<int>(frequency) : 0)) return FALSE;
+    if (!wasOpen) Mix_HookMusicFinished(&onMusicFinished);
+    return TRUE;
+}
+
+HSTREAM BASS_StreamCreateFile(BOOL fromMemory, const void* file, DWORD offset, DWORD length, DWORD) {
+    // Only whole files read from disk are supported; the player asks for
+    // nothing else.
+    if (fromMemory || file == nullptr || offset != 0 || length != 0) return 0;
+    if (!glyph::audio::isOutputDeviceOpen()) return 0;
+    const char* path = static_cast<const char*>(file);
+    Mix_Music* music = Mix_LoadMUS(path);
+    if (music == nullptr) return 0;
+    releaseIdleDecoders();
+    const HSTREAM handle = nextHandle();
+    table().streams.push_back(Stream{handle, path, music});
+    return handle;
+}
+
+BOOL BASS_StreamPlay(HSTREAM stream, BOOL, DWORD) {
+    Stream* s = findStream(stream);
+    if (s == nullptr || !glyph::audio::isOutputDeviceOpen()) return FALSE;
+    if (s->music == nullptr) s->music = Mix_LoadMUS(s->path.c_str());
+    if (s->music == nullptr) return FALSE;
+    // Whatever Mix_PlayMusic does to the previous piece (its end, its
+    // finished hook) happens before it returns, so after the store below
+    // only the new piece can clear the handle. A piece too short to outlive
+    // the gap before the store is caught by asking the mixer once more.
+    if (Mix_PlayMusic(s->music, 0) != 0) {
+        playingHandle.store(0, std::memory_order_release);
+        return FALSE;
+    }
+    playingHandle.store(stream, std::memory_order_release);
+    if (Mix_PlayingMusic() == 0) {
+        HSTREAM expected = stream;
+        playingHandle.compare_exchange_strong(expected, 0, std::memory_order_acq_rel);
+    }
+    return TRUE;
+}
+
+DWORD BASS_ChannelIsActive(DWORD handle) {
+    return handle != 0 && playingHandle.load(std::memory_order_acquire) == handle ? kActivePlaying : 0;
+}
+
+BOOL BASS_Free() {
+    StreamTable& t = table();
+    const bool wasOpen = glyph::audio::isOutputDeviceOpen();
+    if (wasOpen) {
+        Mix_HaltMusic();
+        Mix_HookMusicFinished(nullptr);
+    }
+    playingHandle.store(0, std::memory_order_release);
+    for (Stream& s : t.streams) {
+        if (s.music != nullptr) Mix_FreeMusic(s.music);
+    }
+    t.streams.clear();
+    t.streams.shrink_to_fit();
+    glyph::audio::closeOutputDevice();
+    return wasOpen ? TRUE : FALSE;
+}
