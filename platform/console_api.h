@@ -6,6 +6,14 @@
 #pragma once
 
 #ifdef _WIN32
+// Without these, <windows.h> defines min and max as macros (breaking
+// std::min) and pulls in far more of the system than the player uses.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
 #include <windows.h>
 #include <conio.h>
 #else

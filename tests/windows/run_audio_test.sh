@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Makes the Ogg fixtures of the Windows audio test with sox and runs the test
+# under Wine. Uses $WINEPREFIX when set, else a throw-away prefix of its own.
+#   run_audio_test.sh path/to/waveout_audio_test.exe
+set -euo pipefail
+exe="${1:?usage: run_audio_test.sh WAVEOUT_AUDIO_TEST_EXE}"
+for tool in sox wine wineserver; do
+  command -v "$tool" >/dev/null || { echo "run_audio_test: $tool not found (apt-get install -y sox wine wine64)" >&2; exit 1; }
+done
+
+work="$(mktemp -d /tmp/glyph-audio-test.XXXXXX)"
+own_prefix=0
+if [ -z "${WINEPREFIX:-}" ]; then
+  export WINEPREFIX="$work/prefix"
+  own_prefix=1
+fi
+cleanup() {
+  if [ "$own_prefix" = 1 ]; then wineserver -k >/dev/null 2>&1 || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+# No Mono or Gecko installers, and no host sound driver: its ALSA messages
+# would only clutter the log, and the silent device is the path under test.
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winealsa.drv,winepulse.drv="
+
+fixtures="$work/fixtures"
+mkdir -p "$fixtures"
+sox -n -r 44100 -c 2 "$fixtures/tone-stereo-44k.ogg" synth 1.0 sine 440
+sox -n -r 22050 -c 1 "$fixtures/tone-mono-22k.ogg" synth 1.0 sine 330
+sox -n -r 48000 -c 5 "$fixtures/tone-5ch-48k.ogg" synth 1.0 sine 550
+sox -n -r 44100 -c 2 "$fixtures/tone.wav" synth 1.0 sine 440
+sox -n -r 44100 -c 2 "$fixtures/long.ogg" synth 4.0 pinknoise vol 0.5
+head -c "$(( $(stat -c %s "$fixtures/long.ogg") / 2 ))" "$fixtures/long.ogg" >"$fixtures/truncated.ogg"
+{ printf 'OggS'; head -c 3000 /dev/zero | tr '\0' 'x'; } >"$fixtures/garbage.ogg"
+: >"$fixtures/empty.ogg"
+
+# Wine shows the host's root as drive Z:.
+wine "$exe" "Z:${fixtures//\//\\}"
