@@ -1,0 +1,50 @@
+// What a person sees on the console: the 80 x 100 half-block pixels of a
+// frame's cells in the classic 16-colour console palette, for one dither
+// phase or the average of both, and RGB images made from them.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "tools/render/flight_session.h"
+
+namespace glyph::tools {
+
+struct Rgb {
+    uint8_t r, g, b;
+};
+
+// Indexed by the 4-bit console colour (blue 1, green 2, red 4, intensity 8).
+extern const Rgb kConsolePalette[16];
+
+enum class Phase { Odd, Even, Blend };
+
+// Each frame pixel as a pair of console colours: the colour it shows in the
+// odd and in the even phase; a single phase gives the same colour twice.
+struct ConsolePicture {
+    std::vector<uint8_t> first;   // kFramePixels entries, row-major
+    std::vector<uint8_t> second;
+};
+
+ConsolePicture consolePicture(const FrameCapture& capture, Phase phase);
+
+// The pixel's colour: the mean of its pair, channel by channel, rounded down.
+Rgb pixelColour(uint8_t first, uint8_t second);
+
+struct Image {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> rgb;  // width x height x 3, row-major
+
+    void fill(Rgb colour);
+    void set(int32_t x, int32_t y, Rgb colour);
+    // Copies `source` with its top-left corner at (x, y), clipped to this image.
+    void paste(const Image& source, int32_t x, int32_t y);
+};
+
+Image makeImage(int32_t width, int32_t height, Rgb background);
+
+// Each frame pixel drawn as a scale x scale block.
+Image renderPicture(const ConsolePicture& picture, int32_t scale);
+
+}  // namespace glyph::tools

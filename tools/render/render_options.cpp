@@ -1,0 +1,192 @@
+// Options take their value as the next argument or after '='. Every check
+// that can be made without rendering is made here, so a bad line fails at
+// once instead of after minutes of frames.
+#include "tools/render/render_options.h"
+
+#include <optional>
+
+#include "tools/render/contact_sheet.h"
+#include "tools/render/frame_list.h"
+
+namespace glyph::tools {
+
+namespace {
+
+constexpr int32_t kMaxScale = 16;
+constexpr int32_t kMaxColumns = 1000;
+constexpr int64_t kMaxSheetPixels = 200'000'000;
+
+std::optional<int32_t> smallNumber(const std::string& text, int32_t low, int32_t high) {
+    if (text.empty() || text.size() > 6) return std::nullopt;
+    int32_t v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + (c - '0');
+    }
+    if (v < low || v > high) return std::nullopt;
+    return v;
+}
+
+std::optional<OutputFormat> formatNamed(const std::string& text) {
+    if (text == "raw") return OutputFormat::Raw;
+    if (text == "png") return OutputFormat::Png;
+    if (text == "sheet") return OutputFormat::Sheet;
+    if (text == "gif") return OutputFormat::Gif;
+    if (text == "ansi") return OutputFormat::Ansi;
+    return std::nullopt;
+}
+
+int32_t defaultScale(OutputFormat format) {
+    switch (format) {
+        case OutputFormat::Png: return 8;
+        case OutputFormat::Sheet: return 2;
+        case OutputFormat::Gif: return 2;
+        default: return 1;
+    }
+}
+
+// Checks that need every option at once.
+std::string crossCheck(RenderOptions& o, bool phaseGiven, bool scaleGiven, bool columnsGiven, bool nameGiven) {
+    if (o.frames.empty()) return "no frames chosen: give --frames, e.g. --frames 0-7200/100";
+    if (o.outDir.empty()) return "no output folder: give --out DIR";
+    const bool pictures = o.format == OutputFormat::Png || o.format == OutputFormat::Sheet || o.format == OutputFormat::Gif;
+    if (o.hires && o.format != OutputFormat::Raw) return "--hires only applies to --format raw";
+    if (scaleGiven && !pictures) return "--scale only applies to --format png, sheet or gif";
+    if (columnsGiven && o.format != OutputFormat::Sheet) return "--columns only applies to --format sheet";
+    if (nameGiven && o.format != OutputFormat::Sheet && o.format != OutputFormat::Gif) {
+        return "--name only applies to --format sheet or gif";
+    }
+    if (phaseGiven && o.format == OutputFormat::Raw) return "--phase does not apply to --format raw (it holds both phases)";
+    if (o.format == OutputFormat::Ansi) {
+        if (phaseGiven && o.phase == Phase::Blend) return "--format ansi shows one phase: use --phase odd or even";
+        if (!phaseGiven) o.phase = Phase::Odd;
+    }
+    if (o.name.find('/') != std::string::npos) return "--name takes a file name, not a path: '" + o.name + "'";
+    if (!scaleGiven) o.scale = defaultScale(o.format);
+    if (o.format == OutputFormat::Sheet) {
+        const int64_t pixels = ContactSheet::pixelCount(static_cast<int32_t>(o.frames.size()), o.columns, o.scale);
+        if (pixels > kMaxSheetPixels) {
+            return "a sheet of " + std::to_string(o.frames.size()) + " frames at --scale " + std::to_string(o.scale) +
+                   " would have " + std::to_string(pixels / 1000000) +
+                   " million pixels: choose fewer frames or a smaller --scale";
+        }
+    }
+    if (o.name.empty()) o.name = o.format == OutputFormat::Gif ? "flight.gif" : "sheet.png";
+    return {};
+}
+
+}  // namespace
+
+ParsedOptions parseRenderOptions(const std::vector<std::string>& args) {
+    ParsedOptions parsed;
+    RenderOptions& o = parsed.options;
+    bool phaseGiven = false, scaleGiven = false, columnsGiven = false, nameGiven = false;
+
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string key = args[i];
+        std::optional<std::string> inlineValue;
+        if (const size_t eq = key.find('='); key.rfind("--", 0) == 0 && eq != std::string::npos) {
+            inlineValue = key.substr(eq + 1);
+            key = key.substr(0, eq);
+        }
+        if (key == "--help" || key == "-h") {
+            o.help = true;
+            return parsed;
+        }
+        if (key == "--hires") {
+            if (inlineValue) return parsed.error = "--hires takes no value", parsed;
+            o.hires = true;
+            continue;
+        }
+        static const char* const kValued[] = {"--frames", "--format", "--out", "--scene",
+                                              "--phase",  "--scale",  "--columns", "--name"};
+        bool known = false;
+        for (const char* v : kValued) known = known || key == v;
+        if (!known) {
+            parsed.error = "unknown option '" + args[i] + "' (see --help)";
+            return parsed;
+        }
+        std::string value;
+        if (inlineValue) {
+            value = *inlineValue;
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            parsed.error = key + " needs a value";
+            return parsed;
+        }
+
+        if (key == "--frames") {
+            FrameList list = parseFrameList(value);
+            if (!list.error.empty()) return parsed.error = list.error, parsed;
+            o.frames = std::move(list.frames);
+        } else if (key == "--format") {
+            const auto format = formatNamed(value);
+            if (!format) return parsed.error = "unknown format '" + value + "' (raw, png, sheet, gif or ansi)", parsed;
+            o.format = *format;
+        } else if (key == "--out") {
+            if (value.empty()) return parsed.error = "--out needs a folder name", parsed;
+            o.outDir = value;
+        } else if (key == "--scene") {
+            if (value.empty()) return parsed.error = "--scene needs a file name", parsed;
+            o.scenePath = value;
+        } else if (key == "--phase") {
+            if (value == "odd") o.phase = Phase::Odd;
+            else if (value == "even") o.phase = Phase::Even;
+            else if (value == "blend") o.phase = Phase::Blend;
+            else return parsed.error = "unknown phase '" + value + "' (odd, even or blend)", parsed;
+            phaseGiven = true;
+        } else if (key == "--scale") {
+            const auto scale = smallNumber(value, 1, kMaxScale);
+            if (!scale) return parsed.error = "--scale must be a whole number from 1 to 16, not '" + value + "'", parsed;
+            o.scale = *scale;
+            scaleGiven = true;
+        } else if (key == "--columns") {
+            const auto columns = smallNumber(value, 1, kMaxColumns);
+            if (!columns) return parsed.error = "--columns must be a whole number from 1 to 1000, not '" + value + "'", parsed;
+            o.columns = *columns;
+            columnsGiven = true;
+        } else if (key == "--name") {
+            if (value.empty()) return parsed.error = "--name needs a file name", parsed;
+            o.name = value;
+            nameGiven = true;
+        }
+    }
+    parsed.error = crossCheck(o, phaseGiven, scaleGiven, columnsGiven, nameGiven);
+    return parsed;
+}
+
+std::string renderUsage() {
+    return R"(Usage: glyphmotor-render --frames LIST --out DIR [options]
+
+Renders frames of the flight offline, exactly as the player shows them, with
+no console, clock or sound. Frames are rendered in increasing order from a
+fresh load of the scene, as the player renders them.
+
+  --frames LIST     frame numbers and ranges with an optional step, joined by
+                    commas: 0,366,1000-1010,0-7200/100 (0 to 99999; sorted,
+                    repeats dropped)
+  --out DIR         output folder, created if missing
+  --format FORMAT   raw    frame-NNNNN.raw: frame words, then the attribute
+                           words of an odd and an even present (little-endian)
+                    png    frame-NNNNN.png: the console picture (default)
+                    sheet  one PNG contact sheet of all frames, labelled
+                    gif    one animated GIF at the flight's own timing
+                    ansi   frame-NNNNN.ans: half blocks with colour codes for cat
+  --scene FILE      render this scene script instead of the embedded flight;
+                    it is validated first and refused with its line number
+  --phase PHASE     odd, even or blend (default; ansi: odd) - which dither
+                    phase of the presents to show; blend averages both
+  --scale N         screen pixels per frame pixel (png 8, sheet 2, gif 2)
+  --columns N       pictures per row of a sheet (default 10)
+  --name FILE       file name of the sheet or GIF in DIR
+                    (default sheet.png or flight.gif)
+  --hires           raw only: append the 320 x 400 colour and depth buffers
+  --help            show this text
+
+Exit status: 0 done, 1 an output file could not be written, 2 a bad command
+line or a refused scene.
+)";
+}
+
+}  // namespace glyph::tools

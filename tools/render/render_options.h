@@ -1,0 +1,38 @@
+// Command line of glyphmotor-render: which frames, from which scene, into
+// which output format and folder.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/render/console_picture.h"
+
+namespace glyph::tools {
+
+enum class OutputFormat { Raw, Png, Sheet, Gif, Ansi };
+
+struct RenderOptions {
+    std::vector<int32_t> frames;  // ascending, no repeats
+    OutputFormat format = OutputFormat::Png;
+    std::string outDir;
+    std::string scenePath;  // empty: the embedded flight
+    std::string name;       // file name of a sheet or GIF inside outDir
+    Phase phase = Phase::Blend;
+    int32_t scale = 0;  // screen pixels per frame pixel; set per format when not given
+    int32_t columns = 10;
+    bool hires = false;
+    bool help = false;
+};
+
+struct ParsedOptions {
+    RenderOptions options;
+    std::string error;  // names the problem; empty when the line is usable
+};
+
+// Arguments without the program name.
+ParsedOptions parseRenderOptions(const std::vector<std::string>& args);
+
+std::string renderUsage();
+
+}  // namespace glyph::tools

@@ -1,0 +1,202 @@
+// Output formats as sinks that take one captured frame at a time, so even
+// a run over the whole flight holds at most one frame (plus a sheet) in memory.
+#include "tools/render/render_run.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+
+#include "assets/embedded_scene.h"
+#include "scene/scene_file.h"
+#include "tools/render/ansi_text.h"
+#include "tools/render/contact_sheet.h"
+#include "tools/render/flight_session.h"
+#include "tools/render/gif_animation.h"
+#include "tools/render/png_file.h"
+#include "tools/render/progress_line.h"
+#include "tools/render/raw_format.h"
+
+namespace glyph::tools {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// GIF delays are hundredths of a second; a frame step is 40 ms.
+constexpr int32_t kCentisecondsPerFrame = 4;
+
+std::string writeBytes(const fs::path& path, const void* data, size_t size) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return path.string() + ": cannot create the file";
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    out.close();
+    if (!out) return path.string() + ": write failed";
+    return {};
+}
+
+std::string frameFileName(int32_t frameNumber, const char* extension) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%05d.%s", frameNumber, extension);
+    return name;
+}
+
+class FrameSink {
+public:
+    virtual ~FrameSink() = default;
+    // `index` is the frame's position in the chosen list.
+    virtual std::string add(const FrameCapture& capture, size_t index) = 0;
+    virtual std::string finish() { return {}; }
+};
+
+class RawSink : public FrameSink {
+public:
+    RawSink(fs::path dir, bool hires) : dir_(std::move(dir)), hires_(hires) {}
+    std::string add(const FrameCapture& capture, size_t) override {
+        const std::vector<uint8_t> bytes = encodeRaw(capture, hires_);
+        return writeBytes(dir_ / frameFileName(capture.frameNumber, "raw"), bytes.data(), bytes.size());
+    }
+
+private:
+    fs::path dir_;
+    bool hires_;
+};
+
+class PngSink : public FrameSink {
+public:
+    PngSink(fs::path dir, Phase phase, int32_t scale) : dir_(std::move(dir)), phase_(phase), scale_(scale) {}
+    std::string add(const FrameCapture& capture, size_t) override {
+        const Image image = renderPicture(consolePicture(capture, phase_), scale_);
+        return writePng((dir_ / frameFileName(capture.frameNumber, "png")).string(), image);
+    }
+
+private:
+    fs::path dir_;
+    Phase phase_;
+    int32_t scale_;
+};
+
+class AnsiSink : public FrameSink {
+public:
+    AnsiSink(fs::path dir, Phase phase) : dir_(std::move(dir)), phase_(phase) {}
+    std::string add(const FrameCapture& capture, size_t) override {
+        const std::string text = encodeAnsi(phase_ == Phase::Even ? capture.evenAttributes : capture.oddAttributes);
+        return writeBytes(dir_ / frameFileName(capture.frameNumber, "ans"), text.data(), text.size());
+    }
+
+private:
+    fs::path dir_;
+    Phase phase_;
+};
+
+class SheetSink : public FrameSink {
+public:
+    SheetSink(fs::path file, const RenderOptions& o)
+        : file_(std::move(file)), phase_(o.phase), sheet_(static_cast<int32_t>(o.frames.size()), o.columns, o.scale) {}
+    std::string add(const FrameCapture& capture, size_t) override {
+        sheet_.add(consolePicture(capture, phase_), capture.frameNumber);
+        return {};
+    }
+    std::string finish() override { return writePng(file_.string(), sheet_.image()); }
+
+private:
+    fs::path file_;
+    Phase phase_;
+    ContactSheet sheet_;
+};
+
+// Each picture stays up until the next chosen frame would be shown, so a
+// list with a step of k plays at the flight's speed with k x 40 ms frames.
+class GifSink : public FrameSink {
+public:
+    GifSink(fs::path file, const RenderOptions& o) : file_(std::move(file)), phase_(o.phase), frames_(o.frames) {
+        opened_ = gif_.open(file_.string(), o.scale);
+    }
+    std::string add(const FrameCapture& capture, size_t index) override {
+        if (!opened_.empty()) return opened_;
+        return gif_.add(consolePicture(capture, phase_), delayOf(index));
+    }
+    std::string finish() override { return opened_.empty() ? gif_.close() : opened_; }
+
+private:
+    int32_t delayOf(size_t index) const {
+        int32_t gap = 1;
+        if (index + 1 < frames_.size()) gap = frames_[index + 1] - frames_[index];
+        else if (index > 0) gap = frames_[index] - frames_[index - 1];
+        return gap * kCentisecondsPerFrame;
+    }
+
+    fs::path file_;
+    Phase phase_;
+    std::vector<int32_t> frames_;
+    GifAnimation gif_;
+    std::string opened_;
+};
+
+// Creates the folder and proves a file can be made in it.
+std::string prepareOutputDir(const fs::path& dir) {
+    std::error_code error;
+    fs::create_directories(dir, error);
+    if (error) return "cannot create the output folder '" + dir.string() + "': " + error.message();
+    if (!fs::is_directory(dir, error)) return "the output path '" + dir.string() + "' is not a folder";
+    const fs::path probe = dir / ".glyphmotor-render-probe";
+    {
+        std::ofstream out(probe, std::ios::binary | std::ios::trunc);
+        if (!out) return "cannot write into the output folder '" + dir.string() + "'";
+    }
+    fs::remove(probe, error);
+    return {};
+}
+
+std::unique_ptr<FrameSink> makeSink(const RenderOptions& o) {
+    const fs::path dir(o.outDir);
+    switch (o.format) {
+        case OutputFormat::Raw: return std::make_unique<RawSink>(dir, o.hires);
+        case OutputFormat::Png: return std::make_unique<PngSink>(dir, o.phase, o.scale);
+        case OutputFormat::Ansi: return std::make_unique<AnsiSink>(dir, o.phase);
+        case OutputFormat::Sheet: return std::make_unique<SheetSink>(dir / o.name, o);
+        case OutputFormat::Gif: return std::make_unique<GifSink>(dir / o.name, o);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int runRender(const RenderOptions& options, std::ostream& errors, bool showProgress) {
+    std::vector<uint8_t> fileScript;
+    const uint8_t* script = embeddedScene;
+    if (!options.scenePath.empty()) {
+        if (const auto refusal = readSceneFile(options.scenePath, fileScript)) {
+            errors << *refusal << '\n';
+            return kExitUsage;
+        }
+        script = fileScript.data();
+    }
+    if (std::string message = prepareOutputDir(options.outDir); !message.empty()) {
+        errors << "glyphmotor-render: " << message << '\n';
+        return kExitUsage;
+    }
+
+    std::unique_ptr<FrameSink> sink = makeSink(options);
+    FlightSession session(script);
+    ProgressLine progress(static_cast<int64_t>(options.frames.size()), showProgress);
+    const bool hires = options.format == OutputFormat::Raw && options.hires;
+    for (size_t i = 0; i < options.frames.size(); ++i) {
+        session.render(options.frames[i]);
+        if (std::string message = sink->add(session.capture(hires), i); !message.empty()) {
+            progress.finish();
+            errors << "glyphmotor-render: " << message << '\n';
+            return kExitWriteFailed;
+        }
+        progress.update(static_cast<int64_t>(i + 1));
+    }
+    progress.finish();
+    if (std::string message = sink->finish(); !message.empty()) {
+        errors << "glyphmotor-render: " << message << '\n';
+        return kExitWriteFailed;
+    }
+    return kExitDone;
+}
+
+}  // namespace glyph::tools
