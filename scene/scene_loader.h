@@ -24,11 +24,18 @@ public:
     virtual ~SceneLoader();
     virtual void load(Renderer* target, const uint8_t* script);
 
+    // Copies the next line into lineBuffer (without its LF, never terminated)
+    // and tells whether another line follows it.
     bool readLine();
+    // The copy alone, as the lines of a run take it: no look at the end byte.
+    void copyLine();
 
     const uint8_t* cursor = nullptr;
     PackedColor palette[kPaletteCapacity] = {};
     char lineBuffer[kLineBufferSize] = {};
+    // Never written: a scan that runs on over stale bytes of the unterminated
+    // buffer stops here instead of leaving the object.
+    char lineBufferGuard = 0;
     Mesh* currentMesh = nullptr;
     Renderer* renderer = nullptr;
 };

@@ -1,0 +1,23 @@
+// Scene scripts read from disk by the tools. On disk a script is the text
+// alone, every line ended by CR LF, without the end byte; a file that already
+// ends in 0xFF is taken as it is.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace glyph {
+
+class Renderer;
+
+// Reads the file, appends the end byte when missing and validates it. On
+// success script holds bytes the loader may be given; otherwise the message.
+std::optional<std::string> readSceneFile(const std::string& path, std::vector<uint8_t>& script);
+
+// readSceneFile, then loads the script into the renderer's meshes and camera
+// (which should still be empty: the loader only adds).
+std::optional<std::string> loadSceneFile(const std::string& path, Renderer& renderer);
+
+}  // namespace glyph

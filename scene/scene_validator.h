@@ -1,0 +1,20 @@
+// The checked path for scene scripts from outside the binary: refuses, with
+// "FILE:LINE: reason", every script that breaks the format's limits or could
+// make the loader read or write out of bounds.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace glyph {
+
+constexpr int32_t kMaxMeshElements = 65536;
+constexpr int32_t kMaxGlowMeshes = 1024;
+
+// data holds the script with its end byte; bytes after the end byte are not
+// looked at. Returns the message of the first fault, or nothing.
+std::optional<std::string> validateScene(const uint8_t* data, size_t size, const std::string& fileName);
+
+}  // namespace glyph

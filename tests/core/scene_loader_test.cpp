@@ -1,0 +1,225 @@
+// The scene loader line by line: keywords and blanks, runs, the "m" block,
+// key numbering, scaling by 0.001, the unterminated line buffer and the
+// executed last line.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/renderer.h"
+#include "scene/mesh.h"
+#include "scene/scene_loader.h"
+#include "scene/scene_reset.h"
+#include "scene/scene_validator.h"
+#include "scene_script_builder.h"
+
+namespace glyph {
+namespace {
+
+using test::bytesOf;
+using test::sceneScript;
+
+class SceneLoaderTest : public ::testing::Test {
+protected:
+    // One Renderer (about 25 MB) for the whole suite, emptied before each test.
+    static void SetUpTestSuite() { renderer = new Renderer(); }
+    static void TearDownTestSuite() {
+        delete renderer;
+        renderer = nullptr;
+    }
+    void SetUp() override { clearScene(*renderer); }
+
+    // Every script here is one the checked path accepts.
+    SceneLoader& load(const std::string& script) {
+        script_ = script;
+        const std::optional<std::string> error = validateScene(bytesOf(script_), script_.size(), "test.txt");
+        EXPECT_FALSE(error.has_value()) << *error;
+        loader = std::make_unique<SceneLoader>();
+        loader->load(renderer, bytesOf(script_));
+        return *loader;
+    }
+
+    // The mesh list runs newest first; this is script order.
+    static std::vector<Mesh*> meshesInScriptOrder() {
+        std::vector<Mesh*> list;
+        for (Mesh* m = renderer->meshes; m != nullptr; m = m->next) list.insert(list.begin(), m);
+        return list;
+    }
+
+    static Camera& camera() { return renderer->camera; }
+
+    static Renderer* renderer;
+    std::unique_ptr<SceneLoader> loader;
+
+private:
+    std::string script_;
+};
+
+Renderer* SceneLoaderTest::renderer = nullptr;
+
+float thousandths(float v) { return static_cast<float>(static_cast<double>(v) * static_cast<double>(0.001f)); }
+
+TEST_F(SceneLoaderTest, FillsMeshesInTheOrderOfTheLines) {
+    load(sceneScript({"mc 2", "d 16777215", "d 16711680", "n Tri01", "vc 3", "ic 2", "v 0 0 0", "v 0 1000 2000",
+                      "v 2000 1000 0", "i 0 1 2", "i 0 2 1", "mr 0", "n Tri02", "mr 1"}));
+    const std::vector<Mesh*> meshes = meshesInScriptOrder();
+    ASSERT_EQ(meshes.size(), 2u);
+    EXPECT_EQ(renderer->meshes, meshes[1]);
+    const Mesh& tri = *meshes[0];
+    EXPECT_STREQ(tri.name, "Tri01");
+    ASSERT_EQ(tri.vertexCount, 3);
+    ASSERT_EQ(tri.faceCount, 2);
+    EXPECT_EQ(tri.vertices[1].y, 1.0f);
+    EXPECT_EQ(tri.vertices[1].z, 2.0f);
+    EXPECT_EQ(tri.vertices[2].x, 2.0f);
+    EXPECT_EQ(tri.faces[1].b, 2);
+    EXPECT_EQ(tri.faces[1].c, 1);
+    EXPECT_EQ(tri.color, 0x00FFFFFFu);
+    // Finalised when the next "n" line began, with its material.
+    EXPECT_EQ(tri.faceColors[0], 0x00DFDFDFu);
+    EXPECT_EQ(tri.faceColors[1], 0x00424242u);
+    EXPECT_STREQ(meshes[1]->name, "Tri02");
+}
+
+// The last line is executed too: its "mr" colours the last mesh before that
+// mesh is finalised.
+TEST_F(SceneLoaderTest, ExecutesTheLastLine) {
+    load(sceneScript({"d 16711680", "n Tri01", "vc 3", "ic 1", "v 0 0 0", "v 0 1000 2000", "v 2000 1000 0",
+                      "i 0 1 2", "mr 0"}));
+    ASSERT_NE(renderer->meshes, nullptr);
+    EXPECT_EQ(renderer->meshes->color, 0x00FF0000u);
+    EXPECT_EQ(renderer->meshes->faceColors[0], 0x00DF0000u);
+}
+
+TEST_F(SceneLoaderTest, PaletteWords) {
+    struct Case {
+        const char* line;
+        PackedColor word;
+    };
+    const Case cases[] = {
+        {"d 2918577653", 0xADF5F5F5u}, {"d 0", 0u},  {"d 4294967295", 0xFFFFFFFFu},
+        {"d 4294967296", 0u},          {"d -1", 0xFFFFFFFFu}, {"d 16514816", 0x00FBFF00u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        clearScene(*renderer);
+        // "mc" counts nothing: the entry after the only "d" stays 0.
+        const SceneLoader& done = load(sceneScript({"mc 5", c.line, "mc 1"}));
+        EXPECT_EQ(done.palette[0], c.word);
+        EXPECT_EQ(done.palette[1], 0u);
+    }
+}
+
+TEST_F(SceneLoaderTest, RealsAreThousandthsTimesTheFloatConstant) {
+    load(sceneScript({"n A", "vc 2", "v 8123414 -20190 44209", "v 1.5e3 -0.5 +2", "mc 0"}));
+    const Mesh& mesh = *renderer->meshes;
+    // 8123414 x 0.001f is 8123.4146, not the 8123.414 of a division by 1000.
+    EXPECT_EQ(mesh.vertices[0].x, 8123.41455078125f);
+    EXPECT_EQ(mesh.vertices[0].y, thousandths(-20190.0f));
+    EXPECT_EQ(mesh.vertices[0].z, 44.20900344848633f);
+    EXPECT_EQ(mesh.vertices[1].x, thousandths(1500.0f));
+    EXPECT_EQ(mesh.vertices[1].y, thousandths(-0.5f));
+    EXPECT_EQ(mesh.vertices[1].z, thousandths(2.0f));
+}
+
+TEST_F(SceneLoaderTest, Lens) {
+    load(sceneScript({"c 50000 2550000 785"}));
+    EXPECT_EQ(camera().nearPlane, 50.000003814697266f);
+    EXPECT_EQ(camera().farPlane, 2550.0f);
+    EXPECT_EQ(camera().fovScale, static_cast<float>(thousandths(785.0f) * 0.5));
+}
+
+// Keywords go with their blank; any run of blanks separates fields; lines
+// without a keyword are skipped.
+TEST_F(SceneLoaderTest, KeywordsBlanksAndIgnoredLines) {
+    load(sceneScript({"n A", "vc 3", "", " vc 9", "vcx 9", "VC 9", "vc  3", "v 1000 2000 3000", "v  1000\t 2000   3000",
+                      "v 1000 2000 3000", "mc 0"}));
+    const Mesh& mesh = *renderer->meshes;
+    ASSERT_EQ(mesh.vertexCount, 3);
+    EXPECT_EQ(mesh.vertices[1].x, mesh.vertices[0].x);
+    EXPECT_EQ(mesh.vertices[1].z, mesh.vertices[0].z);
+}
+
+TEST_F(SceneLoaderTest, MatrixBlock) {
+    const char* secondRows[] = {"m 0 1000 0", "m  0 1000 0"};
+    for (const char* second : secondRows) {
+        SCOPED_TRACE(second);
+        clearScene(*renderer);
+        load(sceneScript({"m 1000 0 0", second, "m 0 0 1000", "m 5000 6000 7000", "mc 0"}));
+        // Identity plus translation; 7000 x 0.001f is 7.0000005, hence the helper.
+        const float one = thousandths(1000.0f);
+        const Matrix4 expected(one, 0, 0, thousandths(5000.0f), 0, 0, one, thousandths(7000.0f), 0, -one, 0,
+                               -thousandths(6000.0f), 0, 0, 0, 1);
+        for (int r = 0; r < 4; ++r) {
+            for (int c = 0; c < 4; ++c) {
+                EXPECT_EQ(camera().view[r][c], expected[r][c]) << r << "," << c;
+                EXPECT_EQ(camera().base[r][c], expected[r][c]) << r << "," << c;
+            }
+        }
+    }
+}
+
+// Row 1, column 0 of the block is -a3.
+TEST_F(SceneLoaderTest, MatrixBlockNegatesTheThirdValueOfTheFirstRow) {
+    load(sceneScript({"m 1000 0 500", "m 0 1000 0", "m 0 0 1000", "m 0 0 0", "mc 0"}));
+    EXPECT_EQ(camera().view[1][0], thousandths(-500.0f));
+    EXPECT_EQ(camera().view[0][2], 0.0f);
+}
+
+TEST_F(SceneLoaderTest, PositionAndRotationLinesNumberKeysIndependently) {
+    load(sceneScript({"cp 1000 0 0", "cr 0 0 1000 100", "cp 2000 0 0", "cp 3000 4000 5000", "cr 0 0 1000 200"}));
+    ASSERT_EQ(camera().keyCount, 3);
+    EXPECT_EQ(camera().keys[1].position.x, 2.0f);
+    EXPECT_EQ(camera().keys[1].angle, thousandths(200.0f));
+    EXPECT_EQ(camera().keys[2].angle, 0.0f);
+    // The per-key matrices are built: key 2 keeps key 1's block, its own position.
+    EXPECT_EQ(camera().frameMatrices[2][0][0], camera().frameMatrices[1][0][0]);
+    EXPECT_EQ(camera().frameMatrices[2][1][3], 5.0f);
+    EXPECT_EQ(camera().frameMatrices[2][2][3], -4.0f);
+}
+
+TEST_F(SceneLoaderTest, MeshWithoutLinesIsEmptyAndFinalised) {
+    load(sceneScript({"n Box01", "n Box02"}));
+    const std::vector<Mesh*> meshes = meshesInScriptOrder();
+    ASSERT_EQ(meshes.size(), 2u);
+    EXPECT_STREQ(meshes[0]->name, "Box01");
+    EXPECT_EQ(meshes[0]->vertexCount, 0);
+    EXPECT_EQ(meshes[0]->faceCount, 0);
+    EXPECT_NE(meshes[0]->faceColors, nullptr);
+    EXPECT_NE(meshes[1]->faceColors, nullptr);
+}
+
+// After its first line a run takes lines whatever they begin with: the "n"
+// line becomes vertex 2 (unparsed, so 0) and no second mesh appears.
+TEST_F(SceneLoaderTest, RunsTakeLinesWithoutLookingAtThem) {
+    load(sceneScript({"n A", "vc 3", "v 1000 1000 1000", "v 2000 2000 2000", "n B", "vc 1", "v 4000 0 0"}));
+    ASSERT_NE(renderer->meshes, nullptr);
+    EXPECT_EQ(renderer->meshes->next, nullptr);
+    EXPECT_STREQ(renderer->meshes->name, "A");
+    // "vc 1" re-allocated the mesh and "v 4000 0 0" is a run of one.
+    ASSERT_EQ(renderer->meshes->vertexCount, 1);
+    EXPECT_EQ(renderer->meshes->vertices[0].x, 4.0f);
+}
+
+// The line buffer is never terminated: an empty line only puts its CR over
+// the first byte, and a line whose field is missing scans on into what a
+// longer earlier line left behind.
+TEST_F(SceneLoaderTest, LineBufferKeepsBytesOfLongerLines) {
+    const SceneLoader& done = load(sceneScript({"n A", "cr 1 2 3 4000", "vc ", "v 0 0 0", "v 0 0 0", ""}));
+    EXPECT_EQ(renderer->meshes->vertexCount, 2);
+    EXPECT_EQ(done.lineBuffer[0], '\r');
+    EXPECT_EQ(done.lineBuffer[1], ' ');
+    EXPECT_EQ(done.lineBuffer[2], '0');
+}
+
+TEST(MatchPrefix, ComparesTheFirstBytes) {
+    EXPECT_TRUE(matchPrefix("vc 8", "vc ", 3));
+    EXPECT_FALSE(matchPrefix("vc 8", "v ", 2));
+    EXPECT_FALSE(matchPrefix("mr 0", "m ", 2));
+    EXPECT_TRUE(matchPrefix("anything", "v ", 0));
+    EXPECT_TRUE(matchPrefix("anything", "v ", -3));
+}
+
+}  // namespace
+}  // namespace glyph

@@ -1,0 +1,19 @@
+// Builds scene scripts in memory for the scene tests: lines joined with CR LF
+// and the end byte after the last one.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+
+namespace glyph::test {
+
+inline std::string sceneScript(std::initializer_list<std::string> lines) {
+    std::string script;
+    for (const std::string& line : lines) script += line + "\r\n";
+    script += '\xFF';
+    return script;
+}
+
+inline const uint8_t* bytesOf(const std::string& script) { return reinterpret_cast<const uint8_t*>(script.data()); }
+
+}  // namespace glyph::test
