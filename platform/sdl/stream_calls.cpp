@@ -95,6 +95,13 @@ HSTREAM BASS_StreamCreateFile(BOOL fromMemory, const void* file, DWORD offset, D
     const char* path = static_cast<const char*>(file);
     Mix_Music* music = Mix_LoadMUS(path);
     if (music == nullptr) return 0;
+    // A file cut short after its headers loads, but its end cannot be
+    // found and the mixer refuses to play it: no stream, as for any file
+    // that does not decode. (A length the format does not tell is -1.)
+    if (Mix_MusicDuration(music) == 0.0) {
+        Mix_FreeMusic(music);
+        return 0;
+    }
     releaseIdleDecoders();
     const HSTREAM handle = nextHandle();
     table().streams.push_back(Stream{handle, path, music});

@@ -1,0 +1,85 @@
+// Files that are not a playable Ogg: no stream, no crash. Where the decoder
+// accepts the data (the tail cut off, another format), the handle must be
+// one that plays what there is and ends.
+#include <algorithm>
+#include <filesystem>
+#include <random>
+
+#include "tests/audio/audio_device_fixture.h"
+
+namespace glyph::audiotest {
+namespace {
+
+using namespace std::chrono_literals;
+
+enum class Outcome { NoStream, NoStreamOrPlaysAndEnds };
+
+struct BadFile {
+    const char* name;
+    Outcome outcome;
+    // Writes the file (or leaves it missing) from a real piece's bytes.
+    void (*make)(const std::string& path, const std::vector<unsigned char>& piece);
+};
+
+std::vector<unsigned char> head(const std::vector<unsigned char>& bytes, size_t count) {
+    return std::vector<unsigned char>(bytes.begin(), bytes.begin() + static_cast<long>(std::min(count, bytes.size())));
+}
+
+const BadFile kBadFiles[] = {
+    {"missing", Outcome::NoStream, [](const std::string&, const std::vector<unsigned char>&) {}},
+    {"zero bytes", Outcome::NoStream, [](const std::string& p, const std::vector<unsigned char>&) { writeBytes(p, {}); }},
+    {"cut inside the headers", Outcome::NoStream,
+     [](const std::string& p, const std::vector<unsigned char>& piece) { writeBytes(p, head(piece, 100)); }},
+    {"cut in the middle", Outcome::NoStreamOrPlaysAndEnds,
+     [](const std::string& p, const std::vector<unsigned char>& piece) { writeBytes(p, head(piece, piece.size() / 2)); }},
+    {"random bytes", Outcome::NoStream,
+     [](const std::string& p, const std::vector<unsigned char>&) {
+         std::mt19937 random(12345);
+         std::vector<unsigned char> bytes(8192);
+         for (unsigned char& b : bytes) b = static_cast<unsigned char>(random());
+         writeBytes(p, bytes);
+     }},
+    {"Ogg signature, then junk", Outcome::NoStream,
+     [](const std::string& p, const std::vector<unsigned char>& piece) {
+         std::vector<unsigned char> bytes = head(piece, 4);
+         bytes.resize(4096, 0xA5);
+         writeBytes(p, bytes);
+     }},
+    {"a WAV file", Outcome::NoStreamOrPlaysAndEnds,
+     [](const std::string& p, const std::vector<unsigned char>&) {
+         runQuietly("sox -n -r 44100 -c 2 -b 16 -t wav '" + p + "' synth 0.3 sine 440");
+     }},
+    {"a directory", Outcome::NoStream,
+     [](const std::string& p, const std::vector<unsigned char>&) { std::filesystem::create_directory(p); }},
+};
+
+TEST_F(AudioDeviceTest, UnplayableFilesGiveNoStreamOrPlayWhatTheyHold) {
+    const std::vector<unsigned char> piece = readBytes(makePiece("good.ogg", 0.2, 2.0));
+    ASSERT_GT(piece.size(), 1000u);
+    ASSERT_TRUE(BASS_Init(1, 44100, 0, nullptr, nullptr));
+    int index = 0;
+    for (const BadFile& bad : kBadFiles) {
+        SCOPED_TRACE(bad.name);
+        const std::string path = dir.file("bad" + std::to_string(index++) + ".ogg");
+        bad.make(path, piece);
+        const HSTREAM stream = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, 0);
+        if (bad.outcome == Outcome::NoStream) {
+            EXPECT_EQ(stream, 0u);
+        }
+        if (stream == 0) {
+            EXPECT_FALSE(BASS_StreamPlay(stream, FALSE, 0));
+            EXPECT_EQ(BASS_ChannelIsActive(stream), 0u);
+            continue;
+        }
+        EXPECT_TRUE(BASS_StreamPlay(stream, FALSE, 0)) << "a stream that does not play";
+        EXPECT_GE(secondsUntilInactive(stream, 10s), 0.0) << "the stream never ended";
+    }
+    // A good file still plays after all of them.
+    const HSTREAM good = BASS_StreamCreateFile(FALSE, dir.file("good.ogg").c_str(), 0, 0, 0);
+    ASSERT_NE(good, 0u);
+    EXPECT_TRUE(BASS_StreamPlay(good, FALSE, 0));
+    EXPECT_TRUE(BASS_ChannelIsActive(good));
+}
+
+}  // namespace
+}  // namespace glyph::audiotest
