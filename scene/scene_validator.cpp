@@ -41,7 +41,8 @@ public:
 
 private:
     bool fail(int32_t lineNumber, const std::string& reason) {
-        error_ = fileName_ + ":" + std::to_string(lineNumber) + ": " + reason;
+        // Faults before the first line (no data at all) are reported on line 1.
+        error_ = fileName_ + ":" + std::to_string(lineNumber > 0 ? lineNumber : 1) + ": " + reason;
         return false;
     }
     bool endByteAt(size_t position) const { return position < size_ && data_[position] == kScriptEndByte; }
