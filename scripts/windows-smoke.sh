@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# Smoke test of the Windows build under Wine: cross-compiles the player,
+# checks it needs no DLL beyond the system's, runs the audio layer's test,
+# then plays the flight in an 80 x 50 tmux pane from a Wine command prompt
+# until the picture is up, ends it with a key and checks its exit status.
+# Installs nothing; prints the apt-get command when a tool is missing.
+#   scripts/windows-smoke.sh [BUILD_DIR]     (default: build-win)
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${1:-$root/build-win}"
+started=$SECONDS
+say() { printf '[windows-smoke %3ds] %s\n' $((SECONDS - started)) "$*"; }
+
+# --- Tools -------------------------------------------------------------------
+missing=()
+need() { command -v "$1" >/dev/null 2>&1 || missing+=("$2"); }
+need cmake cmake
+need ninja ninja-build
+need x86_64-w64-mingw32-g++ g++-mingw-w64-x86-64
+need x86_64-w64-mingw32-objdump mingw-w64
+need wine wine
+need wineserver wine
+need wineboot wine
+need tmux tmux
+need sox sox
+[ -f /usr/include/stb/stb_vorbis.h ] || missing+=(libstb-dev)
+[ -e /usr/lib/wine/wine64 ] || [ -e /usr/lib/x86_64-linux-gnu/wine/x86_64-unix/ntdll.so ] || missing+=(wine64)
+if [ ${#missing[@]} -gt 0 ]; then
+  mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
+  echo "windows-smoke: missing tools. Run:" >&2
+  echo "  apt-get install -y ${missing[*]}" >&2
+  exit 1
+fi
+
+# --- Build and linkage ---------------------------------------------------------
+say "building $build/glyphmotor.exe"
+"$root/scripts/build-windows.sh" "$build" >/dev/null
+exe="$build/glyphmotor.exe"
+dlls="$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr '\n' ' ')"
+say "size $(stat -c %s "$exe") bytes; imports: $dlls"
+for dll in $dlls; do
+  case "${dll^^}" in
+    KERNEL32.DLL | USER32.DLL | MSVCRT.DLL | WINMM.DLL) ;;
+    *) echo "windows-smoke: glyphmotor.exe needs $dll, which Windows does not carry" >&2; exit 1 ;;
+  esac
+done
+
+# --- A fresh Wine prefix of our own --------------------------------------------
+work="$(mktemp -d /tmp/glyph-windows-smoke.XXXXXX)"
+socket="glyph-smoke-$$-$RANDOM"
+export WINEPREFIX="$work/prefix"
+# No Mono or Gecko installers, no graphics, no host sound driver (its ALSA
+# messages would land in the pane); the player then runs with a silent device.
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winealsa.drv,winepulse.drv="
+unset DISPLAY WAYLAND_DISPLAY
+cleanup() {
+  tmux -L "$socket" kill-server >/dev/null 2>&1 || true
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+say "creating the Wine prefix"
+wineboot -i >/dev/null 2>&1
+say "prefix ready"
+
+# --- The audio layer -------------------------------------------------------------
+"$root/tests/windows/run_audio_test.sh" "$build/tests/windows/waveout_audio_test.exe" 2>&1 | grep -v '^wine: '
+say "audio test passed"
+
+# --- The flight in a Wine console ----------------------------------------------------
+# The player is started from a command prompt, as a user would start it: the
+# prompt's line read also starts Wine's console reading keys, which the
+# player's key test then sees.
+pane() { tmux -L "$socket" capture-pane -p "$@" -t glyph; }
+# Polls `check` every 0.2 s for up to $1 seconds.
+waitFor() {
+  local limit=$1; shift
+  local deadline=$((SECONDS + limit))
+  while [ $SECONDS -lt $deadline ]; do
+    if "$@"; then return 0; fi
+    sleep 0.2
+  done
+  return 1
+}
+fail() {
+  echo "windows-smoke: $*" >&2
+  echo "---- last pane contents ----" >&2
+  pane >&2 || true
+  exit 1
+}
+windowsPath() { local p="$1"; echo "Z:${p//\//\\}"; }
+mkdir -p "$work/run"
+prompt="$(windowsPath "$work/run")>"
+promptShown() { pane | grep -qF "$prompt"; }
+picture() { pane -e | LC_ALL=C sed 's/\xe2\x96\x84/H/g' | LC_ALL=C awk -f "$root/scripts/windows-smoke-picture.awk"; }
+pictureShown() { [ "$(picture)" = ok ]; }
+statusShown() { pane | grep -q 'glyph-status=0'; }
+sessionGone() { ! tmux -L "$socket" has-session -t glyph 2>/dev/null; }
+
+tmux -L "$socket" new-session -d -s glyph -x 80 -y 50 -c "$work/run" "wine cmd"
+waitFor 30 promptShown || fail "no command prompt"
+say "command prompt up; starting the player"
+tmux -L "$socket" send-keys -t glyph "$(windowsPath "$exe")" Enter
+launched=$SECONDS
+waitFor 60 pictureShown || fail "no flight picture: $(picture)"
+say "picture up after $((SECONDS - launched)) s"
+
+tmux -L "$socket" send-keys -t glyph Enter
+waitFor 15 promptShown || fail "the player did not end on a key"
+say "the player ended on a key"
+tmux -L "$socket" send-keys -t glyph 'echo glyph-status=%ERRORLEVEL%' Enter
+waitFor 15 statusShown || fail "the player's exit status was not 0"
+tmux -L "$socket" send-keys -t glyph 'exit' Enter
+waitFor 15 sessionGone || fail "the command prompt did not close"
+wineserver -w
+say "passed"
