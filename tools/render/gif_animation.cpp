@@ -5,6 +5,8 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "app/renderer.h"
 
@@ -31,6 +33,12 @@ struct PairTable {
     }
 };
 
+// giflib's own file opening makes the file private to its owner; writing
+// through our own stream gives it the usual permissions.
+int writeToStream(GifFileType* gif, const GifByteType* bytes, int length) {
+    return static_cast<int>(std::fwrite(bytes, 1, static_cast<size_t>(length), static_cast<std::FILE*>(gif->UserData)));
+}
+
 const PairTable& pairTable() {
     static const PairTable table;
     return table;
@@ -45,6 +53,7 @@ GifAnimation::~GifAnimation() {
         int error = 0;
         EGifCloseFile(gif_, &error);
     }
+    if (file_ != nullptr) std::fclose(file_);
 }
 
 std::string GifAnimation::failure(int code) const { return path_ + ": " + GifErrorString(code); }
@@ -54,8 +63,10 @@ std::string GifAnimation::open(const std::string& path, int32_t scale) {
     scale_ = scale;
     width_ = kFrameWidth * scale;
     height_ = kFrameHeight * scale;
+    file_ = std::fopen(path.c_str(), "wb");
+    if (file_ == nullptr) return path + ": " + std::strerror(errno);
     int error = 0;
-    gif_ = EGifOpenFileName(path.c_str(), false, &error);
+    gif_ = EGifOpen(file_, writeToStream, &error);
     if (gif_ == nullptr) return failure(error);
     EGifSetGifVersion(gif_, true);
 
@@ -150,6 +161,11 @@ std::string GifAnimation::close() {
     const int closed = EGifCloseFile(gif_, &error);
     gif_ = nullptr;
     if (message.empty() && closed == GIF_ERROR) message = failure(error);
+    const bool written = std::fflush(file_) == 0 && std::ferror(file_) == 0;
+    const int writeErrno = errno;
+    std::fclose(file_);
+    file_ = nullptr;
+    if (message.empty() && !written) message = path_ + ": " + std::strerror(writeErrno);
     return message;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@ private:
     std::string failure(int code) const;
 
     std::string path_;
+    std::FILE* file_ = nullptr;
     GifFileType* gif_ = nullptr;
     int32_t scale_ = 1;
     int32_t width_ = 0;

@@ -71,7 +71,8 @@ std::string crossCheck(RenderOptions& o, bool phaseGiven, bool scaleGiven, bool 
                    " million pixels: choose fewer frames or a smaller --scale";
         }
     }
-    if (o.name.empty()) o.name = o.format == OutputFormat::Gif ? "flight.gif" : "sheet.png";
+    if (o.name.empty() && o.format == OutputFormat::Gif) o.name = "flight.gif";
+    if (o.name.empty() && o.format == OutputFormat::Sheet) o.name = "sheet.png";
     return {};
 }
 
@@ -82,16 +83,18 @@ ParsedOptions parseRenderOptions(const std::vector<std::string>& args) {
     RenderOptions& o = parsed.options;
     bool phaseGiven = false, scaleGiven = false, columnsGiven = false, nameGiven = false;
 
+    for (const std::string& arg : args) {
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+            return parsed;
+        }
+    }
     for (size_t i = 0; i < args.size(); ++i) {
         std::string key = args[i];
         std::optional<std::string> inlineValue;
         if (const size_t eq = key.find('='); key.rfind("--", 0) == 0 && eq != std::string::npos) {
             inlineValue = key.substr(eq + 1);
             key = key.substr(0, eq);
-        }
-        if (key == "--help" || key == "-h") {
-            o.help = true;
-            return parsed;
         }
         if (key == "--hires") {
             if (inlineValue) return parsed.error = "--hires takes no value", parsed;

@@ -1,0 +1,127 @@
+// The command line of glyphmotor-render: accepted forms, refusals with a
+// message naming the problem, and the exit status of a run that cannot start.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "tests/tools/tool_test_support.h"
+#include "tools/render/render_run.h"
+
+namespace glyph::tools {
+namespace {
+
+using testing::TempDir;
+
+ParsedOptions parse(std::initializer_list<const char*> args) {
+    return parseRenderOptions(std::vector<std::string>(args.begin(), args.end()));
+}
+
+TEST(RenderOptions, ReadsEveryOptionInBothForms) {
+    const ParsedOptions p = parse({"--frames", "0-4/2", "--format=sheet", "--out", "pictures", "--scene=s.txt",
+                                   "--phase", "even", "--scale=3", "--columns", "4", "--name", "all.png"});
+    ASSERT_EQ(p.error, "");
+    EXPECT_EQ(p.options.frames, (std::vector<int32_t>{0, 2, 4}));
+    EXPECT_EQ(p.options.format, OutputFormat::Sheet);
+    EXPECT_EQ(p.options.outDir, "pictures");
+    EXPECT_EQ(p.options.scenePath, "s.txt");
+    EXPECT_EQ(p.options.phase, Phase::Even);
+    EXPECT_EQ(p.options.scale, 3);
+    EXPECT_EQ(p.options.columns, 4);
+    EXPECT_EQ(p.options.name, "all.png");
+}
+
+TEST(RenderOptions, DefaultsFollowTheFormat) {
+    struct Case {
+        const char* format;
+        Phase phase;
+        int32_t scale;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"png", Phase::Blend, 8, ""},
+        {"sheet", Phase::Blend, 2, "sheet.png"},
+        {"gif", Phase::Blend, 2, "flight.gif"},
+        {"ansi", Phase::Odd, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        const ParsedOptions p = parse({"--frames", "1", "--out", "d", "--format", c.format});
+        ASSERT_EQ(p.error, "");
+        EXPECT_EQ(p.options.phase, c.phase);
+        EXPECT_EQ(p.options.scale, c.scale);
+        EXPECT_EQ(p.options.name, c.name);
+    }
+}
+
+TEST(RenderOptions, HelpWinsOverEverythingElse) {
+    EXPECT_TRUE(parse({"--frames", "x", "--help"}).options.help);
+    EXPECT_TRUE(parse({"-h", "--bogus"}).options.help);
+    EXPECT_NE(renderUsage().find("--frames"), std::string::npos);
+}
+
+TEST(RenderOptions, RefusesBadLinesNamingTheProblem) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* messagePart;
+    };
+    const Case cases[] = {
+        {{"--out", "d"}, "--frames"},
+        {{"--frames", "1"}, "--out"},
+        {{"--frames", "1", "--out", "d", "--format", "bmp"}, "unknown format 'bmp'"},
+        {{"--frames", "2-1", "--out", "d"}, "'2-1'"},
+        {{"--frames", "1", "--out", "d", "--bogus"}, "unknown option '--bogus'"},
+        {{"--frames", "1", "--out"}, "--out needs a value"},
+        {{"--frames", "1", "--out", ""}, "--out needs"},
+        {{"--frames", "1", "--out", "d", "--phase", "both"}, "unknown phase 'both'"},
+        {{"--frames", "1", "--out", "d", "--scale", "0"}, "--scale"},
+        {{"--frames", "1", "--out", "d", "--scale", "17"}, "--scale"},
+        {{"--frames", "1", "--out", "d", "--format", "sheet", "--columns", "0"}, "--columns"},
+        {{"--frames", "1", "--out", "d", "--hires"}, "--hires only applies to --format raw"},
+        {{"--frames", "1", "--out", "d", "--hires=1", "--format", "raw"}, "--hires takes no value"},
+        {{"--frames", "1", "--out", "d", "--format", "raw", "--scale", "2"}, "--scale only applies"},
+        {{"--frames", "1", "--out", "d", "--format", "raw", "--phase", "odd"}, "--phase does not apply"},
+        {{"--frames", "1", "--out", "d", "--columns", "3"}, "--columns only applies"},
+        {{"--frames", "1", "--out", "d", "--name", "x.png"}, "--name only applies"},
+        {{"--frames", "1", "--out", "d", "--format", "gif", "--name", "a/b.gif"}, "not a path"},
+        {{"--frames", "1", "--out", "d", "--format", "ansi", "--phase", "blend"}, "one phase"},
+        {{"--frames", "0-7200", "--out", "d", "--format", "sheet", "--scale", "16"}, "million pixels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.messagePart);
+        const ParsedOptions p = parseRenderOptions(c.args);
+        EXPECT_NE(p.error.find(c.messagePart), std::string::npos) << p.error;
+    }
+}
+
+TEST(RenderRun, RefusesOutputThatCannotBeWrittenBeforeRendering) {
+    TempDir dir;
+    const auto file = dir.path() / "plain-file";
+    std::ofstream(file) << "x";
+    RenderOptions o;
+    o.frames = {0};
+    o.format = OutputFormat::Raw;
+    o.outDir = (file / "sub").string();  // a folder inside a file
+    std::ostringstream errors;
+    EXPECT_EQ(runRender(o, errors, false), kExitUsage);
+    EXPECT_NE(errors.str().find("output folder"), std::string::npos) << errors.str();
+}
+
+TEST(RenderRun, RefusesAnInvalidSceneWithTheValidatorsMessage) {
+    TempDir dir;
+    const auto scene = dir.path() / "broken.txt";
+    // Line 7 names vertex 5 of a one-vertex mesh.
+    std::ofstream(scene, std::ios::binary) << "mc 1\r\nd 0\r\nn Box01\r\nvc 1\r\nic 1\r\nv 0 0 0\r\ni 0 0 5\r\nmr 0\r\n";
+    RenderOptions o;
+    o.frames = {0};
+    o.format = OutputFormat::Raw;
+    o.outDir = (dir.path() / "out").string();
+    o.scenePath = scene.string();
+    std::ostringstream errors;
+    EXPECT_EQ(runRender(o, errors, false), kExitUsage);
+    EXPECT_EQ(errors.str().rfind(scene.string() + ":7:", 0), 0u) << errors.str();
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "out" / "frame-00000.raw"));
+}
+
+}  // namespace
+}  // namespace glyph::tools
