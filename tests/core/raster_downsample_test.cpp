@@ -1,0 +1,95 @@
+// The box filter: truncated channel means per block, the flag byte of the
+// block's top-left sample, the block addressing, and the factor-1 copy.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "raster_canvas.h"
+
+namespace glyph {
+namespace {
+
+using test::RasterCanvas;
+
+// The sixteen samples of one 4 x 4 block, row by row.
+struct BlockCase {
+    const char* name;
+    std::vector<PackedColor> samples;
+    PackedColor expected;
+};
+
+// Runs of (count, colour) in sample order.
+std::vector<PackedColor> block(std::initializer_list<std::pair<int, PackedColor>> runs) {
+    std::vector<PackedColor> out;
+    for (const auto& [count, color] : runs) out.insert(out.end(), count, color);
+    return out;
+}
+
+TEST(Downsample, BlockAveragesAsTabled) {
+    const BlockCase cases[] = {
+        {"cleared blue", block({{16, 0x000000FFu}}), 0x000000FFu},
+        {"half white, half black", block({{8, 0x00FFFFFFu}, {8, 0x00000000u}}), 0x007F7F7Fu},
+        {"one white in sixteen", block({{15, 0x00000000u}, {1, 0x00FFFFFFu}}), 0x000F0F0Fu},
+        {"top-left flag is kept", block({{1, 0x03000000u}, {15, 0xFC00FF00u}}), 0x0300EF00u},
+        {"other flags are dropped", block({{1, 0x00000000u}, {15, 0xFF000000u}}), 0x00000000u},
+        // Channels do not bleed into each other: (0xFF + 15 x 0x10) / 16 = 0x1E.
+        {"channels independent", block({{1, 0x00FF10FFu}, {15, 0x00101010u}}), 0x001E101Eu},
+        {"all channels full", block({{16, 0xFFFFFFFFu}}), 0xFFFFFFFFu},
+    };
+    RasterCanvas canvas(320, 400);
+    // A block away from the origin, so row and column addressing both matter.
+    constexpr int32_t bx = 37, by = 61;
+    for (const BlockCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        canvas.r().clear();
+        for (int32_t i = 0; i < 16; ++i) canvas.color(4 * bx + i % 4, 4 * by + i / 4) = c.samples[i];
+        EXPECT_EQ(canvas.r().averageBlock(bx, by), c.expected);
+        canvas.r().downsample();
+        EXPECT_EQ(canvas.r().frame[80 * by + bx], c.expected);
+        // The neighbours saw only cleared blue.
+        EXPECT_EQ(canvas.r().frame[80 * by + bx - 1], kClearColor);
+        EXPECT_EQ(canvas.r().frame[80 * by + bx + 1], kClearColor);
+        EXPECT_EQ(canvas.r().frame[80 * (by - 1) + bx], kClearColor);
+        EXPECT_EQ(canvas.r().frame[80 * (by + 1) + bx], kClearColor);
+    }
+}
+
+// Every frame pixel against a mean computed channel by channel with shifts,
+// for each supported factor; factor 1 is a plain copy, flags included.
+TEST(Downsample, WholeFrameMatchesChannelMeansAtEveryFactor) {
+    for (const int32_t factor : {1, 2, 4, 16}) {
+        SCOPED_TRACE(factor);
+        RasterCanvas canvas(80 * factor, 100 * factor, factor);
+        std::mt19937 rng(static_cast<uint32_t>(factor) * 7919u);
+        for (int32_t row = 0; row < canvas.height(); ++row)
+            for (int32_t x = 0; x < canvas.width(); ++x) canvas.color(x, row) = rng();
+        canvas.r().downsample();
+        int mismatches = 0;
+        for (int32_t y = 0; y < 100 && mismatches < 5; ++y) {
+            for (int32_t x = 0; x < 80 && mismatches < 5; ++x) {
+                uint64_t sums[3] = {0, 0, 0};
+                for (int32_t dy = 0; dy < factor; ++dy)
+                    for (int32_t dx = 0; dx < factor; ++dx)
+                        for (int channel = 0; channel < 3; ++channel)
+                            sums[channel] += (canvas.color(factor * x + dx, factor * y + dy) >> (8 * channel)) & 0xFF;
+                const uint32_t n = static_cast<uint32_t>(factor * factor);
+                uint32_t expected = canvas.color(factor * x, factor * y) & 0xFF000000u;
+                for (int channel = 0; channel < 3; ++channel)
+                    expected |= static_cast<uint32_t>(sums[channel] / n) << (8 * channel);
+                if (canvas.r().frame[80 * y + x] != expected) {
+                    ++mismatches;
+                    ADD_FAILURE() << "frame pixel (" << x << ", " << y << ") is " << std::hex
+                                  << canvas.r().frame[80 * y + x] << ", expected " << expected;
+                }
+            }
+        }
+        EXPECT_TRUE(canvas.guardsIntact());
+    }
+}
+
+}  // namespace
+}  // namespace glyph
