@@ -103,13 +103,15 @@ tmux -L "$socket" new-session -d -s glyph -x 80 -y 50 -c "$work/run" "wine cmd"
 waitFor 30 promptShown || fail "no command prompt"
 say "command prompt up; starting the player"
 tmux -L "$socket" send-keys -t glyph "$(windowsPath "$exe")" Enter
-launched=$SECONDS
+msNow() { echo $(( ${EPOCHREALTIME/./} / 1000 )); }
+launched=$(msNow)
 waitFor 60 pictureShown || fail "no flight picture: $(picture)"
-say "picture up after $((SECONDS - launched)) s"
+say "picture up $(( $(msNow) - launched )) ms after the start"
 
+keyed=$(msNow)
 tmux -L "$socket" send-keys -t glyph Enter
 waitFor 15 promptShown || fail "the player did not end on a key"
-say "the player ended on a key"
+say "the player ended $(( $(msNow) - keyed )) ms after a key"
 tmux -L "$socket" send-keys -t glyph 'echo glyph-status=%ERRORLEVEL%' Enter
 waitFor 15 statusShown || fail "the player's exit status was not 0"
 tmux -L "$socket" send-keys -t glyph 'exit' Enter

@@ -35,4 +35,13 @@ head -c "$(( $(stat -c %s "$fixtures/long.ogg") / 2 ))" "$fixtures/long.ogg" >"$
 : >"$fixtures/empty.ogg"
 
 # Wine shows the host's root as drive Z:.
-wine "$exe" "Z:${fixtures//\//\\}"
+windows_fixtures="Z:${fixtures//\//\\}"
+echo "run_audio_test: without a sound device"
+wine "$exe" "$windows_fixtures"
+
+# Again through waveOut, on an ALSA null sink: it takes the blocks faster
+# than real time, so only playing, ending and releasing are checked there.
+mkdir -p "$work/home"
+printf 'pcm.!default { type null }\nctl.!default { type null }\n' >"$work/home/.asoundrc"
+echo "run_audio_test: through waveOut on a null sink"
+HOME="$work/home" WINEDLLOVERRIDES="mscoree,mshtml=" wine "$exe" "$windows_fixtures" --untimed-device

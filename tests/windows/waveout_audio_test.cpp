@@ -8,6 +8,8 @@
 
 #include "platform/audio_api.h"
 
+#include <mmsystem.h>
+
 namespace {
 
 int failures = 0;
@@ -20,6 +22,9 @@ void check(bool ok, const char* what, const std::string& context, int line) {
 #define CHECK(condition, context) check((condition), #condition, (context), __LINE__)
 
 std::string fixtures;
+// False when the sound device plays faster than real time (a null sink
+// under Wine): its streams are then only required to play and to end.
+bool deviceKeepsTime = true;
 std::string fixture(const char* name) { return fixtures + "\\" + name; }
 
 HSTREAM create(const std::string& path) { return BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, 0); }
@@ -63,6 +68,7 @@ void testFilesThatCannotPlay() {
 // that long: not end at once (a failed device or decoder), not run at the
 // wrong rate (frames taken for samples, or the wrong channel count).
 void testPlaysInRealTime(int device, std::initializer_list<const char*> oneSecondFiles) {
+    const bool timed = device == 0 || deviceKeepsTime;
     CHECK(BASS_Init(device, 44100, 0, nullptr, nullptr) != FALSE, "init");
     BASS_Init(device, 44100, 0, nullptr, nullptr);
     for (const char* name : oneSecondFiles) {
@@ -76,8 +82,12 @@ void testPlaysInRealTime(int device, std::initializer_list<const char*> oneSecon
             CHECK(BASS_StreamPlay(stream, FALSE, 0) != FALSE, roundContext);
             CHECK(BASS_ChannelIsActive(stream) != 0, roundContext);
             const DWORD playedMs = msUntilInactive(stream, 5000);
-            CHECK(playedMs >= 850, roundContext + ", ended too early: " + std::to_string(playedMs) + " ms");
-            CHECK(playedMs <= 1800, roundContext + ", ended too late: " + std::to_string(playedMs) + " ms");
+            const std::string played = std::to_string(playedMs) + " ms";
+            CHECK(playedMs <= 5000, roundContext + ", never ended");
+            if (timed) {
+                CHECK(playedMs >= 850, roundContext + ", ended too early: " + played);
+                CHECK(playedMs <= 1800, roundContext + ", ended too late: " + played);
+            }
             CHECK(BASS_ChannelIsActive(stream) == 0, roundContext + ", after its end");
         }
     }
@@ -119,11 +129,18 @@ void testFreeReleasesEverything() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::printf("usage: waveout_audio_test FIXTURE_FOLDER\n");
+    const bool untimedDevice = argc == 3 && std::string(argv[2]) == "--untimed-device";
+    if (argc != 2 && !untimedDevice) {
+        std::printf("usage: waveout_audio_test FIXTURE_FOLDER [--untimed-device]\n");
         return 2;
     }
     fixtures = argv[1];
+    if (untimedDevice) {
+        deviceKeepsTime = false;
+        // The run is meant for the device path; without a device it would
+        // only repeat the silent one.
+        CHECK(waveOutGetNumDevs() > 0, "a sound device was expected");
+    }
     testBeforeInit();
     testFilesThatCannotPlay();
     testPlaysInRealTime(1, {"tone-stereo-44k.ogg", "tone-mono-22k.ogg", "tone-5ch-48k.ogg"});
