@@ -2,6 +2,7 @@
 // 32-bit floats from the vertices themselves (no sub-pixel correction), and
 // hand each row to the span routine. Rows above the buffer are stepped
 // through without drawing, so visible rows keep their exact edge positions.
+#include <cmath>
 #include <cstdint>
 
 #include "app/renderer.h"
@@ -66,7 +67,10 @@ void drawTriangle(Renderer& r, const Vec3& p0, const Vec3& p1, const Vec3& p2, P
 
     const double height = static_cast<double>(b.y) - t.y;
     if constexpr (Glow) {
-        if (height == 0.0) return;
+        // A NaN top or bottom corner gives a NaN height. Its rows would then
+        // rest on NaN converted to row 0 beside a saturated row of another
+        // corner, and the row loops could step across the whole int32 range.
+        if (height == 0.0 || std::isnan(height)) return;
         if (static_cast<int64_t>(toInt32(b.y)) - toInt32(t.y) > kGlowMaxRows) return;
     } else {
         const int32_t rows = toInt32(height);
