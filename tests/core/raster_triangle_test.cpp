@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "raster_canvas.h"
@@ -104,6 +106,33 @@ TEST(TriangleCoverage, RowsAndColumnsAsTabled) {
             draw(canvas.r(), glow, c.p0, c.p1, c.p2);
             EXPECT_EQ(coveredRows(canvas), c.rows);
             EXPECT_TRUE(canvas.guardsIntact());
+        }
+    }
+}
+
+// Triangles without area, or whose top or bottom corner is NaN, draw nothing
+// (and return at once: a NaN row must not set off a loop over the int32 range).
+TEST(TriangleCoverage, DegenerateAndNaNCornersDrawNothing) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        Vec3 p0, p1, p2;
+    };
+    const Case cases[] = {
+        {"one point", {12, 6, 0.5f}, {12, 6, 0.5f}, {12, 6, 0.5f}},
+        {"vertical line", {12, 2, 0.5f}, {12, 6, 0.5f}, {12, 11, 0.5f}},
+        {"diagonal line", {4, 2, 0.5f}, {8, 6, 0.5f}, {12, 10, 0.5f}},
+        {"all NaN", {nan, nan, nan}, {nan, nan, nan}, {nan, nan, nan}},
+        {"NaN top below a far corner", {10, nan, 0.5f}, {20, 0, 0.5f}, {30, -1e29f, 0.5f}},
+        {"NaN top above a far corner", {1e9f, nan, 0.5f}, {17, -3e26f, 0.5f}, {10, 14, 0.5f}},
+        {"NaN bottom", {10, 2, 0.5f}, {20, 9, 0.5f}, {30, nan, 0.5f}},
+    };
+    for (const Case& c : cases) {
+        for (const bool glow : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (glow ? " (glow)" : " (fill)"));
+            RasterCanvas canvas(40, 16);
+            draw(canvas.r(), glow, c.p0, c.p1, c.p2);
+            EXPECT_EQ(coveredRows(canvas), std::vector<RowCoverage>{});
         }
     }
 }
