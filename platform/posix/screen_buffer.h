@@ -1,0 +1,46 @@
+// One console screen buffer held in memory: its cells, its size, and the
+// cursor and mode settings made on it. The rectangle copy follows the
+// console's rules for writing a block of cells, clipped at every edge.
+#pragma once
+
+#include <vector>
+
+#include "platform/console_api.h"
+
+namespace glyph::term {
+
+class ScreenBuffer {
+public:
+    // The largest buffer accepted, in each direction and in cells.
+    static constexpr int kMaxSide = 32767;
+    static constexpr int kMaxCells = 1 << 20;
+
+    ScreenBuffer(int columns, int rows);
+
+    // New cells are blank (a space in light grey on black, the console's
+    // default); cells inside both sizes keep their contents. False, with
+    // nothing changed, for a size below 1 x 1 or above the limits.
+    bool resize(int columns, int rows);
+
+    // Copies the cells of source (sourceSize, row-major) starting at
+    // sourceOrigin into region. The region is cut to what the source holds
+    // and to the buffer, and on return is the rectangle actually written
+    // (0, 0, -1, -1 when nothing was). False for a missing or malformed
+    // source; nothing is copied then.
+    bool write(const CHAR_INFO* source, COORD sourceSize, COORD sourceOrigin, SMALL_RECT& region);
+
+    const CHAR_INFO* cells() const { return cells_.data(); }
+    int columns() const { return columns_; }
+    int rows() const { return rows_; }
+
+    bool cursorVisible = true;
+    DWORD cursorSize = 25;
+    DWORD mode = 0;
+
+private:
+    int columns_;
+    int rows_;
+    std::vector<CHAR_INFO> cells_;
+};
+
+}  // namespace glyph::term
