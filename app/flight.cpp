@@ -5,6 +5,7 @@
 
 #include "app/renderer.h"
 #include "platform/console_api.h"
+#include "raster/stage_probe.h"
 
 namespace glyph {
 
@@ -16,7 +17,9 @@ bool stepDue(DWORD mark, DWORD now) { return static_cast<DWORD>(now - mark) > kF
 
 void renderFlightFrame(Renderer& renderer, int32_t frameNumber, float spinAngle) {
     renderer.camera.selectFrame(frameNumber);
+    markStage(Stage::Clear);
     renderer.clear();
+    markStage(Stage::Overlay);
     renderer.drawOverlayTriangles(spinAngle);
     renderer.renderFrame(frameNumber);
 }

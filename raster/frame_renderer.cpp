@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/renderer.h"
+#include "raster/stage_probe.h"
 #include "raster/timeline.h"
 #include "scene/mesh.h"
 
@@ -38,6 +39,7 @@ void sortNearestFirst(GlowEntry* list, int32_t count) {
 }  // namespace
 
 void Renderer::renderFrame(int32_t frameNumber) {
+    markStage(Stage::Other);
     applyClippingSchedule(frameNumber, camera.nearPlane, camera.farPlane);
     camera.setPerspective(camera.fovScale, 1.0f, camera.nearPlane, camera.farPlane);
     const Vec4 eye = camera.eyePosition();
@@ -49,9 +51,13 @@ void Renderer::renderFrame(int32_t frameNumber) {
         const double distance = std::sqrt(dot(offset, offset));
         if (!(distance < static_cast<double>(camera.farPlane) + mesh->radius)) continue;
         if (!mesh->isGlow()) {
+            markStage(Stage::Transform);
             transformMesh(*mesh);
+            markStage(Stage::Queue);
             queueTriangles(*mesh);
+            markStage(Stage::OpaqueFill);
             drawTriangles();
+            markStage(Stage::Other);
         } else if (glowCount < kGlowListCapacity) {
             // Visible glow meshes beyond the list's capacity are not drawn.
             const Vec4 toCentre = subtract(mesh->center, eye);
@@ -61,19 +67,26 @@ void Renderer::renderFrame(int32_t frameNumber) {
 
     sortNearestFirst(glowList, glowCount);
     for (int32_t i = 0; i < glowCount; ++i) {
+        markStage(Stage::Transform);
         transformMesh(*glowList[i].mesh);
+        markStage(Stage::Queue);
         queueTriangles(*glowList[i].mesh);
+        markStage(Stage::Glow);
         drawGlowTriangles();
     }
 
+    markStage(Stage::Flash);
     if (const uint32_t flash = flashValue(frameNumber); flash != 0) {
         const int32_t count = width * height;
         for (int32_t i = 0; i < count; ++i) colorBuffer[i] |= flash;
     }
 
+    markStage(Stage::Other);
     if (frameNumber > kMusicStartsAfterFrame) music.startIfIdle();
 
+    markStage(Stage::Downsample);
     downsample();
+    markStage(Stage::Other);
 }
 
 }  // namespace glyph
