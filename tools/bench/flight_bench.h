@@ -1,0 +1,34 @@
+// The measurement behind glyphmotor-bench: the flight rendered frame after
+// frame as a player that never drops a frame would, each frame followed by
+// its presents (cells built, then encoded for a terminal into memory).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "raster/stage_probe.h"
+
+namespace glyph::tools {
+
+struct BenchSettings {
+    std::vector<int32_t> frames;  // ascending
+    int32_t presentsPerFrame = 3;
+    bool stages = true;           // attach the stage probe
+    std::string scenePath;        // empty: the embedded flight
+};
+
+struct BenchResult {
+    std::vector<double> frameMs;  // render time of each frame
+    std::array<int64_t, static_cast<size_t>(Stage::Count)> stageNs{};
+    int64_t cellsNs = 0;   // building the cells of every present
+    int64_t encodeNs = 0;  // encoding them into terminal bytes
+    std::vector<size_t> firstPresentBytes;   // the first present after each frame change
+    std::vector<size_t> repeatPresentBytes;  // the presents after it (phase flips only)
+};
+
+// Returns an empty string and fills `result`, or a message (a refused scene).
+std::string runFlightBench(const BenchSettings& settings, BenchResult& result);
+
+}  // namespace glyph::tools

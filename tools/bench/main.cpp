@@ -1,0 +1,89 @@
+// glyphmotor-bench: renders the whole flight in order, as a player that
+// never drops a frame would, and reports frame times, stage shares and the
+// terminal bytes of every present. Touches no terminal.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "tools/bench/bench_report.h"
+#include "tools/bench/flight_bench.h"
+#include "tools/render/frame_list.h"
+
+namespace {
+
+constexpr const char* kUsage = R"(Usage: glyphmotor-bench [options]
+
+Renders frames 0 to 7200 of the embedded flight in order, each followed by
+its presents (cells built, then encoded for a terminal into memory), and
+prints the time per frame, the share of each stage and the terminal bytes
+per present.
+
+  --json            print the figures as JSON
+  --presents N      presents per frame, alternating dither phase (default 3)
+  --frames LIST     frames to render instead of 0-7200 (as glyphmotor-render)
+  --scene FILE      a scene script instead of the embedded flight
+  --no-stages       no stage timing: frame times without the probe's cost
+  --help            show this text
+)";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace glyph::tools;
+    BenchSettings settings;
+    settings.frames = parseFrameList("0-7200").frames;
+    bool json = false;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            std::cout << kUsage;
+            return 0;
+        } else if (a == "--json") {
+            json = true;
+        } else if (a == "--no-stages") {
+            settings.stages = false;
+        } else if (a == "--presents") {
+            if (!value(v) || v.size() != 1 || v[0] < '0' || v[0] > '9') {
+                std::cerr << "glyphmotor-bench: --presents needs a whole number from 0 to 9\n";
+                return 2;
+            }
+            settings.presentsPerFrame = v[0] - '0';
+        } else if (a == "--frames") {
+            if (!value(v)) {
+                std::cerr << "glyphmotor-bench: --frames needs a value\n";
+                return 2;
+            }
+            FrameList list = parseFrameList(v);
+            if (!list.error.empty()) {
+                std::cerr << "glyphmotor-bench: " << list.error << '\n';
+                return 2;
+            }
+            settings.frames = std::move(list.frames);
+        } else if (a == "--scene") {
+            if (!value(settings.scenePath) || settings.scenePath.empty()) {
+                std::cerr << "glyphmotor-bench: --scene needs a file name\n";
+                return 2;
+            }
+        } else {
+            std::cerr << "glyphmotor-bench: unknown option '" << a << "' (see --help)\n";
+            return 2;
+        }
+    }
+
+    BenchResult result;
+    if (const std::string message = runFlightBench(settings, result); !message.empty()) {
+        std::cerr << message << '\n';
+        return 2;
+    }
+    const BenchFigures figures = computeFigures(settings, result);
+    const std::string scene = settings.scenePath.empty() ? "the embedded flight" : settings.scenePath;
+    std::cout << (json ? formatJson(figures, scene) : formatTable(figures, scene));
+    return 0;
+}
