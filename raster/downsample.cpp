@@ -25,9 +25,48 @@ PackedColor Renderer::averageBlock(int32_t x, int32_t y) const {
            ((blue / n) & 0x000000FFu);
 }
 
+namespace {
+
+// The player's factor, on the frame's hot path: blue and red are summed
+// together in one word (the blue sum stays below 0x1000, so it never carries
+// into the red half), the four rows of a block band are first added column by
+// column (a fixed-length loop the compiler vectorises), and the division by
+// 16 is known at compile time. Bit for bit the same as averageBlock.
+void downsampleBy4(const PackedColor* colors, PackedColor* frame) {
+    constexpr int32_t kWidth = 4 * kFrameWidth;
+    for (int32_t y = 0; y < kFrameHeight; ++y) {
+        const PackedColor* row0 = colors + static_cast<ptrdiff_t>(4) * y * kWidth;
+        const PackedColor* row1 = row0 + kWidth;
+        const PackedColor* row2 = row1 + kWidth;
+        const PackedColor* row3 = row2 + kWidth;
+        uint32_t blueRed[kWidth], green[kWidth];
+        for (int32_t col = 0; col < kWidth; ++col) {
+            blueRed[col] = (row0[col] & 0x00FF00FFu) + (row1[col] & 0x00FF00FFu) + (row2[col] & 0x00FF00FFu) +
+                           (row3[col] & 0x00FF00FFu);
+            green[col] = (row0[col] & 0x0000FF00u) + (row1[col] & 0x0000FF00u) + (row2[col] & 0x0000FF00u) +
+                         (row3[col] & 0x0000FF00u);
+        }
+        PackedColor* out = frame + kFrameWidth * y;
+        for (int32_t x = 0; x < kFrameWidth; ++x) {
+            const int32_t c = 4 * x;
+            const uint32_t br = blueRed[c] + blueRed[c + 1] + blueRed[c + 2] + blueRed[c + 3];
+            const uint32_t g = green[c] + green[c + 1] + green[c + 2] + green[c + 3];
+            const uint32_t red = br & 0xFFFF0000u, blue = br & 0x0000FFFFu;
+            out[x] = (row0[c] & 0xFF000000u) | ((red / 16) & 0x00FF0000u) | ((g / 16) & 0x0000FF00u) |
+                     ((blue / 16) & 0x000000FFu);
+        }
+    }
+}
+
+}  // namespace
+
 void Renderer::downsample() {
     if (supersample == 1) {
         std::copy_n(colorBuffer, kFramePixels, frame);
+        return;
+    }
+    if (supersample == 4 && width == 4 * kFrameWidth) {
+        downsampleBy4(colorBuffer, frame);
         return;
     }
     for (int32_t y = 0; y < kFrameHeight; ++y)
