@@ -66,7 +66,9 @@ TEST(Downsample, WholeFrameMatchesChannelMeansAtEveryFactor) {
         RasterCanvas canvas(80 * factor, 100 * factor, factor);
         std::mt19937 rng(static_cast<uint32_t>(factor) * 7919u);
         for (int32_t row = 0; row < canvas.height(); ++row)
-            for (int32_t x = 0; x < canvas.width(); ++x) canvas.color(x, row) = rng();
+            for (int32_t x = 0; x < canvas.width(); ++x)
+                // A quarter of the samples saturated, so channel sums reach their maxima.
+                canvas.color(x, row) = rng() % 4 == 0 ? rng() | 0x00FFFFFFu : rng();
         canvas.r().downsample();
         int mismatches = 0;
         for (int32_t y = 0; y < 100 && mismatches < 5; ++y) {
