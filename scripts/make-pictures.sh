@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Renders the pictures of the flight for the documentation with
+# glyphmotor-render: docs/flight-sheet.png (every 50th frame) and
+# docs/flight.gif (the whole flight at its own speed, as detailed as fits in
+# about 3 MB). Run it again whenever the embedded scene changes.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${GLYPH_BUILD_DIR:-$root/build-pictures}"
+limit=$((3 * 1024 * 1024))
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j "${GLYPH_JOBS:-2}" --target glyphmotor-render >/dev/null
+tool="$build/tools/render/glyphmotor-render"
+docs="$root/docs"
+
+"$tool" --frames 0-7200/50 --format sheet --columns 12 --scale 2 --out "$docs" --name flight-sheet.png
+echo "docs/flight-sheet.png: $(stat -c %s "$docs/flight-sheet.png") bytes"
+
+# From the most detailed to the smallest; the first that fits is kept.
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+for choice in "4 2" "4 1" "8 1" "16 1" "32 1"; do
+  read -r step scale <<<"$choice"
+  "$tool" --frames "0-7200/$step" --format gif --scale "$scale" --out "$tmp" --name flight.gif
+  size="$(stat -c %s "$tmp/flight.gif")"
+  echo "every ${step}th frame at scale $scale: $size bytes"
+  if [ "$size" -le "$limit" ]; then
+    mv "$tmp/flight.gif" "$docs/flight.gif"
+    echo "docs/flight.gif: every ${step}th frame at scale $scale"
+    exit 0
+  fi
+done
+echo "no GIF of the flight fits in $limit bytes; docs/flight.gif left as it was" >&2
+exit 1
