@@ -1,0 +1,55 @@
+// Effective near distances and the placement test against the designed path.
+#include "clearance.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "raster/timeline.h"
+
+namespace scenegen {
+
+std::vector<double> effectiveNearByFrame() {
+    std::vector<double> result;
+    float nearPlane = kLensNear;
+    float farPlane = kLensFar;
+    for (int32_t frame = 0; frame < kShownFrames; ++frame) {
+        glyph::applyClippingSchedule(frame, nearPlane, farPlane);
+        const double n = nearPlane, f = farPlane;
+        result.push_back(n * (3.0 * f - n) / (f + n));
+    }
+    return result;
+}
+
+Box3 boundsOf(const ShapeMesh& mesh) {
+    const double inf = std::numeric_limits<double>::infinity();
+    Box3 box{{inf, inf, inf}, {-inf, -inf, -inf}};
+    for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+        const Point p = mesh.vertex(static_cast<int32_t>(i));
+        box.low = {std::min(box.low.x, p.x), std::min(box.low.y, p.y), std::min(box.low.z, p.z)};
+        box.high = {std::max(box.high.x, p.x), std::max(box.high.y, p.y), std::max(box.high.z, p.z)};
+    }
+    return box;
+}
+
+double distanceToBox(Point p, const Box3& box) {
+    const double dx = std::max({box.low.x - p.x, 0.0, p.x - box.high.x});
+    const double dy = std::max({box.low.y - p.y, 0.0, p.y - box.high.y});
+    const double dz = std::max({box.low.z - p.z, 0.0, p.z - box.high.z});
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+Clearance::Clearance(const FlightPath& path) : required_(effectiveNearByFrame()) {
+    for (int32_t frame = 0; frame < kShownFrames; ++frame) {
+        eyes_.push_back(path.framePose(frame).position);
+        required_[static_cast<size_t>(frame)] += kClearanceMargin;
+    }
+}
+
+bool Clearance::isClear(const Box3& box, double extra) const {
+    for (size_t i = 0; i < eyes_.size(); ++i)
+        if (distanceToBox(eyes_[i], box) < required_[i] + extra) return false;
+    return true;
+}
+
+}  // namespace scenegen

@@ -1,0 +1,118 @@
+// Playing the flight frame by frame, as the player's loop renders it.
+#include "flight_measures.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/flight.h"
+#include "app/renderer.h"
+#include "flight_path.h"
+#include "raster/timeline.h"
+#include "scene/mesh.h"
+
+namespace scenegen {
+
+namespace {
+
+constexpr uint32_t kClearBlue = 0x000000FFu;
+constexpr double kContentShare = 0.20;
+constexpr double kOneColourShare = 0.95;
+
+bool isTitle(const glyph::Mesh& mesh) { return std::strcmp(mesh.name, "Text01") == 0 || std::strcmp(mesh.name, "Text03") == 0; }
+
+// Share of the picture width between the leftmost and rightmost column that
+// the title alone covers, drawn with the frame's camera and clipping.
+double titleWidth(glyph::Renderer& scene) {
+    scene.clear();
+    for (glyph::Mesh* mesh = scene.meshes; mesh != nullptr; mesh = mesh->next) {
+        if (!isTitle(*mesh)) continue;
+        scene.transformMesh(*mesh);
+        scene.queueTriangles(*mesh);
+        scene.drawTriangles();
+    }
+    scene.downsample();
+    int32_t left = glyph::kFrameWidth, right = -1;
+    for (int32_t y = 0; y < glyph::kFrameHeight; ++y)
+        for (int32_t x = 0; x < glyph::kFrameWidth; ++x)
+            if (scene.frame[y * glyph::kFrameWidth + x] != kClearBlue) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return right < left ? 0.0 : static_cast<double>(right - left + 1) / glyph::kFrameWidth;
+}
+
+// The centre of the mesh projects into the picture, inside the depth range
+// and in front of what the frame drew there.
+bool centreInView(const glyph::Renderer& scene, const glyph::Mesh& mesh) {
+    const glyph::Camera& camera = scene.camera;
+    const glyph::Vec4 eye = camera.eyePosition();
+    const glyph::Vec4 offset = glyph::subtract(eye, mesh.center);
+    if (!(glyph::dot(offset, offset) < (static_cast<double>(camera.farPlane) + mesh.radius) *
+                                           (static_cast<double>(camera.farPlane) + mesh.radius)))
+        return false;
+    const glyph::Matrix4 m = glyph::multiply(camera.projection, camera.view.inverse());
+    const glyph::Vec4 c = glyph::transform(m, glyph::Vec4(mesh.center.x, mesh.center.y, mesh.center.z, 1.0f));
+    if (!(c.w > 0.0f)) return false;
+    const double x = (static_cast<double>(c.x) / c.w + 1.0) * (scene.width / 2);
+    const double y = (1.0 - static_cast<double>(c.y) / c.w) * (scene.height / 2);
+    const double depth = (static_cast<double>(c.z) - camera.nearPlane) / (static_cast<double>(camera.farPlane) - camera.nearPlane);
+    if (!(x >= 0 && x < scene.width && y >= 0 && y < scene.height && depth > 0.0 && depth < 1.0)) return false;
+    const uint32_t stored = scene.depthBuffer[static_cast<int32_t>(y) * scene.width + static_cast<int32_t>(x)];
+    return depth * 16777216.0 <= static_cast<double>(stored);
+}
+
+}  // namespace
+
+FlightMeasures measureFlight(glyph::Renderer& scene) {
+    FlightMeasures result;
+    std::vector<const glyph::Mesh*> lights;
+    for (const glyph::Mesh* mesh = scene.meshes; mesh != nullptr; mesh = mesh->next)
+        if (mesh->isGlow()) lights.push_back(mesh);
+    std::reverse(lights.begin(), lights.end());
+    std::vector<int32_t> lightRun(lights.size(), 0);
+    for (const glyph::Mesh* mesh : lights) result.lights.push_back({mesh->name, 0});
+    result.narrowestOpeningTitle = result.narrowestClosingTitle = 1.0;
+
+    int32_t run = 0;
+    float spin = 0.0f;
+    std::vector<uint32_t> pixels(glyph::kFramePixels);
+    for (int32_t frame = 0; frame < kShownFrames; ++frame) {
+        spin += glyph::kSpinPerFrame;
+        glyph::renderFlightFrame(scene, frame, spin);
+        const bool flashed = glyph::flashValue(frame) != 0;
+
+        for (size_t i = 0; i < lights.size(); ++i) {
+            lightRun[i] = centreInView(scene, *lights[i]) ? lightRun[i] + 1 : 0;
+            result.lights[i].longestRun = std::max(result.lights[i].longestRun, lightRun[i]);
+        }
+
+        if (flashed) {
+            run = 0;
+        } else {
+            ++result.framesMeasured;
+            std::copy(scene.frame, scene.frame + glyph::kFramePixels, pixels.begin());
+            const auto blue = std::count(pixels.begin(), pixels.end(), kClearBlue);
+            if (static_cast<double>(glyph::kFramePixels - blue) >= kContentShare * glyph::kFramePixels)
+                ++result.framesWithContent;
+            std::sort(pixels.begin(), pixels.end());
+            int32_t most = 0;
+            for (size_t i = 0; i < pixels.size();) {
+                size_t j = i;
+                while (j < pixels.size() && pixels[j] == pixels[i]) ++j;
+                most = std::max(most, static_cast<int32_t>(j - i));
+                i = j;
+            }
+            run = most > kOneColourShare * glyph::kFramePixels ? run + 1 : 0;
+            if (run > result.longestOneColourRun) {
+                result.longestOneColourRun = run;
+                result.oneColourRunStart = frame - run + 1;
+            }
+        }
+
+        if (frame <= 300) result.narrowestOpeningTitle = std::min(result.narrowestOpeningTitle, titleWidth(scene));
+        if (frame > kLastPathFrame) result.narrowestClosingTitle = std::min(result.narrowestClosingTitle, titleWidth(scene));
+    }
+    return result;
+}
+
+}  // namespace scenegen

@@ -1,0 +1,388 @@
+// Layout of the world. Objects are placed after the flight is fixed: each
+// candidate is built, its bounds tested against the camera on every shown
+// frame and against the footprints already taken, and dropped when it fails,
+// so the flight never cuts into anything by construction (and the checks
+// confirm it on the written script).
+#include "world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+#include "block_font.h"
+#include "prng.h"
+
+namespace scenegen {
+
+const uint32_t kPalette[kPaletteSize] = {
+    16514816u, 0u,       16777215u, 16711680u, 12583167u, 16426844u, 2031360u,
+    2918577653u, 65535u, 4653311u,  9271295u,  12614143u, 16728239u,
+};
+const int32_t kPaletteUse[kPaletteSize] = {50, 129, 11, 18, 2, 60, 19, 12, 1, 10, 12, 1, 3};
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Ground: 3 x 3 slabs of 33 x 33 cells, 70 units each.
+constexpr int32_t kGroundTiles = 3;
+constexpr int32_t kGroundCells = 33;
+constexpr double kGroundCell = 70.0;
+constexpr double kGroundTile = kGroundCells * kGroundCell;
+constexpr double kWorldX0 = -1.5 * kGroundTile;
+constexpr double kWorldZ0 = -400.0;
+constexpr double kGroundThickness = 20.0;
+
+// Extra distance kept at placement, above the checked margin, so rounding to
+// thousandths and the float camera never tip a close object over the limit.
+constexpr double kPlacementSlack = 6.0;
+
+constexpr int32_t kBoxCount = 262;
+constexpr int32_t kBlackPillars = 15;
+constexpr int32_t kCityCylinders = 17;
+constexpr int32_t kRoofs = 10;
+constexpr int32_t kLowPyramids = 10;
+constexpr int32_t kLowBlocks = 30;
+
+constexpr int32_t kBlack = 1, kWhite = 2, kTan = 5, kGreen = 6, kYellow = 0;
+
+struct Footprint {
+    double x0, z0, x1, z1;
+    bool overlaps(const Footprint& o, double gap) const {
+        return x0 - gap < o.x1 && o.x0 - gap < x1 && z0 - gap < o.z1 && o.z0 - gap < z1;
+    }
+};
+
+Point flatDirection(const FlightPath& path, double frame) {
+    Point d = path.position(frame + 5.0) - path.position(frame - 5.0);
+    d.y = 0.0;
+    return unitVector(d);
+}
+
+class WorldBuilder {
+public:
+    WorldBuilder(const FlightPath& path, const Clearance& clearance)
+        : path_(path), clearance_(clearance), rng_(0x676C7970686D6F74ull) {}
+
+    std::vector<ShapeMesh> build();
+
+private:
+    // Keeps the mesh when it is clear of the flight and of earlier footprints.
+    bool place(ShapeMesh mesh, std::vector<ShapeMesh>& into, int32_t material, bool claimsGround);
+    bool inWorld(const Box3& b) const {
+        return b.low.x > kWorldX0 + 10 && b.high.x < kWorldX0 + kGroundTiles * kGroundTile - 10 &&
+               b.low.z > kWorldZ0 + 10 && b.high.z < kWorldZ0 + kGroundTiles * kGroundTile - 10;
+    }
+
+    void addGround();
+    void addTitle();
+    void addGate();
+    void addLights();
+    void addWords();
+    void addPillars();
+    void addLowDistrict();
+    void addCity();
+    void assignMaterials();
+    std::vector<ShapeMesh> inScriptOrder();
+
+    const FlightPath& path_;
+    const Clearance& clearance_;
+    Prng rng_;
+    std::vector<Footprint> taken_;
+
+    std::vector<ShapeMesh> ground_, texts_, boxes_, cylinders_, pyramids_, lights_;
+};
+
+bool WorldBuilder::place(ShapeMesh mesh, std::vector<ShapeMesh>& into, int32_t material, bool claimsGround) {
+    const Box3 bounds = boundsOf(mesh);
+    if (!clearance_.isClear(bounds, kPlacementSlack)) return false;
+    const Footprint foot{bounds.low.x, bounds.low.z, bounds.high.x, bounds.high.z};
+    if (claimsGround) {
+        if (!inWorld(bounds)) return false;
+        for (const Footprint& other : taken_)
+            if (foot.overlaps(other, 30.0)) return false;
+        taken_.push_back(foot);
+    }
+    mesh.material = material;
+    into.push_back(std::move(mesh));
+    return true;
+}
+
+void WorldBuilder::addGround() {
+    for (int32_t r = 0; r < kGroundTiles; ++r) {
+        for (int32_t c = 0; c < kGroundTiles; ++c) {
+            ShapeMesh tile;
+            addGroundSlab(tile, kWorldX0 + c * kGroundTile, kWorldZ0 + r * kGroundTile, kGroundTile, kGroundCells,
+                          kGroundThickness);
+            tile.material = (r + c) % 2 == 0 ? kTan : kGreen;
+            ground_.push_back(std::move(tile));
+        }
+    }
+}
+
+void WorldBuilder::addTitle() {
+    // Two lines facing the start camera (which looks along +z), read from
+    // there: the letters' local +x runs along world -x.
+    const double cell = 5.0;
+    const double depth = 15.0;
+    const char* lines[2] = {"GLYPH", "MOTOR"};
+    const double tops[2] = {220.0, 175.0};
+    for (int32_t i = 0; i < 2; ++i) {
+        const std::vector<std::string> rows = wordBitmap(lines[i]);
+        const double width = rows[0].size() * cell;
+        ShapeMesh word;
+        addExtrudedBitmap(word, rows, cell, depth, Placement{{width / 2.0, tops[i], 0.0}, kPi});
+        word.material = kWhite;
+        texts_.push_back(std::move(word));
+        if (i == 0) texts_.push_back(ShapeMesh{});  // the empty text mesh
+    }
+    ShapeMesh backdrop;
+    addBox(backdrop, {-95, 110, 40}, {95, 250, 60}, Placement{});
+    if (!place(std::move(backdrop), boxes_, kBlack, true)) throw std::runtime_error("title backdrop is not clear");
+}
+
+void WorldBuilder::addGate() {
+    // A bright gate across the city run where the second flash begins.
+    const double frame = 1490.0;
+    const Point at = path_.position(frame);
+    const Point dir = flatDirection(path_, frame);
+    const Placement place{{at.x, 0.0, at.z}, std::atan2(dir.x, dir.z)};
+    const double inner = 205.0, outer = 265.0, top = at.y + 270.0, beam = at.y + 205.0;
+    ShapeMesh left, right, lintel;
+    addBox(left, {-outer, 0, -30}, {-inner, top, 30}, place);
+    addBox(right, {inner, 0, -30}, {outer, top, 30}, place);
+    addBox(lintel, {-inner, beam, -30}, {inner, top, 30}, place);
+    if (!this->place(std::move(left), boxes_, kWhite, true) || !this->place(std::move(right), boxes_, kWhite, true) ||
+        !this->place(std::move(lintel), boxes_, kWhite, false))
+        throw std::runtime_error("gate is not clear of the flight");
+    for (double side : {-1.0, 1.0}) {
+        ShapeMesh light;
+        addSphere(light, place.apply({side * (outer - 30.0), top + 45.0, 0.0}), 32.0, 10, 6);
+        if (!this->place(std::move(light), lights_, kGlowMaterial, false))
+            throw std::runtime_error("gate light is not clear of the flight");
+    }
+}
+
+void WorldBuilder::addLights() {
+    // Floating lights beside the route, ahead of the camera when it passes.
+    struct Spot {
+        double frame;
+        double side;
+        double lateral;
+        double rise;
+        double radius;
+    };
+    const Spot spots[] = {
+        {640, 1, 250, 40, 30},    {880, -1, 250, 60, 30},  {1130, 1, 260, 30, 30},  {1360, -1, 250, 50, 30},
+        {1950, 1, 260, 40, 30},   {2200, -1, 260, 60, 30}, {3150, 1, 420, -250, 45}, {3550, -1, 420, -250, 45},
+        {4560, 1, 110, 25, 22},   {5280, -1, 110, 25, 22},
+    };
+    for (const Spot& s : spots) {
+        bool placed = false;
+        for (int32_t attempt = 0; attempt < 40 && !placed; ++attempt) {
+            const double frame = s.frame + attempt * 7.0;
+            const Point at = path_.position(frame);
+            const Point dir = flatDirection(path_, frame);
+            const Point across{dir.z, 0.0, -dir.x};
+            const double lateral = s.lateral + attempt * 6.0;
+            ShapeMesh light;
+            addSphere(light, at + across * (s.side * lateral) + Point{0, s.rise, 0}, s.radius, 10, 6);
+            placed = place(std::move(light), lights_, kGlowMaterial, false);
+        }
+        if (!placed) throw std::runtime_error("no clear spot for a light");
+    }
+}
+
+void WorldBuilder::addWords() {
+    // Words hung across the low run, facing the camera as it comes.
+    const char* words[] = {"DEPTH", "SPAN", "PIXEL", "VERTEX", "DITHER", "FLASH"};
+    const double frames[] = {4240, 4530, 4840, 5130, 5430, 5720};
+    const int32_t materials[] = {8, 11, 12, 12, 3, 4};
+    const double cell = 8.0, depth = 12.0;
+    for (int32_t i = 0; i < 6; ++i) {
+        const std::vector<std::string> rows = wordBitmap(words[i]);
+        const double width = rows[0].size() * cell;
+        bool placed = false;
+        for (int32_t attempt = 0; attempt < 30 && !placed; ++attempt) {
+            const double frame = frames[i] + attempt * 5.0;
+            const Point at = path_.position(frame);
+            const Point dir = flatDirection(path_, frame);
+            const Point right{-dir.z, 0.0, dir.x};
+            const double top = at.y + 90.0 + kGlyphHeight * cell + attempt * 4.0;
+            const Point origin = Point{at.x, top, at.z} + right * (-width / 2.0);
+            ShapeMesh word;
+            addExtrudedBitmap(word, rows, cell, depth, Placement{origin, std::atan2(-dir.x, -dir.z)});
+            placed = place(std::move(word), texts_, materials[i], false);
+        }
+        if (!placed) throw std::runtime_error(std::string("no clear spot for the word ") + words[i]);
+    }
+}
+
+void WorldBuilder::addPillars() {
+    // A colonnade of black columns along the low run's west leg, close on
+    // alternating sides.
+    int32_t count = 0;
+    for (int32_t attempt = 0; count < kBlackPillars && attempt < 400; ++attempt) {
+        const double frame = 5160.0 + attempt * 9.0;
+        const Point at = path_.position(frame);
+        const Point dir = flatDirection(path_, frame);
+        const Point across{dir.z, 0.0, -dir.x};
+        const double side = (count % 2 == 0) ? 1.0 : -1.0;
+        const double radius = 18.0 + rng_.range(0.0, 10.0);
+        ShapeMesh pillar;
+        addCylinder(pillar, Point{at.x, 0.0, at.z} + across * (side * (radius + 95.0 + rng_.range(0.0, 30.0))),
+                    radius, 160.0 + rng_.range(0.0, 160.0), 21);
+        if (place(std::move(pillar), cylinders_, kNoMaterial, true)) ++count;
+    }
+    if (count < kBlackPillars) throw std::runtime_error("not enough room for the pillars");
+}
+
+void WorldBuilder::addLowDistrict() {
+    int32_t blocks = 0, pyramids = 0;
+    for (int32_t attempt = 0; (blocks < kLowBlocks || pyramids < kLowPyramids) && attempt < 6000; ++attempt) {
+        const double frame = rng_.range(4150.0, 5960.0);
+        const Point at = path_.position(frame);
+        const Point dir = flatDirection(path_, frame);
+        const Point across{dir.z, 0.0, -dir.x};
+        const double side = rng_.unit() < 0.5 ? -1.0 : 1.0;
+        const Point foot = Point{at.x, 0.0, at.z} + across * (side * rng_.range(110.0, 320.0));
+        const double half = rng_.range(18.0, 45.0);
+        const double yaw = std::atan2(dir.x, dir.z);
+        if (pyramids < kLowPyramids && rng_.unit() < 0.3) {
+            ShapeMesh pyramid;
+            addPyramid(pyramid, foot, half, rng_.range(50.0, 130.0), yaw);
+            if (place(std::move(pyramid), pyramids_, -1, true)) ++pyramids;
+        } else if (blocks < kLowBlocks) {
+            ShapeMesh block;
+            addBox(block, {-half, 0, -half * 0.8}, {half, rng_.range(30.0, 170.0), half * 0.8}, Placement{foot, yaw});
+            if (place(std::move(block), boxes_, -1, true)) ++blocks;
+        }
+    }
+    if (blocks < kLowBlocks || pyramids < kLowPyramids) throw std::runtime_error("not enough room in the low district");
+}
+
+void WorldBuilder::addCity() {
+    // Towers, round towers and pointed roofs, most of them near the route so
+    // the camera weaves between them, the rest anywhere in the city.
+    const int32_t towersWanted = kBoxCount - static_cast<int32_t>(boxes_.size());
+    int32_t towers = 0, rounds = 0, roofs = 0;
+    for (int32_t attempt = 0; (towers < towersWanted || rounds < kCityCylinders) && attempt < 40000; ++attempt) {
+        Point foot;
+        if (rng_.unit() < 0.75) {
+            const double frame = rng_.range(520.0, 4000.0);
+            const Point at = path_.position(frame);
+            const Point dir = flatDirection(path_, frame);
+            const Point across{dir.z, 0.0, -dir.x};
+            foot = Point{at.x, 0.0, at.z} + across * ((rng_.unit() < 0.5 ? -1.0 : 1.0) * rng_.range(220.0, 900.0)) +
+                   dir * rng_.range(-200.0, 200.0);
+        } else {
+            foot = {rng_.range(-3300.0, 3300.0), 0.0, rng_.range(500.0, 6400.0)};
+        }
+        if (foot.z < 500.0) continue;
+        const double height = 160.0 + 900.0 * std::pow(rng_.unit(), 1.6);
+        if (rounds < kCityCylinders && rng_.unit() < 0.1) {
+            ShapeMesh round;
+            addCylinder(round, foot, rng_.range(50.0, 110.0), height, 12);
+            if (place(std::move(round), cylinders_, -1, true)) ++rounds;
+            continue;
+        }
+        if (towers >= towersWanted) continue;
+        const double hx = rng_.range(50.0, 150.0), hz = rng_.range(50.0, 150.0);
+        ShapeMesh tower;
+        addBox(tower, {foot.x - hx, 0.0, foot.z - hz}, {foot.x + hx, height, foot.z + hz}, Placement{});
+        if (!place(std::move(tower), boxes_, -1, true)) continue;
+        ++towers;
+        if (roofs < kRoofs && rng_.unit() < 0.15) {
+            ShapeMesh roof;
+            const double half = std::min(hx, hz);
+            addPyramid(roof, {foot.x, height, foot.z}, half, half * rng_.range(0.8, 1.6), 0.0);
+            if (place(std::move(roof), pyramids_, -1, false)) ++roofs;
+        }
+    }
+    if (towers < towersWanted || rounds < kCityCylinders) throw std::runtime_error("not enough room in the city");
+    // Any roofs still missing go on the lowest towers, which are clear by the
+    // widest margin.
+    for (size_t i = boxes_.size(); roofs < kRoofs && i-- > 0;) {
+        const Box3 b = boundsOf(boxes_[i]);
+        if (b.high.y > 400.0 || b.low.z < 500.0) continue;
+        const double half = std::min(b.high.x - b.low.x, b.high.z - b.low.z) / 2.0;
+        ShapeMesh roof;
+        addPyramid(roof, {(b.low.x + b.high.x) / 2.0, b.high.y, (b.low.z + b.high.z) / 2.0}, half, half, 0.0);
+        if (place(std::move(roof), pyramids_, -1, false)) ++roofs;
+    }
+    if (roofs < kRoofs) throw std::runtime_error("not enough roofs");
+}
+
+void WorldBuilder::assignMaterials() {
+    // The last box is the script's last mesh, in palette entry 0.
+    boxes_.back().material = kYellow;
+    int32_t remaining[kPaletteSize];
+    std::copy(kPaletteUse, kPaletteUse + kPaletteSize, remaining);
+    std::vector<ShapeMesh*> open;
+    for (auto* list : {&ground_, &texts_, &boxes_, &cylinders_, &pyramids_, &lights_}) {
+        for (ShapeMesh& mesh : *list) {
+            if (mesh.material >= 0) {
+                --remaining[mesh.material];
+            } else if (!mesh.vertices.empty() && !(list == &cylinders_ && mesh.vertices.size() == 44)) {
+                open.push_back(&mesh);
+            }
+        }
+    }
+    std::vector<int32_t> bag;
+    for (int32_t m = 0; m < kPaletteSize; ++m) {
+        if (remaining[m] < 0) throw std::runtime_error("palette entry " + std::to_string(m) + " is used too often");
+        bag.insert(bag.end(), static_cast<size_t>(remaining[m]), m);
+    }
+    if (bag.size() != open.size()) throw std::runtime_error("meshes and palette uses do not add up");
+    for (size_t i = bag.size(); i > 1; --i) std::swap(bag[i - 1], bag[static_cast<size_t>(rng_.below(static_cast<int32_t>(i)))]);
+    for (size_t i = 0; i < open.size(); ++i) open[i]->material = bag[i];
+}
+
+std::vector<ShapeMesh> WorldBuilder::inScriptOrder() {
+    auto named = [](std::vector<ShapeMesh>& list, const char* kind) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "%s%02d", kind, static_cast<int>(i + 1));
+            list[i].name = name;
+        }
+    };
+    named(ground_, "Plane");
+    named(texts_, "Text");
+    named(boxes_, "Box");
+    named(cylinders_, "Cylinder");
+    named(pyramids_, "Pyramid");
+    named(lights_, "Sphere");
+    std::vector<ShapeMesh> all;
+    for (auto* list : {&ground_, &texts_}) all.insert(all.end(), list->begin(), list->end());
+    all.insert(all.end(), boxes_.begin(), boxes_.end() - 2);
+    for (auto* list : {&cylinders_, &pyramids_, &lights_}) all.insert(all.end(), list->begin(), list->end());
+    ShapeMesh camera;
+    camera.name = kCameraMeshName;
+    all.push_back(camera);
+    all.insert(all.end(), boxes_.end() - 2, boxes_.end());
+    return all;
+}
+
+std::vector<ShapeMesh> WorldBuilder::build() {
+    addGround();
+    addTitle();
+    addGate();
+    addLights();
+    addWords();
+    addPillars();
+    addLowDistrict();
+    addCity();
+    if (static_cast<int32_t>(boxes_.size()) != kBoxCount) throw std::runtime_error("wrong number of boxes");
+    assignMaterials();
+    return inScriptOrder();
+}
+
+}  // namespace
+
+std::vector<ShapeMesh> buildWorld(const FlightPath& path, const Clearance& clearance) {
+    return WorldBuilder(path, clearance).build();
+}
+
+}  // namespace scenegen
