@@ -32,7 +32,7 @@ fail() {
 
 # A minute of tone: longer than the run, so the music is still playing
 # when the key ends the player.
-sox -n -r 44100 -c 2 -b 16 "$work/Qorvu - Lintavel.ogg" synth 60 sine 440 vol 0.5
+sox -n -r 44100 -c 2 "$work/Qorvu - Lintavel.ogg" synth 60 sine 440 vol 0.5
 output="$work/device.raw"
 cat >"$work/run.sh" <<RUN
 #!/bin/sh
