@@ -1,7 +1,8 @@
 // What the music costs while it plays: the per-frame startIfIdle on the
 // main thread, and the share of one core the audio thread uses for
 // decoding and mixing. Runs on SDL's dummy driver unless SDL_AUDIODRIVER
-// names another; the piece is a sine tone made with sox.
+// names another. The piece is 30 s of pink noise made with sox: broadband,
+// so it decodes at a bit rate like that of real music.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <unistd.h>
@@ -30,7 +31,7 @@ public:
         saved_ = std::filesystem::current_path();
         std::filesystem::current_path(dir_);
         const std::string command = std::string("sox -n -r 44100 -c 2 '") + glyph::musicFileName +
-                                    "' synth 120 sine 440 vol 0.5 >/dev/null 2>&1";
+                                    "' synth 30 pinknoise vol 0.3 >/dev/null 2>&1";
         if (std::system(command.c_str()) != 0) return;
         music.startIfIdle();
     }
