@@ -14,7 +14,7 @@ namespace {
 
 constexpr int32_t kMaxScale = 16;
 constexpr int32_t kMaxColumns = 1000;
-constexpr int64_t kMaxSheetPixels = 200'000'000;
+constexpr int64_t kMaxSheetPixels = 50'000'000;  // 150 MB of RGB in memory
 
 std::optional<int32_t> smallNumber(const std::string& text, int32_t low, int32_t high) {
     if (text.empty() || text.size() > 6) return std::nullopt;
