@@ -139,7 +139,8 @@ bool ScriptChecker::checkRun(bool another, bool isVertexRun) {
     const int32_t length = isVertexRun ? vertexRunLength_ : faceRunLength_;
     const int32_t capacity = isVertexRun ? mesh_.vertexCount : mesh_.faceCount;
     if (length <= 0)
-        return fail(lineNumber_, quoted(keyword) + " line after a " + quoted(countKeyword) + " count of 0");
+        return fail(lineNumber_, quoted(keyword) + " line after " + (isVertexRun ? "a " : "an ") + quoted(countKeyword) +
+                                     " count of 0");
     if (length > capacity) {
         return fail(lineNumber_, "run of " + std::to_string(length) + " " + quoted(keyword) + " lines exceeds the mesh's " +
                                      std::to_string(capacity) + (isVertexRun ? " vertices" : " faces"));
