@@ -2,7 +2,8 @@
 # half block already replaced by "H", and prints "ok" when the pane shows the
 # flight's picture: 50 rows of exactly 80 half blocks, much of it the blue
 # clear colour, and the white and black overlay triangles in the upper-left
-# corner. Otherwise it prints what is still missing.
+# corner. Otherwise it prints what is still missing. With -v sceneShown=1
+# the blue is not required: later in the flight the scene fills the screen.
 function apply(params,    p, count, i, code) {
     count = split(params, p, ";")
     if (count == 0) { fg = "d"; bg = "d"; return }
@@ -49,7 +50,7 @@ BEGIN { fg = "d"; bg = "d"; row = 0; fullRows = 0; blueCells = 0; whiteCorner = 
 END {
     missing = ""
     if (fullRows < 50) missing = missing " only " fullRows " of 50 rows hold 80 half blocks;"
-    if (blueCells < 400) missing = missing " only " blueCells " cells in the blue clear colour;"
+    if (!sceneShown && blueCells < 400) missing = missing " only " blueCells " cells in the blue clear colour;"
     if (!whiteCorner) missing = missing " no white overlay triangle;"
     if (!blackCorner) missing = missing " no black overlay triangle;"
     print (missing == "" ? "ok" : "missing:" missing)

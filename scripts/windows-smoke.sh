@@ -72,7 +72,9 @@ say "audio test passed"
 # --- The flight in a Wine console ----------------------------------------------------
 # The player is started from a command prompt, as a user would start it: the
 # prompt's line read also starts Wine's console reading keys, which the
-# player's key test then sees.
+# player's key test then sees. The music file lies in its directory and
+# plays through waveOut on an ALSA null sink (which prints nothing), so the
+# run passes the music's start and ends with a stream still playing.
 pane() { tmux -L "$socket" capture-pane -p "$@" -t glyph; }
 # Polls `check` every 0.2 s for up to $1 seconds.
 waitFor() {
@@ -91,15 +93,22 @@ fail() {
   exit 1
 }
 windowsPath() { local p="$1"; echo "Z:${p//\//\\}"; }
-mkdir -p "$work/run"
+mkdir -p "$work/run" "$work/home"
+sox -V1 -n -r 44100 -c 2 "$work/run/Qorvu - Lintavel.ogg" synth 20 sine 220 vol 0.3
+printf 'pcm.!default { type null }\nctl.!default { type null }\n' >"$work/home/.asoundrc"
 prompt="$(windowsPath "$work/run")>"
 promptShown() { pane | grep -qF "$prompt"; }
-picture() { pane -e | LC_ALL=C sed 's/\xe2\x96\x84/H/g' | LC_ALL=C awk -f "$root/scripts/windows-smoke-picture.awk"; }
+# picture [sceneShown]: "ok" or what the pane still lacks.
+picture() {
+  pane -e | LC_ALL=C sed 's/\xe2\x96\x84/H/g' |
+    LC_ALL=C awk -v sceneShown="${1:-0}" -f "$root/scripts/windows-smoke-picture.awk"
+}
 pictureShown() { [ "$(picture)" = ok ]; }
 statusShown() { pane | grep -q 'glyph-status=0'; }
 sessionGone() { ! tmux -L "$socket" has-session -t glyph 2>/dev/null; }
 
-tmux -L "$socket" new-session -d -s glyph -x 80 -y 50 -c "$work/run" "wine cmd"
+tmux -L "$socket" new-session -d -s glyph -x 80 -y 50 -c "$work/run" \
+     "HOME='$work/home' WINEDLLOVERRIDES='mscoree,mshtml=' wine cmd"
 waitFor 30 promptShown || fail "no command prompt"
 say "command prompt up; starting the player"
 tmux -L "$socket" send-keys -t glyph "$(windowsPath "$exe")" Enter
@@ -107,6 +116,10 @@ msNow() { echo $(( ${EPOCHREALTIME/./} / 1000 )); }
 launched=$(msNow)
 waitFor 60 pictureShown || fail "no flight picture: $(picture)"
 say "picture up $(( $(msNow) - launched )) ms after the start"
+# The music starts with frame 411, 16.44 s after the clock's start.
+sleep $(( 18 - ($(msNow) - launched) / 1000 ))
+[ "$(picture 1)" = ok ] || fail "the picture broke once the music started: $(picture 1)"
+say "picture still up after the music's start"
 
 keyed=$(msNow)
 tmux -L "$socket" send-keys -t glyph Enter

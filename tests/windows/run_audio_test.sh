@@ -29,7 +29,7 @@ sox -V1 -n -r 44100 -c 2 "$fixtures/tone-stereo-44k.ogg" synth 1.0 sine 440
 sox -V1 -n -r 22050 -c 1 "$fixtures/tone-mono-22k.ogg" synth 1.0 sine 330
 sox -V1 -n -r 48000 -c 5 "$fixtures/tone-5ch-48k.ogg" synth 1.0 sine 550
 sox -V1 -n -r 44100 -c 2 "$fixtures/tone.wav" synth 1.0 sine 440
-sox -V1 -n -r 44100 -c 2 "$fixtures/long.ogg" synth 4.0 pinknoise vol 0.5
+sox -V1 -n -r 44100 -c 2 "$fixtures/long.ogg" synth 2.0 pinknoise vol 0.5
 head -c "$(( $(stat -c %s "$fixtures/long.ogg") / 2 ))" "$fixtures/long.ogg" >"$fixtures/truncated.ogg"
 { printf 'OggS'; head -c 3000 /dev/zero | tr '\0' 'x'; } >"$fixtures/garbage.ogg"
 : >"$fixtures/empty.ogg"

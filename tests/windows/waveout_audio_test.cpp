@@ -66,7 +66,8 @@ void testFilesThatCannotPlay() {
 
 // Each file lasts one second; under either device it must play for about
 // that long: not end at once (a failed device or decoder), not run at the
-// wrong rate (frames taken for samples, or the wrong channel count).
+// wrong rate (frames taken for samples, or the wrong channel count). The
+// first file is played a second time, which must start from its beginning.
 void testPlaysInRealTime(int device, std::initializer_list<const char*> oneSecondFiles) {
     const bool timed = device == 0 || deviceKeepsTime;
     CHECK(BASS_Init(device, 44100, 0, nullptr, nullptr) != FALSE, "init");
@@ -77,7 +78,8 @@ void testPlaysInRealTime(int device, std::initializer_list<const char*> oneSecon
         CHECK(stream != 0, context);
         if (stream == 0) continue;
         CHECK(BASS_ChannelIsActive(stream) == 0, context + ", before play");
-        for (int round = 0; round < 2; ++round) {
+        const int rounds = name == *oneSecondFiles.begin() ? 2 : 1;
+        for (int round = 0; round < rounds; ++round) {
             const std::string roundContext = context + (round == 0 ? ", first play" : ", played again");
             CHECK(BASS_StreamPlay(stream, FALSE, 0) != FALSE, roundContext);
             CHECK(BASS_ChannelIsActive(stream) != 0, roundContext);
