@@ -196,12 +196,14 @@ TEST_F(CameraTest, LensAndPerspective) {
     EXPECT_EQ(camera->projection[0][0], 1.0f);
 }
 
-// h = fovScale x near is rounded to float before w and the frustum use it.
+// h = fovScale x near is rounded to float before w and the frustum use it;
+// at near 50 that moves m[1][1] one float step away from 1 / fovScale.
 TEST_F(CameraTest, PerspectiveRoundsTheHalfHeight) {
-    const float fov = 0.3925f, nearDistance = 15.0f;
-    camera->setPerspective(fov, 1.0f, nearDistance, 6500.0f);
+    const float fov = 0.3925f, nearDistance = 50.0f;
+    camera->setPerspective(fov, 1.0f, nearDistance, 2550.0f);
     const float h = static_cast<float>(static_cast<double>(fov) * nearDistance);
     EXPECT_EQ(camera->projection[1][1], static_cast<float>(2.0 * nearDistance / (2.0 * h)));
+    EXPECT_NE(camera->projection[1][1], static_cast<float>(1.0 / fov));
 }
 
 TEST_F(CameraTest, EyePositionIsColumnThree) {
