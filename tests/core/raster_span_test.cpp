@@ -112,6 +112,32 @@ TEST(SpanDepthTest, PassesOnlyWhenStrictlyNearer) {
     }
 }
 
+// Spans one depth unit deep step by 1 per column, reaching the ends of the
+// drawable range: 1 is drawn, and 0xFFFFFF loses to the cleared 0xFFFFFF.
+TEST(SpanDepthTest, ReachesBothEndsOfTheDrawableRange) {
+    struct Case {
+        int32_t z0, z1;
+        uint32_t depthAtColumn0;
+        int32_t end;  // columns 1 to end - 1 are written
+    };
+    const Case cases[] = {
+        {0, 1, 0, 256},
+        {65535, 65536, 0xFFFF00, 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.z0);
+        RasterCanvas canvas(300, 3);
+        canvas.r().fillSpan(kRow, 0, 256, c.z0, c.z1, 0x00ABCDEFu);
+        for (int32_t x = 1; x < 300; ++x) {
+            const bool written = x < c.end;
+            ASSERT_EQ(canvas.color(x, kRow), written ? 0x00ABCDEFu : kClearColor) << x;
+            if (written) {
+                ASSERT_EQ(canvas.depth(x, kRow), c.depthAtColumn0 + static_cast<uint32_t>(x)) << x;
+            }
+        }
+    }
+}
+
 // The whole colour word is stored, flag byte included.
 TEST(FillSpan, StoresTheFlagByte) {
     RasterCanvas canvas(kWidth, 3);
