@@ -45,24 +45,78 @@ int32_t defaultScale(OutputFormat format) {
     }
 }
 
+// Which options the command line set, for the checks that depend on them.
+struct GivenOptions {
+    bool phase = false, scale = false, columns = false, name = false;
+};
+
+bool takesValue(const std::string& key) {
+    static const char* const kValued[] = {"--frames", "--format", "--out",     "--scene",
+                                          "--phase",  "--scale",  "--columns", "--name"};
+    for (const char* v : kValued) {
+        if (key == v) return true;
+    }
+    return false;
+}
+
+// Stores one option's value; returns a message when the value is unusable.
+std::string applyValue(const std::string& key, const std::string& value, RenderOptions& o, GivenOptions& given) {
+    if (key == "--frames") {
+        FrameList list = parseFrameList(value);
+        if (!list.error.empty()) return list.error;
+        o.frames = std::move(list.frames);
+    } else if (key == "--format") {
+        const auto format = formatNamed(value);
+        if (!format) return "unknown format '" + value + "' (raw, png, sheet, gif or ansi)";
+        o.format = *format;
+    } else if (key == "--out") {
+        if (value.empty()) return "--out needs a folder name";
+        o.outDir = value;
+    } else if (key == "--scene") {
+        if (value.empty()) return "--scene needs a file name";
+        o.scenePath = value;
+    } else if (key == "--phase") {
+        if (value == "odd") o.phase = Phase::Odd;
+        else if (value == "even") o.phase = Phase::Even;
+        else if (value == "blend") o.phase = Phase::Blend;
+        else return "unknown phase '" + value + "' (odd, even or blend)";
+        given.phase = true;
+    } else if (key == "--scale") {
+        const auto scale = smallNumber(value, 1, kMaxScale);
+        if (!scale) return "--scale must be a whole number from 1 to 16, not '" + value + "'";
+        o.scale = *scale;
+        given.scale = true;
+    } else if (key == "--columns") {
+        const auto columns = smallNumber(value, 1, kMaxColumns);
+        if (!columns) return "--columns must be a whole number from 1 to 1000, not '" + value + "'";
+        o.columns = *columns;
+        given.columns = true;
+    } else if (key == "--name") {
+        if (value.empty()) return "--name needs a file name";
+        o.name = value;
+        given.name = true;
+    }
+    return {};
+}
+
 // Checks that need every option at once.
-std::string crossCheck(RenderOptions& o, bool phaseGiven, bool scaleGiven, bool columnsGiven, bool nameGiven) {
+std::string crossCheck(RenderOptions& o, const GivenOptions& given) {
     if (o.frames.empty()) return "no frames chosen: give --frames, e.g. --frames 0-7200/100";
     if (o.outDir.empty()) return "no output folder: give --out DIR";
     const bool pictures = o.format == OutputFormat::Png || o.format == OutputFormat::Sheet || o.format == OutputFormat::Gif;
     if (o.hires && o.format != OutputFormat::Raw) return "--hires only applies to --format raw";
-    if (scaleGiven && !pictures) return "--scale only applies to --format png, sheet or gif";
-    if (columnsGiven && o.format != OutputFormat::Sheet) return "--columns only applies to --format sheet";
-    if (nameGiven && o.format != OutputFormat::Sheet && o.format != OutputFormat::Gif) {
+    if (given.scale && !pictures) return "--scale only applies to --format png, sheet or gif";
+    if (given.columns && o.format != OutputFormat::Sheet) return "--columns only applies to --format sheet";
+    if (given.name && o.format != OutputFormat::Sheet && o.format != OutputFormat::Gif) {
         return "--name only applies to --format sheet or gif";
     }
-    if (phaseGiven && o.format == OutputFormat::Raw) return "--phase does not apply to --format raw (it holds both phases)";
+    if (given.phase && o.format == OutputFormat::Raw) return "--phase does not apply to --format raw (it holds both phases)";
     if (o.format == OutputFormat::Ansi) {
-        if (phaseGiven && o.phase == Phase::Blend) return "--format ansi shows one phase: use --phase odd or even";
-        if (!phaseGiven) o.phase = Phase::Odd;
+        if (given.phase && o.phase == Phase::Blend) return "--format ansi shows one phase: use --phase odd or even";
+        if (!given.phase) o.phase = Phase::Odd;
     }
     if (o.name.find('/') != std::string::npos) return "--name takes a file name, not a path: '" + o.name + "'";
-    if (!scaleGiven) o.scale = defaultScale(o.format);
+    if (!given.scale) o.scale = defaultScale(o.format);
     if (o.format == OutputFormat::Sheet) {
         const int64_t pixels = ContactSheet::pixelCount(static_cast<int32_t>(o.frames.size()), o.columns, o.scale);
         if (pixels > kMaxSheetPixels) {
@@ -81,15 +135,15 @@ std::string crossCheck(RenderOptions& o, bool phaseGiven, bool scaleGiven, bool 
 ParsedOptions parseRenderOptions(const std::vector<std::string>& args) {
     ParsedOptions parsed;
     RenderOptions& o = parsed.options;
-    bool phaseGiven = false, scaleGiven = false, columnsGiven = false, nameGiven = false;
-
     for (const std::string& arg : args) {
         if (arg == "--help" || arg == "-h") {
             o.help = true;
             return parsed;
         }
     }
-    for (size_t i = 0; i < args.size(); ++i) {
+
+    GivenOptions given;
+    for (size_t i = 0; i < args.size() && parsed.error.empty(); ++i) {
         std::string key = args[i];
         std::optional<std::string> inlineValue;
         if (const size_t eq = key.find('='); key.rfind("--", 0) == 0 && eq != std::string::npos) {
@@ -97,65 +151,19 @@ ParsedOptions parseRenderOptions(const std::vector<std::string>& args) {
             key = key.substr(0, eq);
         }
         if (key == "--hires") {
-            if (inlineValue) return parsed.error = "--hires takes no value", parsed;
+            if (inlineValue) parsed.error = "--hires takes no value";
             o.hires = true;
-            continue;
-        }
-        static const char* const kValued[] = {"--frames", "--format", "--out", "--scene",
-                                              "--phase",  "--scale",  "--columns", "--name"};
-        bool known = false;
-        for (const char* v : kValued) known = known || key == v;
-        if (!known) {
+        } else if (!takesValue(key)) {
             parsed.error = "unknown option '" + args[i] + "' (see --help)";
-            return parsed;
-        }
-        std::string value;
-        if (inlineValue) {
-            value = *inlineValue;
+        } else if (inlineValue) {
+            parsed.error = applyValue(key, *inlineValue, o, given);
         } else if (i + 1 < args.size()) {
-            value = args[++i];
+            parsed.error = applyValue(key, args[++i], o, given);
         } else {
             parsed.error = key + " needs a value";
-            return parsed;
-        }
-
-        if (key == "--frames") {
-            FrameList list = parseFrameList(value);
-            if (!list.error.empty()) return parsed.error = list.error, parsed;
-            o.frames = std::move(list.frames);
-        } else if (key == "--format") {
-            const auto format = formatNamed(value);
-            if (!format) return parsed.error = "unknown format '" + value + "' (raw, png, sheet, gif or ansi)", parsed;
-            o.format = *format;
-        } else if (key == "--out") {
-            if (value.empty()) return parsed.error = "--out needs a folder name", parsed;
-            o.outDir = value;
-        } else if (key == "--scene") {
-            if (value.empty()) return parsed.error = "--scene needs a file name", parsed;
-            o.scenePath = value;
-        } else if (key == "--phase") {
-            if (value == "odd") o.phase = Phase::Odd;
-            else if (value == "even") o.phase = Phase::Even;
-            else if (value == "blend") o.phase = Phase::Blend;
-            else return parsed.error = "unknown phase '" + value + "' (odd, even or blend)", parsed;
-            phaseGiven = true;
-        } else if (key == "--scale") {
-            const auto scale = smallNumber(value, 1, kMaxScale);
-            if (!scale) return parsed.error = "--scale must be a whole number from 1 to 16, not '" + value + "'", parsed;
-            o.scale = *scale;
-            scaleGiven = true;
-        } else if (key == "--columns") {
-            const auto columns = smallNumber(value, 1, kMaxColumns);
-            if (!columns) return parsed.error = "--columns must be a whole number from 1 to 1000, not '" + value + "'", parsed;
-            o.columns = *columns;
-            columnsGiven = true;
-        } else if (key == "--name") {
-            if (value.empty()) return parsed.error = "--name needs a file name", parsed;
-            o.name = value;
-            nameGiven = true;
         }
     }
-    parsed.error = crossCheck(o, phaseGiven, scaleGiven, columnsGiven, nameGiven);
+    if (parsed.error.empty()) parsed.error = crossCheck(o, given);
     return parsed;
 }
 
