@@ -107,6 +107,34 @@ TEST(RenderRun, RefusesOutputThatCannotBeWrittenBeforeRendering) {
     EXPECT_NE(errors.str().find("output folder"), std::string::npos) << errors.str();
 }
 
+// Every format's file is made to land on a full disk.
+TEST(RenderRun, AFailedWriteEndsWithStatusOneNamingTheFile) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    struct Case {
+        OutputFormat format;
+        const char* file;
+    };
+    const Case cases[] = {
+        {OutputFormat::Raw, "frame-00000.raw"}, {OutputFormat::Png, "frame-00000.png"},
+        {OutputFormat::Ansi, "frame-00000.ans"}, {OutputFormat::Sheet, "sheet.png"},
+        {OutputFormat::Gif, "flight.gif"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempDir dir;
+        std::filesystem::create_symlink("/dev/full", dir.path() / c.file);
+        RenderOptions o;
+        o.frames = {0};
+        o.format = c.format;
+        o.outDir = dir.path().string();
+        o.scale = 1;
+        o.name = c.file;
+        std::ostringstream errors;
+        EXPECT_EQ(runRender(o, errors, false), kExitWriteFailed);
+        EXPECT_NE(errors.str().find(c.file), std::string::npos) << errors.str();
+    }
+}
+
 TEST(RenderRun, RefusesAnInvalidSceneWithTheValidatorsMessage) {
     TempDir dir;
     const auto scene = dir.path() / "broken.txt";

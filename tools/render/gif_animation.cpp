@@ -161,11 +161,10 @@ std::string GifAnimation::close() {
     const int closed = EGifCloseFile(gif_, &error);
     gif_ = nullptr;
     if (message.empty() && closed == GIF_ERROR) message = failure(error);
-    const bool written = std::fflush(file_) == 0 && std::ferror(file_) == 0;
-    const int writeErrno = errno;
-    std::fclose(file_);
+    int writeErrno = std::fflush(file_) == 0 ? 0 : errno;
+    if (std::fclose(file_) != 0 && writeErrno == 0) writeErrno = errno;
     file_ = nullptr;
-    if (message.empty() && !written) message = path_ + ": " + std::strerror(writeErrno);
+    if (message.empty() && writeErrno != 0) message = path_ + ": " + std::strerror(writeErrno);
     return message;
 }
 

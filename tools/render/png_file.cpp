@@ -59,11 +59,10 @@ std::string writePng(const std::string& path, const Image& image) {
     if (file == nullptr) return path + ": " + std::strerror(errno);
     Failure failure;
     const bool encoded = encode(file, image, rows.data(), failure);
-    const bool flushed = std::fflush(file) == 0;
-    const int savedErrno = errno;
-    const bool closed = std::fclose(file) == 0;
+    int writeErrno = std::fflush(file) == 0 ? 0 : errno;
+    if (std::fclose(file) != 0 && writeErrno == 0) writeErrno = errno;
     if (!encoded) return path + ": " + failure.message;
-    if (!flushed || !closed) return path + ": " + std::strerror(savedErrno);
+    if (writeErrno != 0) return path + ": " + std::strerror(writeErrno);
     return {};
 }
 

@@ -2,7 +2,9 @@
 // a run over the whole flight holds at most one frame (plus a sheet) in memory.
 #include "tools/render/render_run.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -28,11 +30,12 @@ namespace fs = std::filesystem;
 constexpr int32_t kCentisecondsPerFrame = 4;
 
 std::string writeBytes(const fs::path& path, const void* data, size_t size) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return path.string() + ": cannot create the file";
-    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-    out.close();
-    if (!out) return path.string() + ": write failed";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return path.string() + ": " + std::strerror(errno);
+    int writeErrno = std::fwrite(data, 1, size, file) == size ? 0 : errno;
+    if (std::fflush(file) != 0 && writeErrno == 0) writeErrno = errno;
+    if (std::fclose(file) != 0 && writeErrno == 0) writeErrno = errno;
+    if (writeErrno != 0) return path.string() + ": " + std::strerror(writeErrno);
     return {};
 }
 
