@@ -213,6 +213,28 @@ TEST_F(SceneLoaderTest, LineBufferKeepsBytesOfLongerLines) {
     EXPECT_EQ(done.lineBuffer[2], '0');
 }
 
+// clearScene returns the Renderer to its constructed scene, so loads into a
+// reused Renderer (tests, fuzzer, tools) do not see each other.
+TEST_F(SceneLoaderTest, ClearSceneForgetsTheLoad) {
+    load(sceneScript({"n A", "vc 1", "v 1000 0 0", "m 0 1000 0", "m 1000 0 0", "m 0 0 1000", "m 1 2 3",
+                      "c 50000 2550000 785", "cp 1000 2000 3000", "cr 0 0 1000 500", "cp 0 0 0", "mc 0"}));
+    ASSERT_EQ(camera().keyCount, 2);
+    clearScene(*renderer);
+    EXPECT_EQ(renderer->meshes, nullptr);
+    EXPECT_EQ(camera().keyCount, 0);
+    EXPECT_EQ(camera().fovScale, 0.0f);
+    const Matrix4 identity;
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            EXPECT_EQ(camera().view[r][c], identity[r][c]);
+            EXPECT_EQ(camera().base[r][c], identity[r][c]);
+            EXPECT_EQ(camera().frameMatrices[0][r][c], identity[r][c]);
+        }
+    }
+    EXPECT_EQ(camera().keys[0].position.y, 0.0f);
+    EXPECT_EQ(camera().keys[0].angle, 0.0f);
+}
+
 TEST(MatchPrefix, ComparesTheFirstBytes) {
     EXPECT_TRUE(matchPrefix("vc 8", "vc ", 3));
     EXPECT_FALSE(matchPrefix("vc 8", "v ", 2));
