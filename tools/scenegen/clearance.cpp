@@ -21,6 +21,17 @@ std::vector<double> effectiveNearByFrame() {
     return result;
 }
 
+std::vector<double> farByFrame() {
+    std::vector<double> result;
+    float nearPlane = kLensNear;
+    float farPlane = kLensFar;
+    for (int32_t frame = 0; frame < kShownFrames; ++frame) {
+        glyph::applyClippingSchedule(frame, nearPlane, farPlane);
+        result.push_back(farPlane);
+    }
+    return result;
+}
+
 Box3 boundsOf(const ShapeMesh& mesh) {
     const double inf = std::numeric_limits<double>::infinity();
     Box3 box{{inf, inf, inf}, {-inf, -inf, -inf}};
@@ -39,9 +50,12 @@ double distanceToBox(Point p, const Box3& box) {
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-Clearance::Clearance(const FlightPath& path) : required_(effectiveNearByFrame()) {
+Clearance::Clearance(const FlightPath& path)
+    : nearDepth_(effectiveNearByFrame()), far_(farByFrame()), required_(nearDepth_) {
     for (int32_t frame = 0; frame < kShownFrames; ++frame) {
-        eyes_.push_back(path.framePose(frame).position);
+        const Pose pose = path.framePose(frame);
+        eyes_.push_back(pose.position);
+        views_.push_back(basisOf(pose.yaw, pose.pitch));
         required_[static_cast<size_t>(frame)] += kClearanceMargin;
     }
 }

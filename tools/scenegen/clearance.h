@@ -17,6 +17,8 @@ constexpr double kClearanceMargin = 20.0;
 // The distance at which the depth of every shown frame reaches 0, in the
 // order the player applies its clipping schedule.
 std::vector<double> effectiveNearByFrame();
+// The far distance in force on each shown frame.
+std::vector<double> farByFrame();
 
 struct Box3 {
     Point low;
@@ -34,9 +36,15 @@ public:
     bool isClear(const Box3& box, double extra) const;
     const std::vector<Point>& eyes() const { return eyes_; }
     const std::vector<double>& required() const { return required_; }
+    const std::vector<Basis>& views() const { return views_; }
+    const std::vector<double>& nearDepth() const { return nearDepth_; }
+    const std::vector<double>& farDistance() const { return far_; }
 
 private:
     std::vector<Point> eyes_;
+    std::vector<Basis> views_;
+    std::vector<double> nearDepth_;  // effective near, without the margin
+    std::vector<double> far_;
     std::vector<double> required_;
 };
 

@@ -6,8 +6,10 @@
 #include "world.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -61,6 +63,9 @@ Point flatDirection(const FlightPath& path, double frame) {
     return unitVector(d);
 }
 
+bool segmentHitsBox(Point from, Point to, const Box3& box);
+bool segmentHitsTriangle(Point from, Point to, const std::array<Point, 3>& t);
+
 class WorldBuilder {
 public:
     WorldBuilder(const FlightPath& path, const Clearance& clearance)
@@ -75,6 +80,10 @@ private:
         return b.low.x > kWorldX0 + 10 && b.high.x < kWorldX0 + kGroundTiles * kGroundTile - 10 &&
                b.low.z > kWorldZ0 + 10 && b.high.z < kWorldZ0 + kGroundTiles * kGroundTile - 10;
     }
+
+    // The longest run of shown frames with the light's centre in view.
+    int32_t longestView(Point centre, double radius) const;
+    bool placeVisibleLight(const std::function<Point(int32_t)>& spot, int32_t attempts, double radius);
 
     void addGround();
     void addTitle();
@@ -91,6 +100,13 @@ private:
     const Clearance& clearance_;
     Prng rng_;
     std::vector<Footprint> taken_;
+    struct Occluder {
+        Box3 bounds;
+        std::vector<std::array<Point, 3>> triangles;
+    };
+    std::vector<Occluder> occluders_;
+    Placement gate_;
+    double gateEyeHeight_ = 0.0;
 
     std::vector<ShapeMesh> ground_, texts_, boxes_, cylinders_, pyramids_, lights_;
 };
@@ -105,9 +121,84 @@ bool WorldBuilder::place(ShapeMesh mesh, std::vector<ShapeMesh>& into, int32_t m
             if (foot.overlaps(other, 30.0)) return false;
         taken_.push_back(foot);
     }
+    if (material != kGlowMaterial) {
+        Occluder occluder{bounds, {}};
+        for (const Triangle& t : mesh.faces)
+            occluder.triangles.push_back({mesh.vertex(t.a), mesh.vertex(t.b), mesh.vertex(t.c)});
+        occluders_.push_back(std::move(occluder));
+    }
     mesh.material = material;
     into.push_back(std::move(mesh));
     return true;
+}
+
+bool segmentHitsBox(Point from, Point to, const Box3& box) {
+    double enter = 0.0, leave = 1.0;
+    const double start[3] = {from.x, from.y, from.z}, end[3] = {to.x, to.y, to.z};
+    const double low[3] = {box.low.x, box.low.y, box.low.z}, high[3] = {box.high.x, box.high.y, box.high.z};
+    for (int axis = 0; axis < 3; ++axis) {
+        const double d = end[axis] - start[axis];
+        if (std::fabs(d) < 1e-12) {
+            if (start[axis] < low[axis] || start[axis] > high[axis]) return false;
+            continue;
+        }
+        double t0 = (low[axis] - start[axis]) / d, t1 = (high[axis] - start[axis]) / d;
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    return true;
+}
+
+bool segmentHitsTriangle(Point from, Point to, const std::array<Point, 3>& t) {
+    const Point dir = to - from;
+    const Point e1 = t[1] - t[0], e2 = t[2] - t[0];
+    const Point p = crossProduct(dir, e2);
+    const double det = dotProduct(e1, p);
+    if (std::fabs(det) < 1e-12) return false;
+    const double inv = 1.0 / det;
+    const Point s = from - t[0];
+    const double u = dotProduct(s, p) * inv;
+    if (u < 0.0 || u > 1.0) return false;
+    const Point q = crossProduct(s, e1);
+    const double v = dotProduct(dir, q) * inv;
+    if (v < 0.0 || u + v > 1.0) return false;
+    const double along = dotProduct(e2, q) * inv;
+    return along >= 0.0 && along <= 1.0;
+}
+
+int32_t WorldBuilder::longestView(Point centre, double radius) const {
+    // The centre in the picture, inside the depth range, with nothing placed
+    // so far (or the ground) between it and the camera.
+    const std::vector<Point>& eyes = clearance_.eyes();
+    int32_t run = 0, longest = 0;
+    for (size_t f = 0; f < eyes.size(); ++f) {
+        const Basis& view = clearance_.views()[f];
+        const Point offset = centre - eyes[f];
+        const double depth = -dotProduct(offset, view.back);
+        // At least a frame pixel and a half across: 80 pixels span 2 x 0.3925.
+        bool seen = depth > clearance_.nearDepth()[f] + 5.0 && depth < clearance_.farDistance()[f] - 5.0 &&
+                    2.0 * radius * 80.0 / (0.785 * depth) >= 1.5 &&
+                    length(offset) < clearance_.farDistance()[f] + radius &&
+                    std::fabs(dotProduct(offset, view.right)) < 0.36 * depth &&
+                    std::fabs(dotProduct(offset, view.up)) < 0.36 * depth;
+        if (seen) {
+            for (const Occluder& occluder : occluders_) {
+                if (!segmentHitsBox(eyes[f], centre, occluder.bounds)) continue;
+                for (const auto& t : occluder.triangles) {
+                    if (segmentHitsTriangle(eyes[f], centre, t)) {
+                        seen = false;
+                        break;
+                    }
+                }
+                if (!seen) break;
+            }
+        }
+        run = seen ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
 }
 
 void WorldBuilder::addGround() {
@@ -157,16 +248,53 @@ void WorldBuilder::addGate() {
     if (!this->place(std::move(left), boxes_, kWhite, true) || !this->place(std::move(right), boxes_, kWhite, true) ||
         !this->place(std::move(lintel), boxes_, kWhite, false))
         throw std::runtime_error("gate is not clear of the flight");
-    for (double side : {-1.0, 1.0}) {
-        ShapeMesh light;
-        addSphere(light, place.apply({side * (outer - 30.0), top + 45.0, 0.0}), 32.0, 10, 6);
-        if (!this->place(std::move(light), lights_, kGlowMaterial, false))
-            throw std::runtime_error("gate light is not clear of the flight");
+    gate_ = place;
+    gateEyeHeight_ = at.y;
+}
+
+bool WorldBuilder::placeVisibleLight(const std::function<Point(int32_t)>& spot, int32_t attempts, double radius) {
+    // Lights go in last, so that what could hide them is already in place;
+    // the first spot in view long enough wins, else the best one seen.
+    constexpr int32_t kWanted = 100, kEnough = 55;
+    int32_t bestRun = -1;
+    Point best;
+    for (int32_t attempt = 0; attempt < attempts; ++attempt) {
+        const Point centre = spot(attempt);
+        ShapeMesh probe;
+        addSphere(probe, centre, radius, 10, 6);
+        const Box3 bounds = boundsOf(probe);
+        if (!clearance_.isClear(bounds, kPlacementSlack)) continue;
+        const bool touches = std::any_of(occluders_.begin(), occluders_.end(), [&](const Occluder& o) {
+            return bounds.low.x < o.bounds.high.x + 10 && o.bounds.low.x < bounds.high.x + 10 &&
+                   bounds.low.y < o.bounds.high.y + 10 && o.bounds.low.y < bounds.high.y + 10 &&
+                   bounds.low.z < o.bounds.high.z + 10 && o.bounds.low.z < bounds.high.z + 10;
+        });
+        if (touches) continue;
+        const int32_t run = longestView(centre, radius);
+        if (run > bestRun) {
+            bestRun = run;
+            best = centre;
+        }
+        if (run >= kWanted) break;
     }
+    if (bestRun < kEnough) return false;
+    ShapeMesh light;
+    addSphere(light, best, radius, 10, 6);
+    return place(std::move(light), lights_, kGlowMaterial, false);
 }
 
 void WorldBuilder::addLights() {
-    // Floating lights beside the route, ahead of the camera when it passes.
+    // Two lights on the gate, then floating lights beside the route, ahead
+    // of the camera as it comes.
+    for (double side : {-1.0, 1.0}) {
+        // Hanging in front of each pillar, toward the coming camera.
+        const bool placed = placeVisibleLight(
+            [&](int32_t attempt) {
+                return gate_.apply({side * 240.0, gateEyeHeight_ + 30.0 * (attempt % 4), -120.0 - 60.0 * (attempt / 4)});
+            },
+            24, 32.0);
+        if (!placed) throw std::runtime_error("a gate light is hidden or too close");
+    }
     struct Spot {
         double frame;
         double side;
@@ -180,18 +308,16 @@ void WorldBuilder::addLights() {
         {4560, 1, 110, 25, 22},   {5280, -1, 110, 25, 22},
     };
     for (const Spot& s : spots) {
-        bool placed = false;
-        for (int32_t attempt = 0; attempt < 40 && !placed; ++attempt) {
-            const double frame = s.frame + attempt * 7.0;
+        auto spot = [&](int32_t attempt) {
+            const double frame = s.frame + (attempt % 12) * 15.0;
             const Point at = path_.position(frame);
             const Point dir = flatDirection(path_, frame);
             const Point across{dir.z, 0.0, -dir.x};
-            const double lateral = s.lateral + attempt * 6.0;
-            ShapeMesh light;
-            addSphere(light, at + across * (s.side * lateral) + Point{0, s.rise, 0}, s.radius, 10, 6);
-            placed = place(std::move(light), lights_, kGlowMaterial, false);
-        }
-        if (!placed) throw std::runtime_error("no clear spot for a light");
+            const double lateral = s.lateral + (attempt / 12) * 35.0;
+            const double rise = s.rise + ((attempt / 12) % 2 == 0 ? 0.0 : 60.0);
+            return at + across * (s.side * lateral) + Point{0, rise, 0};
+        };
+        if (!placeVisibleLight(spot, 72, s.radius)) throw std::runtime_error("no spot in view for a light");
     }
 }
 
@@ -369,11 +495,11 @@ std::vector<ShapeMesh> WorldBuilder::build() {
     addGround();
     addTitle();
     addGate();
-    addLights();
     addWords();
     addPillars();
     addLowDistrict();
     addCity();
+    addLights();
     if (static_cast<int32_t>(boxes_.size()) != kBoxCount) throw std::runtime_error("wrong number of boxes");
     assignMaterials();
     return inScriptOrder();
