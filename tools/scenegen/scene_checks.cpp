@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <map>
 #include <set>
-#include <unordered_map>
 
 #include "app/renderer.h"
 #include "camera_keys.h"
 #include "clearance.h"
+#include "mesh_topology.h"
 #include "raster/timeline.h"
 #include "scene/mesh.h"
 #include "world.h"
@@ -45,33 +45,16 @@ bool isStyledName(const std::string& name) {
     return true;
 }
 
-// Each directed edge once, and its reverse once: a closed surface whose
-// faces all turn the same way.
-bool isClosed(const glyph::Mesh& mesh) {
-    std::unordered_map<uint64_t, int32_t> edges;
-    auto key = [](int32_t a, int32_t b) { return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b); };
-    for (int32_t i = 0; i < mesh.faceCount; ++i) {
-        const glyph::Face& f = mesh.faces[i];
-        for (auto [a, b] : {std::pair{f.a, f.b}, std::pair{f.b, f.c}, std::pair{f.c, f.a}}) {
-            if (++edges[key(a, b)] > 1) return false;
-        }
-    }
-    for (const auto& [edge, count] : edges) {
-        const int32_t a = static_cast<int32_t>(edge >> 32), b = static_cast<int32_t>(edge & 0xFFFFFFFFu);
-        if (edges.find(key(b, a)) == edges.end()) return false;
-    }
-    return true;
+std::vector<Triangle> facesOf(const glyph::Mesh& mesh) {
+    std::vector<Triangle> faces;
+    for (int32_t i = 0; i < mesh.faceCount; ++i) faces.push_back({mesh.faces[i].a, mesh.faces[i].b, mesh.faces[i].c});
+    return faces;
 }
 
-// Positive when the faces run counter-clockwise seen from outside.
-double signedVolume(const glyph::Mesh& mesh) {
-    double volume = 0.0;
-    for (int32_t i = 0; i < mesh.faceCount; ++i) {
-        const glyph::Face& f = mesh.faces[i];
-        const Point a = pointOf(mesh.vertices[f.a]), b = pointOf(mesh.vertices[f.b]), c = pointOf(mesh.vertices[f.c]);
-        volume += dotProduct(a, crossProduct(b, c)) / 6.0;
-    }
-    return volume;
+std::vector<Point> verticesOf(const glyph::Mesh& mesh) {
+    std::vector<Point> vertices;
+    for (int32_t i = 0; i < mesh.vertexCount; ++i) vertices.push_back(pointOf(mesh.vertices[i]));
+    return vertices;
 }
 
 // Closest point of a triangle to p (the region tests of the standard method).
@@ -216,8 +199,9 @@ void checkStructure(const glyph::Renderer& scene, CheckReport& report) {
         if (mesh.vertexCount > kMaxVertices || mesh.faceCount > kMaxFaces)
             report.fail("mesh " + name + " has " + std::to_string(mesh.vertexCount) + " vertices and " +
                         std::to_string(mesh.faceCount) + " faces");
-        if (!isClosed(mesh)) report.fail("mesh " + name + " is not a closed, consistently wound surface");
-        else if (!(signedVolume(mesh) > 0.0)) report.fail("mesh " + name + " is wound inside out");
+        const std::vector<Triangle> faces = facesOf(mesh);
+        if (!isClosedSurface(faces)) report.fail("mesh " + name + " is not a closed, consistently wound surface");
+        else if (!(signedVolume(verticesOf(mesh), faces) > 0.0)) report.fail("mesh " + name + " is wound inside out");
         ++colorUse[mesh.color];
         if (mesh.isGlow()) ++glow;
     }
