@@ -2,8 +2,8 @@
 # Cross-compiles the player for 64-bit Windows with mingw-w64 (Debian packages
 # g++-mingw-w64-x86-64 and mingw-w64; stb_vorbis from libstb-dev):
 #   scripts/build-windows.sh [BUILD_DIR]     (default: build-win)
-# Leaves BUILD_DIR/glyphmotor.exe, statically linked, and the audio layer's
-# test BUILD_DIR/tests/windows/waveout_audio_test.exe.
+# Leaves BUILD_DIR/glyphmotor.exe, statically linked, and the Windows tests
+# in BUILD_DIR/tests/windows (run under Wine by scripts/windows-smoke.sh).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build-win}"
@@ -11,4 +11,4 @@ build="${1:-$root/build-win}"
 cmake -S "$root" -B "$build" -G Ninja \
       -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
       -DCMAKE_BUILD_TYPE=Release -DGLYPH_BUILD_TESTS=OFF -DGLYPH_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j "${GLYPH_JOBS:-2}" --target glyphmotor waveout_audio_test
+cmake --build "$build" -j "${GLYPH_JOBS:-2}" --target glyphmotor waveout_audio_test golden_frames_test

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Smoke test of the Windows build under Wine: cross-compiles the player,
 # checks it needs no DLL beyond the system's, runs the audio layer's test,
-# then plays the flight in an 80 x 50 tmux pane from a Wine command prompt
-# until the picture is up, ends it with a key and checks its exit status.
+# compares the Windows build's frames with the golden ones, then plays the
+# flight in an 80 x 50 tmux pane from a Wine command prompt until the picture
+# is up, ends it with a key and checks its exit status.
 # Installs nothing; prints the apt-get command when a tool is missing.
 #   scripts/windows-smoke.sh [BUILD_DIR]     (default: build-win)
 set -euo pipefail
@@ -68,6 +69,8 @@ say "prefix ready"
 # --- The audio layer -------------------------------------------------------------
 "$root/tests/windows/run_audio_test.sh" "$build/tests/windows/waveout_audio_test.exe" 2>&1 | grep -v '^wine: '
 say "audio test passed"
+"$root/tests/windows/run_golden_frames_test.sh" "$build/tests/windows/golden_frames_test.exe" 2>&1 | grep -v '^wine: '
+say "golden frames identical"
 
 # --- The flight in a Wine console ----------------------------------------------------
 # The player is started from a command prompt, as a user would start it: the
