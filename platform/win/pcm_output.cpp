@@ -1,6 +1,7 @@
 // waveOut signals a finished block through an event; the feeding thread
 // waits on that event and on its stop event, so a stop never waits for a
-// block to finish playing.
+// block to finish playing. Every block is also scheduled on the clock: a
+// device that falls this far behind the schedule is taken as stalled.
 #include "platform/win/pcm_output.h"
 
 namespace glyph::win {
@@ -8,6 +9,8 @@ namespace glyph::win {
 namespace {
 // A lost event must not stall the feeder; it looks again this often.
 constexpr DWORD kDevicePollMs = 100;
+// Far more than any device's start-up latency or clock drift over a song.
+constexpr uint64_t kDeviceStallMs = 2000;
 }  // namespace
 
 PcmOutput::~PcmOutput() { close(); }
@@ -54,6 +57,10 @@ bool PcmOutput::isPlayed(const Block& block) const {
 
 bool PcmOutput::waitUntilPlayed(const Block& block, HANDLE stop) {
     while (!isPlayed(block)) {
+        if (device != nullptr && GetTickCount64() >= block.endMs + kDeviceStallMs) {
+            abandonDevice();
+            continue;
+        }
         DWORD waitMs = kDevicePollMs;
         if (device == nullptr) {
             const uint64_t now = GetTickCount64();
@@ -80,27 +87,30 @@ int16_t* PcmOutput::nextBlock(HANDLE stop) {
 void PcmOutput::submit(int32_t frames) {
     Block& block = blocks[next];
     next = (next + 1) % kBlockCount;
+    block.endMs = schedule(frames);
     block.queued = true;
-    if (device != nullptr) {
-        block.header = WAVEHDR{};
-        block.header.lpData = reinterpret_cast<LPSTR>(block.samples);
-        block.header.dwBufferLength = static_cast<DWORD>(frames * channelCount * 2);
-        if (waveOutPrepareHeader(device, &block.header, sizeof(WAVEHDR)) != MMSYSERR_NOERROR ||
-            waveOutWrite(device, &block.header, sizeof(WAVEHDR)) != MMSYSERR_NOERROR) {
-            block.queued = false;
-        }
-        return;
-    }
-    // Without a device a block "plays" for exactly its length. After a gap
-    // (the feeder fell behind) timing restarts from now rather than rushing.
+    if (device != nullptr && !writeToDevice(block, frames)) abandonDevice();
+}
+
+uint64_t PcmOutput::schedule(int32_t frames) {
+    // A block lasts exactly its length. After a gap (the feeder fell behind)
+    // the schedule restarts from now rather than rushing to catch up.
     const uint64_t now = GetTickCount64();
-    const uint64_t queuedUntil = clockStartMs + clockFrames * 1000 / static_cast<uint64_t>(sampleRate);
-    if (clockFrames == 0 || queuedUntil < now) {
+    const uint64_t rate = static_cast<uint64_t>(sampleRate);
+    if (clockFrames == 0 || clockStartMs + clockFrames * 1000 / rate < now) {
         clockStartMs = now;
         clockFrames = 0;
     }
     clockFrames += static_cast<uint64_t>(frames);
-    block.endMs = clockStartMs + clockFrames * 1000 / static_cast<uint64_t>(sampleRate);
+    return clockStartMs + clockFrames * 1000 / rate;
+}
+
+bool PcmOutput::writeToDevice(Block& block, int32_t frames) {
+    block.header = WAVEHDR{};
+    block.header.lpData = reinterpret_cast<LPSTR>(block.samples);
+    block.header.dwBufferLength = static_cast<DWORD>(frames * channelCount * 2);
+    if (waveOutPrepareHeader(device, &block.header, sizeof(WAVEHDR)) != MMSYSERR_NOERROR) return false;
+    return waveOutWrite(device, &block.header, sizeof(WAVEHDR)) == MMSYSERR_NOERROR;
 }
 
 bool PcmOutput::drain(HANDLE stop) {
@@ -111,13 +121,14 @@ bool PcmOutput::drain(HANDLE stop) {
     return true;
 }
 
-void PcmOutput::close() {
+void PcmOutput::abandonDevice() {
     if (device != nullptr) {
         waveOutReset(device);
         for (int32_t i = 0; i < kBlockCount; ++i) {
             if ((blocks[i].header.dwFlags & WHDR_PREPARED) != 0) {
                 waveOutUnprepareHeader(device, &blocks[i].header, sizeof(WAVEHDR));
             }
+            blocks[i].header = WAVEHDR{};
         }
         waveOutClose(device);
         device = nullptr;
@@ -126,6 +137,10 @@ void PcmOutput::close() {
         CloseHandle(blockDone);
         blockDone = nullptr;
     }
+}
+
+void PcmOutput::close() {
+    abandonDevice();
     blocks.reset();
 }
 

@@ -1,6 +1,7 @@
 // Plays blocks of 16-bit PCM in order through a WINMM waveOut device. When
-// no device takes the format the blocks are timed against the clock instead,
-// so a stream without sound still starts, runs and ends in real time.
+// no device takes the format, or the device fails or stalls while playing,
+// the blocks are timed against the clock instead, so a stream without sound
+// still starts, runs and ends in real time.
 #pragma once
 
 #include <cstdint>
@@ -41,10 +42,15 @@ private:
     struct Block {
         WAVEHDR header;
         bool queued;
-        uint64_t endMs;  // when the clock alone keeps time
+        uint64_t endMs;  // when the block has played by the clock
         int16_t samples[kBlockFrames * kMaxChannels];
     };
 
+    // The clock time at which a block of `frames` queued now ends.
+    uint64_t schedule(int32_t frames);
+    bool writeToDevice(Block& block, int32_t frames);
+    // Stops and closes the device; the clock keeps time from then on.
+    void abandonDevice();
     bool isPlayed(const Block& block) const;
     bool waitUntilPlayed(const Block& block, HANDLE stop);
 
@@ -54,7 +60,7 @@ private:
     int32_t sampleRate = 0;
     HWAVEOUT device = nullptr;
     HANDLE blockDone = nullptr;
-    // Clock-only pacing: the time the current run of blocks began and the
+    // The clock's schedule: the time the current run of blocks began and the
     // frames queued since, so rounding never accumulates into drift.
     uint64_t clockStartMs = 0;
     uint64_t clockFrames = 0;
