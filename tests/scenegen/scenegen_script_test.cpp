@@ -72,6 +72,11 @@ TEST_F(CommittedScene, TheCameraKeepsItsDistanceFromEverySurface) {
     EXPECT_GE(figures.smallestSlack, 0.0);
 }
 
+TEST_F(CommittedScene, NoTriangleThroughTheCameraPlaneReachesThePicture) {
+    int32_t worstFrame = -1;
+    EXPECT_EQ(countMirroredTriangleFrames(*scene_, worstFrame), 0) << "worst frame " << worstFrame;
+}
+
 TEST(ScenegenScript, TheTextCheckFindsBrokenScripts) {
     const std::string good = readFile(kCommittedScript);
     ASSERT_FALSE(good.empty());

@@ -77,6 +77,7 @@ int runChecks(const std::string& path, const FlightPath& flight, const CameraLin
     std::printf("distance: closest approach %.1f units beyond effective near + margin (frame %d)\n",
                 distance.smallestSlack, distance.tightestFrame);
     std::printf("mirrored triangles on the picture: %d frames (worst %d)\n", mirroredFrames, mirroredWorst);
+    if (mirroredFrames > 0) report.fail("triangles crossing the camera plane land on the picture");
     for (const std::string& fault : report.faults) std::fprintf(stderr, "fault: %s\n", fault.c_str());
     return report.ok() ? 0 : 1;
 }

@@ -320,6 +320,11 @@ int32_t countMirroredTriangleFrames(glyph::Renderer& scene, int32_t& worstFrame)
             const glyph::Vec4 offset = glyph::subtract(eye, mesh->center);
             if (!(std::sqrt(glyph::dot(offset, offset)) < static_cast<double>(farPlane) + mesh->radius)) continue;
             if (mesh->vertexCount == 0) continue;
+            // Only a mesh that the camera plane cuts can have a face on both sides of it.
+            const double centreDepth = -(toCamera[2][0] * static_cast<double>(mesh->center.x) +
+                                         toCamera[2][1] * static_cast<double>(mesh->center.y) +
+                                         toCamera[2][2] * static_cast<double>(mesh->center.z) + toCamera[2][3]);
+            if (std::fabs(centreDepth) > static_cast<double>(mesh->radius) * 1.01 + 1.0) continue;
             scene.transformMesh(*mesh);
             for (int32_t i = 0; i < mesh->faceCount; ++i) {
                 const glyph::Face& f = mesh->faces[i];
