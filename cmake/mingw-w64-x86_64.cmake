@@ -17,3 +17,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# A release is shipped stripped; RelWithDebInfo keeps the symbols for Wine's
+# debugger.
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")

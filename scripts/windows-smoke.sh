@@ -133,5 +133,8 @@ tmux -L "$socket" send-keys -t glyph 'echo glyph-status=%ERRORLEVEL%' Enter
 waitFor 15 statusShown || fail "the player's exit status was not 0"
 tmux -L "$socket" send-keys -t glyph 'exit' Enter
 waitFor 15 sessionGone || fail "the command prompt did not close"
+# Wine's own services would linger for several seconds more; the prefix is
+# thrown away, so end them now and wait for the server to go.
+wineserver -k
 wineserver -w
 say "passed"
