@@ -96,9 +96,12 @@ void testPlaysInRealTime(int device, std::initializer_list<const char*> oneSecon
     BASS_Free();
 }
 
+// The first half of a longer file: its headers are whole, so it opens, and
+// it must end where the data does.
 void testDamagedStreamEnds() {
     BASS_Init(1, 44100, 0, nullptr, nullptr);
     const HSTREAM stream = create(fixture("truncated.ogg"));
+    CHECK(stream != 0, "truncated");
     if (stream != 0) {
         CHECK(BASS_StreamPlay(stream, FALSE, 0) != FALSE, "truncated");
         CHECK(msUntilInactive(stream, 8000) <= 8000, "truncated file never ends");
