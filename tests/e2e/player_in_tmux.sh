@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Plays the built player in tmux, a terminal we did not write, on a private
+# server. Checks that the picture (half blocks on blue) and the title show up,
+# that a key ends the player with status 0 within a second, and that SIGTERM
+# ends it within a second with the conventional signal status; each time the
+# terminal must be back on its main screen with the cursor visible.
+#   player_in_tmux.sh <path to glyphmotor>
+set -euo pipefail
+
+player="$(realpath "$1")"
+work="$(mktemp -d)"
+socket="glyph-e2e-$$-$RANDOM"
+failures=0
+
+tm() { tmux -L "$socket" -f /dev/null "$@"; }
+cleanup() {
+  tm kill-server >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+pane() { tm display-message -p -t play "$1"; }
+now_ms() { date +%s%3N; }
+
+# Polls a condition every 20 ms for at most $1 ms; true when it held.
+wait_until() {
+  local limit=$1
+  shift
+  local deadline=$(($(now_ms) + limit))
+  while [ "$(now_ms)" -le "$deadline" ]; do
+    if "$@"; then return 0; fi
+    sleep 0.02
+  done
+  "$@"
+}
+
+picture_shown() {
+  local screen
+  screen="$(tm capture-pane -e -p -t play)"
+  # Bright blue (the cleared sky) as foreground and background of half blocks.
+  [[ "$screen" == *"▄"* && "$screen" == *"[94m"* && "$screen" == *"104m"* ]]
+}
+player_ended() { [ -s "$work/status" ]; }
+
+# Starts the player in a fresh session and waits for the picture. The pane's
+# shell writes the exit status to a file and then sleeps without touching the
+# terminal, so the terminal's modes can be read after the player has ended
+# (tmux does not keep them reliably for a dead pane).
+start_player() {
+  tm kill-session -t play >/dev/null 2>&1 || true
+  rm -f "$work/status"
+  tm new-session -d -s play -x 100 -y 60 -c "$work" \
+     "'$player'; echo \$? > '$work/status'; exec sleep 600"
+  if ! wait_until 15000 picture_shown; then
+    fail "$1: no half blocks on blue after 15 s"
+    tm capture-pane -p -t play | head -5 >&2
+    return 1
+  fi
+  [ "$(pane '#{alternate_on}')" = 1 ] || fail "$1: the picture is not on the alternate screen"
+  [ "$(pane '#{cursor_flag}')" = 0 ] || fail "$1: the cursor shows while playing"
+  [ "$(pane '#{pane_title}')" = "Vorkane Glyphmotor Beta v0.24" ] || fail "$1: title is '$(pane '#{pane_title}')'"
+  return 0
+}
+
+# Waits at most a second for the end, then checks the terminal is restored.
+# A status above 128 is a death by signal (status - 128) as the shell sees it.
+expect_end() {
+  local what=$1 status=$2 started=$3
+  if ! wait_until 1000 player_ended; then
+    fail "$what: still running a second later"
+    return
+  fi
+  echo "$what: ended after $(($(now_ms) - started)) ms (polled)"
+  [ "$(cat "$work/status")" = "$status" ] || fail "$what: exit status $(cat "$work/status"), expected $status"
+  [ "$(pane '#{alternate_on}')" = 0 ] || fail "$what: left on the alternate screen"
+  [ "$(pane '#{cursor_flag}')" = 1 ] || fail "$what: cursor left hidden"
+}
+
+if start_player "key"; then
+  started=$(now_ms)
+  tm send-keys -t play q
+  expect_end "key" 0 "$started"
+fi
+
+if start_player "Ctrl-C"; then
+  started=$(now_ms)
+  tm send-keys -t play C-c
+  expect_end "Ctrl-C" 0 "$started"
+fi
+
+if start_player "SIGTERM"; then
+  pid="$(pgrep -P "$(pane '#{pane_pid}')" -x glyphmotor || true)"
+  if [ -z "$pid" ]; then
+    fail "SIGTERM: player process not found"
+  else
+    started=$(now_ms)
+    kill -TERM "$pid"
+    expect_end "SIGTERM" $((128 + 15)) "$started"
+  fi
+fi
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed" >&2
+  exit 1
+fi
+echo "player in tmux: all checks passed"

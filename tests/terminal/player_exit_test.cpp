@@ -1,0 +1,226 @@
+// Every way out of a process that uses the console calls on a terminal: a
+// child process draws frames on a pseudo-terminal the way the player does
+// and ends by a key, a signal or a crash; the terminal must be back on its
+// main screen, with a visible cursor and its old input modes.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "emulated_terminal.h"
+#include "platform/console_api.h"
+#include "pseudo_terminal.h"
+
+namespace glyph::term {
+namespace {
+
+using testing::EmulatedTerminal;
+using testing::PseudoTerminal;
+
+enum class Ending { Key, CtrlC, Interrupt, Terminate, HangUp, Quit, Abort, Fault };
+
+HANDLE openPlayerConsole() {
+    HANDLE console = CreateConsoleScreenBuffer(GENERIC_WRITE, 0, nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+    SetConsoleActiveScreenBuffer(console);
+    SetConsoleScreenBufferSize(console, COORD{80, 50});
+    SetConsoleMode(console, 0);
+    SetConsoleTitleA("exit test");
+    ShowWindow(FindWindowA(nullptr, "exit test"), SW_SHOWMAXIMIZED);
+    return console;
+}
+
+void presentFrame(HANDLE console, WORD attributes) {
+    std::vector<CHAR_INFO> cells(80 * 50);
+    for (CHAR_INFO& c : cells) {
+        c.Char.AsciiChar = static_cast<char>(220);
+        c.Attributes = attributes;
+    }
+    SMALL_RECT region{0, 0, 79, 49};
+    WriteConsoleOutputA(console, cells.data(), COORD{80, 50}, COORD{0, 0}, &region);
+    const CONSOLE_CURSOR_INFO hidden{1, FALSE};
+    SetConsoleCursorInfo(console, &hidden);
+}
+
+// The child: the player's console set-up, then frames until a key.
+[[noreturn]] void runChild(int terminalFd, int readyFd, Ending ending) {
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    dup2(terminalFd, STDIN_FILENO);
+    dup2(terminalFd, STDOUT_FILENO);
+    close(terminalFd);
+    HANDLE console = openPlayerConsole();
+    presentFrame(console, 0x99);
+    if (write(readyFd, "r", 1) != 1) _exit(90);
+    if (ending == Ending::Abort) std::abort();
+    if (ending == Ending::Fault) {
+        volatile int* nowhere = nullptr;
+        *nowhere = 1;
+    }
+    WORD attributes = 0x99;
+    while (!_kbhit()) {
+        attributes ^= 0x22;
+        presentFrame(console, attributes);
+        Sleep(10);
+    }
+    std::exit(0);
+}
+
+struct Child {
+    pid_t pid = -1;
+    int status = 0;
+
+    bool waitForExit(int timeoutMs) {
+        for (int waited = 0; waited < timeoutMs; waited += 5) {
+            if (waitpid(pid, &status, WNOHANG) == pid) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return false;
+    }
+};
+
+// Forks the child on the pseudo-terminal and waits until its first frame.
+Child startChild(PseudoTerminal& pty, Ending ending) {
+    int ready[2];
+    EXPECT_EQ(pipe(ready), 0);
+    fflush(stdout);
+    fflush(stderr);
+    Child child;
+    child.pid = fork();
+    if (child.pid == 0) {
+        close(ready[0]);
+        pty.closeControllerInChild();
+        runChild(pty.terminalFd(), ready[1], ending);
+    }
+    close(ready[1]);
+    pty.closeTerminalSide();
+    pty.startReading();
+    pollfd readyPoll{ready[0], POLLIN, 0};
+    EXPECT_EQ(poll(&readyPoll, 1, 5000), 1) << "the child never drew its first frame";
+    close(ready[0]);
+    return child;
+}
+
+void expectTerminalRestored(PseudoTerminal& pty, const termios& before) {
+    EXPECT_TRUE(pty.waitForEnd(2000));
+    EmulatedTerminal screen(80, 50);
+    screen.feed(pty.output());
+    EXPECT_GE(screen.alternateScreenEntries(), 1) << "the picture was never shown";
+    EXPECT_FALSE(screen.isAlternateScreen());
+    EXPECT_TRUE(screen.isCursorVisible());
+    const termios after = pty.modes();
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+}
+
+TEST(PlayerExit, TerminalIsRestoredOnEveryWayOut) {
+    struct Case {
+        const char* name;
+        Ending ending;
+        int exitStatus;  // -1: killed by signalNumber
+        int signalNumber;
+    };
+    const Case cases[] = {
+        {"a key", Ending::Key, 0, 0},
+        {"Ctrl-C typed", Ending::CtrlC, 0, 0},
+        {"an interrupt signal", Ending::Interrupt, 0, 0},
+        {"SIGTERM", Ending::Terminate, -1, SIGTERM},
+        {"SIGHUP", Ending::HangUp, -1, SIGHUP},
+        {"SIGQUIT", Ending::Quit, -1, SIGQUIT},
+        {"abort", Ending::Abort, -1, SIGABRT},
+        {"a memory fault", Ending::Fault, -1, SIGSEGV},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PseudoTerminal pty(80, 50, false);
+        const termios before = pty.modes();
+        Child child = startChild(pty, c.ending);
+        switch (c.ending) {
+            case Ending::Key:
+                pty.type("q");
+                break;
+            case Ending::CtrlC:
+                pty.type("\x03");
+                break;
+            case Ending::Interrupt:
+                kill(child.pid, SIGINT);
+                break;
+            case Ending::Terminate:
+                kill(child.pid, SIGTERM);
+                break;
+            case Ending::HangUp:
+                kill(child.pid, SIGHUP);
+                break;
+            case Ending::Quit:
+                kill(child.pid, SIGQUIT);
+                break;
+            default:
+                break;
+        }
+        ASSERT_TRUE(child.waitForExit(5000)) << "the child did not end";
+        if (c.exitStatus >= 0) {
+            ASSERT_TRUE(WIFEXITED(child.status));
+            EXPECT_EQ(WEXITSTATUS(child.status), c.exitStatus);
+        } else if (c.ending == Ending::Fault && WIFEXITED(child.status)) {
+            // A sanitizer build reports the fault itself and exits.
+            EXPECT_NE(WEXITSTATUS(child.status), 0);
+        } else {
+            ASSERT_TRUE(WIFSIGNALED(child.status));
+            EXPECT_EQ(WTERMSIG(child.status), c.signalNumber);
+        }
+        expectTerminalRestored(pty, before);
+    }
+}
+
+// Stopped from outside, the player hands the terminal back; continued, it
+// takes it again and redraws.
+TEST(PlayerExit, StopHandsTheTerminalBackAndContinueTakesItAgain) {
+    PseudoTerminal pty(80, 50, false);
+    const termios before = pty.modes();
+    Child child = startChild(pty, Ending::Key);
+
+    kill(child.pid, SIGTSTP);
+    ASSERT_EQ(waitpid(child.pid, &child.status, WUNTRACED), child.pid);
+    ASSERT_TRUE(WIFSTOPPED(child.status));
+    pty.waitForQuiet();
+    {
+        EmulatedTerminal screen(80, 50);
+        screen.feed(pty.output());
+        EXPECT_FALSE(screen.isAlternateScreen());
+        EXPECT_TRUE(screen.isCursorVisible());
+        EXPECT_EQ(pty.modes().c_lflag, before.c_lflag);
+    }
+
+    kill(child.pid, SIGCONT);
+    // Back on the alternate screen, then the end of one whole frame after it.
+    ASSERT_TRUE(pty.waitForText("\x1b[?1049h", 2));
+    const size_t reentered = pty.output().rfind("\x1b[?1049h");
+    for (int waited = 0; waited < 2000 && pty.output().find("\x1b[?2026l", reentered) == std::string::npos; waited += 5) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    {
+        EmulatedTerminal screen(80, 50);
+        screen.feed(pty.output());
+        EXPECT_TRUE(screen.isAlternateScreen());
+        EXPECT_FALSE(screen.isCursorVisible());
+        EXPECT_EQ(uint32_t(screen.cell(40, 25).glyph), 0x2584u);
+        EXPECT_FALSE(pty.modes().c_lflag & ICANON);
+    }
+
+    pty.type("q");
+    ASSERT_TRUE(child.waitForExit(5000));
+    ASSERT_TRUE(WIFEXITED(child.status));
+    EXPECT_EQ(WEXITSTATUS(child.status), 0);
+    expectTerminalRestored(pty, before);
+}
+
+}  // namespace
+}  // namespace glyph::term
