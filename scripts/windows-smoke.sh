@@ -78,7 +78,8 @@ say "golden frames identical"
 # prompt's line read also starts Wine's console reading keys, which the
 # player's key test then sees. The music file lies in its directory and
 # plays through waveOut on an ALSA null sink (which prints nothing), so the
-# run passes the music's start and ends with a stream still playing.
+# run passes the music's start and ends with a stream still playing. Wine's
+# trace of the waveOut calls goes to a log beside the pane, not into it.
 pane() { tmux -L "$socket" capture-pane -p "$@" -t glyph; }
 # Polls `check` every 0.2 s for up to $1 seconds.
 waitFor() {
@@ -112,7 +113,9 @@ statusShown() { pane | grep -q 'glyph-status=0'; }
 sessionGone() { ! tmux -L "$socket" has-session -t glyph 2>/dev/null; }
 
 tmux -L "$socket" new-session -d -s glyph -x 80 -y 50 -c "$work/run" \
-     "HOME='$work/home' WINEDLLOVERRIDES='mscoree,mshtml=' wine cmd"
+     "HOME='$work/home' WINEDLLOVERRIDES='mscoree,mshtml=' WINEDEBUG=-all,+winmm wine cmd 2>'$work/winmm.log'"
+# How often the player made a waveOut call, by Wine's trace.
+waveOutCalls() { grep -c "trace:winmm:$1 " "$work/winmm.log" || true; }
 waitFor 30 promptShown || fail "no command prompt"
 say "command prompt up; starting the player"
 tmux -L "$socket" send-keys -t glyph "$(windowsPath "$exe")" Enter
@@ -124,11 +127,17 @@ say "picture up $(( $(msNow) - launched )) ms after the start"
 sleep $(( 18 - ($(msNow) - launched) / 1000 ))
 [ "$(picture 1)" = ok ] || fail "the picture broke once the music started: $(picture 1)"
 say "picture still up after the music's start"
+[ "$(waveOutCalls waveOutOpen)" -ge 1 ] && [ "$(waveOutCalls waveOutWrite)" -ge 1 ] ||
+  fail "the music did not reach waveOut"
+say "the music plays through waveOut"
 
 keyed=$(msNow)
 tmux -L "$socket" send-keys -t glyph Enter
 waitFor 15 promptShown || fail "the player did not end on a key"
 say "the player ended $(( $(msNow) - keyed )) ms after a key"
+[ "$(waveOutCalls waveOutClose)" -ge 1 ] &&
+  [ "$(waveOutCalls waveOutPrepareHeader)" = "$(waveOutCalls waveOutUnprepareHeader)" ] ||
+  fail "the player left the sound device open or its buffers prepared"
 tmux -L "$socket" send-keys -t glyph 'echo glyph-status=%ERRORLEVEL%' Enter
 waitFor 15 statusShown || fail "the player's exit status was not 0"
 tmux -L "$socket" send-keys -t glyph 'exit' Enter
