@@ -125,7 +125,9 @@ waitFor 60 pictureShown || fail "no flight picture: $(picture)"
 say "picture up $(( $(msNow) - launched )) ms after the start"
 # The music starts with frame 411, 16.44 s after the clock's start.
 sleep $(( 18 - ($(msNow) - launched) / 1000 ))
-[ "$(picture 1)" = ok ] || fail "the picture broke once the music started: $(picture 1)"
+# Polled, not sampled once: a white flash may cover the triangles for a moment.
+sceneShown() { [ "$(picture 1)" = ok ]; }
+waitFor 10 sceneShown || fail "the picture broke once the music started: $(picture 1)"
 say "picture still up after the music's start"
 [ "$(waveOutCalls waveOutOpen)" -ge 1 ] && [ "$(waveOutCalls waveOutWrite)" -ge 1 ] ||
   fail "the music did not reach waveOut"
