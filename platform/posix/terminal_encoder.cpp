@@ -23,7 +23,8 @@ constexpr std::string_view kClearScreen = "\x1b[2J";
 constexpr std::string_view kResetColoursShort = "\x1b[m";
 
 // The longest cell: a move "ESC[rrrrr;cccccH" (14), colours "ESC[97;107m"
-// (9) and a three-byte glyph.
+// (9) and a three-byte glyph. A row is written twice at most (the second
+// try after the first), so one row's worth is kept spare.
 constexpr size_t kMaxBytesPerCell = 14 + 9 + 3;
 constexpr size_t kMaxFrameOverhead = kBeginUpdate.size() + kNoAutoWrap.size() + kResetColours.size() +
                                      kClearScreen.size() + kResetColoursShort.size() + kEndUpdate.size();
@@ -37,6 +38,11 @@ int digitCount(int value) {
     return digits;
 }
 
+// What the terminal shows for a cell: glyph byte and attribute low byte.
+uint16_t keyOf(const CHAR_INFO& cell) {
+    return static_cast<uint16_t>(static_cast<uint8_t>(cell.Char.AsciiChar) | (cell.Attributes & 0xFFu) << 8);
+}
+
 }  // namespace
 
 TerminalEncoder::TerminalEncoder() { setBufferSize(0, 0); }
@@ -46,7 +52,9 @@ void TerminalEncoder::setBufferSize(int columns, int rows) {
     rows_ = columns > 0 && rows > 0 ? rows : 0;
     const size_t cells = static_cast<size_t>(columns_) * static_cast<size_t>(rows_);
     shown_ = std::make_unique<uint16_t[]>(std::max<size_t>(cells, 1));
-    capacity_ = kMaxFrameOverhead + cells * kMaxBytesPerCell;
+    changed_ = std::make_unique<int[]>(std::max(columns_, 1));
+    written_ = std::make_unique<bool[]>(std::max(columns_, 1));
+    capacity_ = kMaxFrameOverhead + (cells + static_cast<size_t>(columns_)) * kMaxBytesPerCell;
     output_ = std::make_unique<char[]>(capacity_);
     fullRepaint_ = true;
     clearFirst_ = true;
@@ -77,38 +85,48 @@ void TerminalEncoder::putNumber(int value) {
     while (n > 0) *cursor_++ = digits[--n];
 }
 
+// The shortest of: an absolute move; on the same row, a move to a column
+// ("ESC[nG") or a relative move forward or back ("ESC[nC", "ESC[nD").
 void TerminalEncoder::moveTo(int x, int y) {
-    if (cursorY_ == y && cursorX_ == x) return;
-    // Forward on the same row: "ESC[nC" is shorter than an absolute move
-    // unless the row and column numbers are tiny.
-    if (cursorY_ == y && cursorX_ >= 0 && x > cursorX_) {
-        const int gap = x - cursorX_;
-        const int forwardCost = 3 + (gap > 1 ? digitCount(gap) : 0);
-        const int absoluteCost = 4 + digitCount(y + 1) + digitCount(x + 1);
-        if (forwardCost <= absoluteCost) {
-            put("\x1b[");
-            if (gap > 1) putNumber(gap);
-            *cursor_++ = 'C';
-            cursorX_ = x;
-            return;
+    if (state_.cursorY == y && state_.cursorX == x) return;
+    char kind = 'H';
+    int cost = (x == 0 && y == 0) ? 3 : 4 + digitCount(y + 1) + digitCount(x + 1);
+    int count = 0;
+    if (state_.cursorY == y) {
+        const int toColumnCost = x == 0 ? 3 : 3 + digitCount(x + 1);
+        if (toColumnCost < cost) {
+            kind = 'G';
+            cost = toColumnCost;
+            count = x + 1;
+        }
+        if (state_.cursorX >= 0) {
+            const int distance = x > state_.cursorX ? x - state_.cursorX : state_.cursorX - x;
+            const int relativeCost = distance == 1 ? 3 : 3 + digitCount(distance);
+            if (relativeCost < cost) {
+                kind = x > state_.cursorX ? 'C' : 'D';
+                cost = relativeCost;
+                count = distance;
+            }
         }
     }
-    if (x == 0 && y == 0) {
-        put("\x1b[H");
-    } else {
-        put("\x1b[");
-        putNumber(y + 1);
-        *cursor_++ = ';';
-        putNumber(x + 1);
-        *cursor_++ = 'H';
+    put("\x1b[");
+    if (kind == 'H') {
+        if (x != 0 || y != 0) {
+            putNumber(y + 1);
+            *cursor_++ = ';';
+            putNumber(x + 1);
+        }
+    } else if (count > 1) {
+        putNumber(count);
     }
-    cursorX_ = x;
-    cursorY_ = y;
+    *cursor_++ = kind;
+    state_.cursorX = x;
+    state_.cursorY = y;
 }
 
 void TerminalEncoder::setColours(int foreground, int background) {
-    const bool newForeground = foreground != foreground_;
-    const bool newBackground = background != background_;
+    const bool newForeground = foreground != state_.foreground;
+    const bool newBackground = background != state_.background;
     if (!newForeground && !newBackground) return;
     put("\x1b[");
     if (newForeground) {
@@ -117,15 +135,61 @@ void TerminalEncoder::setColours(int foreground, int background) {
     }
     if (newBackground) putNumber((background & 8 ? 100 : 40) + ansiColour(background));
     *cursor_++ = 'm';
-    foreground_ = foreground;
-    background_ = background;
+    state_.foreground = foreground;
+    state_.background = background;
+}
+
+void TerminalEncoder::writeCell(const CHAR_INFO& cell, int x, int y) {
+    moveTo(x, y);
+    setColours(cell.Attributes & 0x0F, (cell.Attributes >> 4) & 0x0F);
+    const Utf8Glyph& utf8 = cp437ToUtf8(static_cast<uint8_t>(cell.Char.AsciiChar));
+    put(std::string_view(utf8.bytes, utf8.length));
+    // At the right edge terminals differ (pending wrap, or none, or an
+    // early wrap where auto-wrap could not be switched off), so the next
+    // cell is reached by an absolute move.
+    if (x + 1 < terminalColumns_) {
+        state_.cursorX = x + 1;
+    } else {
+        state_.cursorX = -1;
+        state_.cursorY = -1;
+    }
+}
+
+void TerminalEncoder::writeRowInOrder(const CHAR_INFO* row, int y, int changedCount) {
+    for (int i = 0; i < changedCount; ++i) writeCell(row[changed_[i]], changed_[i], y);
+}
+
+// A dithered area alternates two attributes cell by cell; written in
+// order it needs a colour change per cell, written colour by colour a
+// three-byte step over the other colour's cells. The colours the terminal
+// has set go first.
+void TerminalEncoder::writeRowByColour(const CHAR_INFO* row, int y, int changedCount) {
+    for (int i = 0; i < changedCount; ++i) written_[i] = false;
+    int remaining = changedCount;
+    while (remaining > 0) {
+        int first = -1;
+        for (int i = 0; i < changedCount && first < 0; ++i) {
+            if (written_[i]) continue;
+            const WORD a = row[changed_[i]].Attributes;
+            if ((a & 0x0F) == state_.foreground && ((a >> 4) & 0x0F) == state_.background) first = i;
+        }
+        for (int i = 0; i < changedCount && first < 0; ++i) {
+            if (!written_[i]) first = i;
+        }
+        const uint8_t attributes = static_cast<uint8_t>(row[changed_[first]].Attributes);
+        for (int i = first; i < changedCount; ++i) {
+            if (written_[i] || static_cast<uint8_t>(row[changed_[i]].Attributes) != attributes) continue;
+            writeCell(row[changed_[i]], changed_[i], y);
+            written_[i] = true;
+            --remaining;
+        }
+    }
 }
 
 std::string_view TerminalEncoder::encode(const CHAR_INFO* cells) {
     char* const begin = output_.get();
     cursor_ = begin;
-    cursorX_ = cursorY_ = -1;
-    foreground_ = background_ = -1;
+    state_ = TerminalState{};
 
     const int visibleColumns = std::min(columns_, terminalColumns_);
     const int visibleRows = std::min(rows_, terminalRows_);
@@ -144,22 +208,39 @@ std::string_view TerminalEncoder::encode(const CHAR_INFO* cells) {
     for (int y = 0; y < visibleRows; ++y) {
         const CHAR_INFO* row = cells + static_cast<std::ptrdiff_t>(y) * columns_;
         uint16_t* shownRow = shown_.get() + static_cast<std::ptrdiff_t>(y) * columns_;
+        int changedCount = 0;
+        bool severalColours = false;
         for (int x = 0; x < visibleColumns; ++x) {
-            const uint8_t glyph = static_cast<uint8_t>(row[x].Char.AsciiChar);
-            const uint16_t key = static_cast<uint16_t>(glyph | (row[x].Attributes & 0xFFu) << 8);
+            const uint16_t key = keyOf(row[x]);
             if (!full && shownRow[x] == key) continue;
-            if (!started) {
-                started = true;
-                put(kBeginUpdate);
+            if (changedCount > 0 && (row[x].Attributes & 0xFF) != (row[changed_[0]].Attributes & 0xFF)) {
+                severalColours = true;
             }
-            moveTo(x, y);
-            setColours(row[x].Attributes & 0x0F, (row[x].Attributes >> 4) & 0x0F);
-            const Utf8Glyph& utf8 = cp437ToUtf8(glyph);
-            put(std::string_view(utf8.bytes, utf8.length));
+            changed_[changedCount++] = x;
             shownRow[x] = key;
-            // At the right edge terminals differ (pending wrap or not), so
-            // the next cell is reached by an absolute move.
-            cursorX_ = x + 1 < terminalColumns_ ? x + 1 : -1;
+        }
+        if (changedCount == 0) continue;
+        if (!started) {
+            started = true;
+            put(kBeginUpdate);
+        }
+        char* const rowStart = cursor_;
+        const TerminalState before = state_;
+        writeRowInOrder(row, y, changedCount);
+        if (!severalColours) continue;
+
+        char* const inOrderEnd = cursor_;
+        const TerminalState afterInOrder = state_;
+        state_ = before;
+        writeRowByColour(row, y, changedCount);
+        const size_t inOrderLength = static_cast<size_t>(inOrderEnd - rowStart);
+        const size_t byColourLength = static_cast<size_t>(cursor_ - inOrderEnd);
+        if (byColourLength < inOrderLength) {
+            std::memmove(rowStart, inOrderEnd, byColourLength);
+            cursor_ = rowStart + byColourLength;
+        } else {
+            cursor_ = inOrderEnd;
+            state_ = afterInOrder;
         }
     }
     if (started) {

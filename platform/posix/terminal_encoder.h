@@ -40,6 +40,19 @@ public:
     }
 
 private:
+    // The terminal's state while one frame is encoded; -1 when unknown.
+    struct TerminalState {
+        int cursorX = -1;
+        int cursorY = -1;
+        int foreground = -1;
+        int background = -1;
+    };
+
+    // The changed cells of one row, written left to right or colour by
+    // colour; the frame keeps whichever came out shorter.
+    void writeRowInOrder(const CHAR_INFO* row, int y, int changedCount);
+    void writeRowByColour(const CHAR_INFO* row, int y, int changedCount);
+    void writeCell(const CHAR_INFO& cell, int x, int y);
     void moveTo(int x, int y);
     void setColours(int foreground, int background);
     void put(std::string_view bytes);
@@ -53,14 +66,14 @@ private:
     bool clearFirst_ = true;
     // What the terminal shows per cell: glyph byte | attribute low byte << 8.
     std::unique_ptr<uint16_t[]> shown_;
+    // Columns of the changed cells of the row being written, and a mark
+    // per column for the colour-by-colour pass.
+    std::unique_ptr<int[]> changed_;
+    std::unique_ptr<bool[]> written_;
     std::unique_ptr<char[]> output_;
     size_t capacity_ = 0;
     char* cursor_ = nullptr;
-    // The terminal's state while one frame is encoded; -1 when unknown.
-    int cursorX_ = -1;
-    int cursorY_ = -1;
-    int foreground_ = -1;
-    int background_ = -1;
+    TerminalState state_;
 };
 
 }  // namespace glyph::term

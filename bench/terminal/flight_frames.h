@@ -1,0 +1,21 @@
+// Cells of real flight frames for the benchmarks: the embedded scene loaded
+// into a Renderer without a console, frames rendered as the player's loop
+// renders them, and the cells both dither phases would present.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/console_api.h"
+
+namespace glyph::bench {
+
+struct PresentedFrame {
+    std::vector<CHAR_INFO> odd;
+    std::vector<CHAR_INFO> even;
+};
+
+// Frames in increasing order, all before the music starts (no audio calls).
+std::vector<PresentedFrame> renderFlightFrames(const std::vector<int32_t>& frameNumbers);
+
+}  // namespace glyph::bench
