@@ -67,7 +67,7 @@ say "creating the Wine prefix"
 wineboot -i >/dev/null 2>&1
 say "prefix ready"
 
-# --- The audio layer -------------------------------------------------------------
+# --- The Windows tests: audio layer and golden frames ---------------------------
 "$root/tests/windows/run_audio_test.sh" "$build/tests/windows/waveout_audio_test.exe" 2>&1 | grep -v '^wine: '
 say "audio test passed"
 "$root/tests/windows/run_golden_frames_test.sh" "$build/tests/windows/golden_frames_test.exe" 2>&1 | grep -v '^wine: '
@@ -81,7 +81,7 @@ say "golden frames identical"
 # run passes the music's start and ends with a stream still playing. Wine's
 # trace of the waveOut calls goes to a log beside the pane, not into it.
 pane() { tmux -L "$socket" capture-pane -p "$@" -t glyph; }
-# Polls `check` every 0.2 s for up to $1 seconds.
+# waitFor SECONDS COMMAND...: runs COMMAND every 0.2 s until it succeeds.
 waitFor() {
   local limit=$1; shift
   local deadline=$((SECONDS + limit))
@@ -124,7 +124,8 @@ launched=$(msNow)
 waitFor 60 pictureShown || fail "no flight picture: $(picture)"
 say "picture up $(( $(msNow) - launched )) ms after the start"
 # The music starts with frame 411, 16.44 s after the clock's start.
-sleep $(( 18 - ($(msNow) - launched) / 1000 ))
+remainingMs=$(( 18000 - ($(msNow) - launched) ))
+[ $remainingMs -le 0 ] || sleep "$((remainingMs / 1000)).$(printf '%03d' $((remainingMs % 1000)))"
 # Polled, not sampled once: a white flash may cover the triangles for a moment.
 sceneShown() { [ "$(picture 1)" = ok ]; }
 waitFor 10 sceneShown || fail "the picture broke once the music started: $(picture 1)"
