@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <optional>
 
 #include "assets/embedded_scene.h"
 #include "scene/scene_file.h"
