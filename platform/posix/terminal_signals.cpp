@@ -11,6 +11,19 @@
 #include <csignal>
 #include <cstdlib>
 
+// Sanitizer builds end the process on a finding without any signal; their
+// runtime offers a last call before it does.
+#if defined(__SANITIZE_ADDRESS__)
+#define GLYPH_HAS_SANITIZER_RUNTIME 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GLYPH_HAS_SANITIZER_RUNTIME 1
+#endif
+#endif
+#ifdef GLYPH_HAS_SANITIZER_RUNTIME
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 namespace glyph::term {
 
 namespace {
@@ -123,6 +136,10 @@ void provideFaultStack() {
     sigaltstack(&ours, nullptr);
 }
 
+#ifdef GLYPH_HAS_SANITIZER_RUNTIME
+void restoreOnSanitizerDeath() { restoreTerminal(); }
+#endif
+
 void restoreAtExit() {
     TerminalSession* session = activeSession;
     activeSession = nullptr;
@@ -142,6 +159,9 @@ void installTerminalSignalHandlers(TerminalSession& session) {
     install(SIGCONT, onContinue, SA_RESTART);
     install(SIGTSTP, onStop, SA_RESTART);
     std::atexit(restoreAtExit);
+#ifdef GLYPH_HAS_SANITIZER_RUNTIME
+    __sanitizer_set_death_callback(restoreOnSanitizerDeath);
+#endif
 }
 
 bool takeResizeNotice() {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <csignal>
 #include <cstdlib>
 #include <thread>
@@ -60,8 +61,10 @@ void presentFrame(HANDLE console, WORD attributes) {
     if (write(readyFd, "r", 1) != 1) _exit(90);
     if (ending == Ending::Abort) std::abort();
     if (ending == Ending::Fault) {
-        volatile int* nowhere = nullptr;
-        *nowhere = 1;
+        // Not null, so a sanitizer's null check lets the store reach the
+        // hardware, which faults on the unmapped first page.
+        volatile uintptr_t nowhere = 8;
+        *reinterpret_cast<volatile int*>(nowhere) = 1;
     }
     WORD attributes = 0x99;
     while (!_kbhit()) {
