@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Plays the built player in tmux, a terminal we did not write, on a private
 # server. Checks that the picture (half blocks on blue) and the title show up,
-# that a key ends the player with status 0 within a second, and that SIGTERM
+# that a key ends the player with status 0 within a second, that a resized
+# terminal shows the picture cut to its size, and that SIGTERM
 # ends it within a second with the conventional signal status; each time the
 # terminal must be back on its main screen with the cursor visible.
 #   player_in_tmux.sh <path to glyphmotor>
@@ -84,6 +85,26 @@ if start_player "key"; then
   started=$(now_ms)
   tm send-keys -t play q
   expect_end "key" 0 "$started"
+fi
+
+# Rows of the pane that are exactly $1 half blocks and nothing else.
+block_rows() {
+  local want="" i
+  for ((i = 0; i < $1; i++)); do want+="▄"; done
+  tm capture-pane -p -t play | grep -cx -- "$want" || true
+}
+rows_of_blocks() { [ "$(block_rows "$1")" = "$2" ]; }
+
+# Resized smaller, the picture is cut to the pane (never wrapped); resized
+# back, it is whole again.
+if start_player "resize"; then
+  tm resize-window -t play -x 60 -y 20
+  wait_until 2000 rows_of_blocks 60 20 || fail "resize: 60 x 20 pane shows $(block_rows 60) full rows of 60 blocks, not 20"
+  tm resize-window -t play -x 100 -y 60
+  wait_until 2000 rows_of_blocks 80 50 || fail "resize: 100 x 60 pane shows $(block_rows 80) rows of 80 blocks, not 50"
+  started=$(now_ms)
+  tm send-keys -t play q
+  expect_end "resize" 0 "$started"
 fi
 
 if start_player "Ctrl-C"; then
