@@ -135,6 +135,7 @@ void TerminalEncoder::setColours(int foreground, int background) {
     }
     if (newBackground) putNumber((background & 8 ? 100 : 40) + ansiColour(background));
     *cursor_++ = 'm';
+    ++colourChanges_;
     state_.foreground = foreground;
     state_.background = background;
 }
@@ -165,16 +166,17 @@ void TerminalEncoder::writeRowInOrder(const CHAR_INFO* row, int y, int changedCo
 // has set go first.
 void TerminalEncoder::writeRowByColour(const CHAR_INFO* row, int y, int changedCount) {
     for (int i = 0; i < changedCount; ++i) written_[i] = false;
+    int firstUnwritten = 0;
     int remaining = changedCount;
     while (remaining > 0) {
-        int first = -1;
-        for (int i = 0; i < changedCount && first < 0; ++i) {
-            if (written_[i]) continue;
+        while (written_[firstUnwritten]) ++firstUnwritten;
+        int first = firstUnwritten;
+        for (int i = firstUnwritten; i < changedCount; ++i) {
             const WORD a = row[changed_[i]].Attributes;
-            if ((a & 0x0F) == state_.foreground && ((a >> 4) & 0x0F) == state_.background) first = i;
-        }
-        for (int i = 0; i < changedCount && first < 0; ++i) {
-            if (!written_[i]) first = i;
+            if (!written_[i] && (a & 0x0F) == state_.foreground && ((a >> 4) & 0x0F) == state_.background) {
+                first = i;
+                break;
+            }
         }
         const uint8_t attributes = static_cast<uint8_t>(row[changed_[first]].Attributes);
         for (int i = first; i < changedCount; ++i) {
@@ -226,8 +228,9 @@ std::string_view TerminalEncoder::encode(const CHAR_INFO* cells) {
         }
         char* const rowStart = cursor_;
         const TerminalState before = state_;
+        colourChanges_ = 0;
         writeRowInOrder(row, y, changedCount);
-        if (!severalColours) continue;
+        if (!severalColours || colourChanges_ <= 2) continue;
 
         char* const inOrderEnd = cursor_;
         const TerminalState afterInOrder = state_;

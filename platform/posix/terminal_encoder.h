@@ -74,6 +74,7 @@ private:
     size_t capacity_ = 0;
     char* cursor_ = nullptr;
     TerminalState state_;
+    int colourChanges_ = 0;
 };
 
 }  // namespace glyph::term

@@ -2,7 +2,11 @@
 #include "pseudo_terminal.h"
 
 #include <poll.h>
+#if defined(__APPLE__)
+#include <util.h>
+#else
 #include <pty.h>
+#endif
 #include <sys/ioctl.h>
 #include <unistd.h>
 
