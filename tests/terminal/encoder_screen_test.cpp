@@ -98,6 +98,12 @@ TEST(EncoderOnScreen, SuccessiveFramesKeepTheScreenExact) {
         {"every other cell (a dither flip)", [](Cells& c) {
              for (size_t i = 0; i < c.size(); i += 2) c[i].Attributes ^= 0x88;
          }},
+        {"two colours alternating, then swapping places", [](Cells& c) {
+             for (size_t i = 0; i < c.size(); ++i) c[i].Attributes = (i % 2) ? 0x7F : 0xF7;
+         }},
+        {"the two colours swapped", [](Cells& c) {
+             for (auto& cell : c) cell.Attributes = cell.Attributes == 0x7F ? 0xF7 : 0x7F;
+         }},
         {"scattered runs", [](Cells& c) {
              for (size_t i = 3; i < c.size(); i += 97) {
                  for (size_t k = i; k < i + 5 && k < c.size(); ++k) c[k].Attributes = 0x1E;
