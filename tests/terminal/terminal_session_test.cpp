@@ -142,6 +142,38 @@ TEST(TerminalSession, ScreenFromFirstFrameToRestore) {
     EXPECT_EQ(pty.takeNewOutput(), "");
 }
 
+// Cells written to a buffer that is not shown reach the terminal only when
+// that buffer is made active, and then all of them.
+TEST(TerminalSession, InactiveBufferShowsWhenActivated) {
+    PseudoTerminal pty(80, 50);
+    TerminalSession session(pty.terminalFd(), pty.terminalFd());
+    session.start();
+    ScreenBuffer* shown = session.createBuffer();
+    ScreenBuffer* hidden = session.createBuffer();
+    ASSERT_TRUE(session.resizeBuffer(*shown, 80, 50));
+    ASSERT_TRUE(session.resizeBuffer(*hidden, 80, 50));
+    session.activate(*shown);
+    present(session, *shown, frameOf(0x99));
+    pty.waitForQuiet();
+    EmulatedTerminal screen(80, 50);
+    screen.feed(pty.takeNewOutput());
+
+    present(session, *hidden, frameOf(0xC4));
+    pty.waitForQuiet();
+    EXPECT_EQ(pty.takeNewOutput(), "");
+
+    session.activate(*hidden);
+    pty.waitForQuiet();
+    screen.feed(pty.takeNewOutput());
+    for (int y = 0; y < 50; ++y) {
+        for (int x = 0; x < 80; ++x) {
+            ASSERT_EQ(screen.cell(x, y).foreground, 1) << x << "," << y;
+            ASSERT_EQ(screen.cell(x, y).background, 9) << x << "," << y;
+        }
+    }
+    session.restore(false);
+}
+
 TEST(TerminalSession, ResizeRepaintsClippedToTheNewSize) {
     PseudoTerminal pty(80, 50);
     TerminalSession session(pty.terminalFd(), pty.terminalFd());
