@@ -4,6 +4,8 @@
 // elsewhere (a library's message on stderr) cannot shift or recolour frames.
 // Auto-wrap is switched off on every full repaint and the cursor position is
 // taken as unknown after the last column, so no write can wrap or scroll.
+// Each row's changed cells go out left to right or colour by colour,
+// whichever takes fewer bytes.
 #include "platform/posix/terminal_encoder.h"
 
 #include <algorithm>
