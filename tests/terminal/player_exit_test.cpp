@@ -51,6 +51,11 @@ void presentFrame(HANDLE console, WORD attributes) {
 
 // The child: the player's console set-up, then frames until a key.
 [[noreturn]] void runChild(int terminalFd, int readyFd, Ending ending) {
+    // A group of its own whose parent (the test) shares its session is never
+    // orphaned, so a stop signal really stops it, however the test was started
+    // (a test runner that is a session leader would have its group orphaned,
+    // and the kernel discards stop signals sent to such a group).
+    setpgid(0, 0);
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
     dup2(terminalFd, STDIN_FILENO);
@@ -191,8 +196,16 @@ TEST(PlayerExit, StopHandsTheTerminalBackAndContinueTakesItAgain) {
     Child child = startChild(pty, Ending::Key);
 
     kill(child.pid, SIGTSTP);
-    ASSERT_EQ(waitpid(child.pid, &child.status, WUNTRACED), child.pid);
-    ASSERT_TRUE(WIFSTOPPED(child.status));
+    bool stopped = false;
+    for (int waited = 0; waited < 5000 && !stopped; waited += 5) {
+        stopped = waitpid(child.pid, &child.status, WUNTRACED | WNOHANG) == child.pid && WIFSTOPPED(child.status);
+        if (!stopped) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!stopped) {
+        kill(child.pid, SIGKILL);
+        waitpid(child.pid, &child.status, 0);
+        FAIL() << "the child did not stop";
+    }
     pty.waitForQuiet();
     {
         EmulatedTerminal screen(80, 50);
