@@ -13,7 +13,7 @@ step() { printf '\n==== %s\n' "$*"; }
 step "Build and test"
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$root/build" -j "$jobs"
-ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+ctest --test-dir "$root/build" --output-on-failure --timeout 300 -j "$jobs"
 
 [ "${GLYPH_QUICK:-0}" = 1 ] && exit 0
 
@@ -22,7 +22,7 @@ cmake -S "$root" -B "$root/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DG
       -DGLYPH_BUILD_BENCH=OFF >/dev/null
 cmake --build "$root/build-sanitize" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs"
+  ctest --test-dir "$root/build-sanitize" --output-on-failure --timeout 600 -j "$jobs"
 
 if [ -x "$root/scripts/fuzz.sh" ]; then
   step "Fuzz the scene validator and loader"
