@@ -62,15 +62,6 @@ Matrix4 multiply(const Matrix4& p, const Matrix4& q) {
     return out;
 }
 
-Vec4 transform(const Matrix4& a, const Vec4& v) {
-    float out[4];
-    for (int i = 0; i < 4; ++i) {
-        out[i] = f32(static_cast<double>(a.m[i][0]) * v.x + static_cast<double>(a.m[i][1]) * v.y +
-                     static_cast<double>(a.m[i][2]) * v.z + static_cast<double>(a.m[i][3]) * v.w);
-    }
-    return Vec4(out[0], out[1], out[2], out[3]);
-}
-
 Matrix4 frustum(float left, float right, float bottom, float top, float nearDistance, float farDistance) {
     const double n = nearDistance, f = farDistance;
     Matrix4 out;

@@ -24,7 +24,16 @@ struct Matrix4 {
 };
 
 Matrix4 multiply(const Matrix4& left, const Matrix4& right);
-Vec4 transform(const Matrix4& matrix, const Vec4& v);
+
+// Inline: it runs once per vertex and frame.
+inline Vec4 transform(const Matrix4& a, const Vec4& v) {
+    float out[4];
+    for (int i = 0; i < 4; ++i) {
+        out[i] = static_cast<float>(static_cast<double>(a.m[i][0]) * v.x + static_cast<double>(a.m[i][1]) * v.y +
+                                    static_cast<double>(a.m[i][2]) * v.z + static_cast<double>(a.m[i][3]) * v.w);
+    }
+    return Vec4(out[0], out[1], out[2], out[3]);
+}
 Matrix4 frustum(float left, float right, float bottom, float top, float nearDistance, float farDistance);
 // Writes only the 3 x 3 rotation block of target; the axis is used as given.
 void axisAngleRotation(float axisX, float axisY, float axisZ, float angle, Matrix4& target);

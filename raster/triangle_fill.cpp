@@ -7,6 +7,7 @@
 
 #include "app/renderer.h"
 #include "math/numeric.h"
+#include "raster/span_kernel.h"
 
 namespace glyph {
 
@@ -47,11 +48,7 @@ void emitRow(Renderer& r, int32_t row, float xLong, float zLong, float xShort, f
         z0 = toInt32(static_cast<double>(zShort) * 65536.0);
         z1 = toInt32(static_cast<double>(zLong) * 65536.0);
     }
-    if constexpr (Glow) {
-        r.glowSpan(row, x0, x1, z0, z1, color);
-    } else {
-        r.fillSpan(row, x0, x1, z0, z1, color);
-    }
+    detail::drawSpan<Glow>(r, row, x0, x1, z0, z1, color);
 }
 
 float perRow(float to, float from, double height) {
