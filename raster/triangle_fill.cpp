@@ -2,6 +2,7 @@
 // 32-bit floats from the vertices themselves (no sub-pixel correction), and
 // hand each row to the span routine. Rows above the buffer are stepped
 // through without drawing, so visible rows keep their exact edge positions.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -55,6 +56,32 @@ float perRow(float to, float from, double height) {
     return static_cast<float>((static_cast<double>(to) - from) / height);
 }
 
+// One edge stepped a row at a time in 32-bit floats.
+struct EdgeWalk {
+    float x;
+    float z;
+    float dx;
+    float dz;
+    void step() {
+        x += dx;
+        z += dz;
+    }
+};
+
+// Draws rows from..to-1 between the long edge and a short one; rows above
+// the buffer are stepped through. False when the buffer's last row was passed,
+// which ends the whole triangle.
+template <bool Glow>
+bool walkRows(Renderer& r, int32_t from, int32_t to, EdgeWalk& longEdge, EdgeWalk shortEdge, PackedColor color) {
+    for (int32_t row = from; row < to; ++row) {
+        if (row >= r.height) return false;
+        if (row >= 0) emitRow<Glow>(r, row, longEdge.x, longEdge.z, shortEdge.x, shortEdge.z, color);
+        longEdge.step();
+        shortEdge.step();
+    }
+    return true;
+}
+
 template <bool Glow>
 void drawTriangle(Renderer& r, const Vec3& p0, const Vec3& p1, const Vec3& p2, PackedColor color) {
     const Sorted s = sortByY(p0, p1, p2);
@@ -81,41 +108,20 @@ void drawTriangle(Renderer& r, const Vec3& p0, const Vec3& p1, const Vec3& p2, P
     const int32_t middle = toInt32(m.y);
     const int32_t bottom = toInt32(b.y);
 
-    float xLong = t.x;
-    float zLong = t.z;
+    EdgeWalk longEdge{t.x, t.z, dxLong, dzLong};
 
     if (top < middle) {
         const double upperHeight = static_cast<double>(m.y) - t.y;
-        const float dxUpper = perRow(m.x, t.x, upperHeight);
-        const float dzUpper = perRow(m.z, t.z, upperHeight);
-        float xShort = t.x;
-        float zShort = t.z;
-        for (int32_t row = top; row < middle; ++row) {
-            // A middle row beyond the bottom only arises from a NaN middle
-            // vertex; stopping there keeps the loop bounded and draws the same.
-            if (row >= r.height || row >= bottom) return;
-            if (row >= 0) emitRow<Glow>(r, row, xLong, zLong, xShort, zShort, color);
-            xLong += dxLong;
-            zLong += dzLong;
-            xShort += dxUpper;
-            zShort += dzUpper;
-        }
+        const EdgeWalk upper{t.x, t.z, perRow(m.x, t.x, upperHeight), perRow(m.z, t.z, upperHeight)};
+        // A middle row below the bottom only arises from a NaN middle corner;
+        // ending the upper half at the bottom keeps the walk bounded and
+        // draws the same, as no lower half follows it then.
+        if (!walkRows<Glow>(r, top, std::min(middle, bottom), longEdge, upper, color)) return;
     }
-
     if (middle < bottom) {
         const double lowerHeight = static_cast<double>(b.y) - m.y;
-        const float dxLower = perRow(b.x, m.x, lowerHeight);
-        const float dzLower = perRow(b.z, m.z, lowerHeight);
-        float xShort = m.x;
-        float zShort = m.z;
-        for (int32_t row = middle; row < bottom; ++row) {
-            if (row >= r.height) return;
-            if (row >= 0) emitRow<Glow>(r, row, xLong, zLong, xShort, zShort, color);
-            xLong += dxLong;
-            zLong += dzLong;
-            xShort += dxLower;
-            zShort += dzLower;
-        }
+        const EdgeWalk lower{m.x, m.z, perRow(b.x, m.x, lowerHeight), perRow(b.z, m.z, lowerHeight)};
+        walkRows<Glow>(r, middle, bottom, longEdge, lower, color);
     }
 }
 
