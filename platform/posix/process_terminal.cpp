@@ -3,14 +3,29 @@
 // could leave the terminal in the player's modes.
 #include "platform/posix/process_terminal.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/posix/terminal_signals.h"
 
 namespace glyph::term {
 
+namespace {
+
+// A console program's screen and keyboard are its console, whatever its
+// standard streams were redirected to; here that is the controlling
+// terminal. A stream that is not a terminal is replaced by it when there is
+// one; with no terminal at all the streams stay, and nothing is drawn.
+int terminalFd(int standardFd) {
+    if (isatty(standardFd) == 1) return standardFd;
+    static const int controlling = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    return controlling >= 0 ? controlling : standardFd;
+}
+
+}  // namespace
+
 TerminalSession& processTerminal() {
-    static TerminalSession session(STDIN_FILENO, STDOUT_FILENO);
+    static TerminalSession session(terminalFd(STDIN_FILENO), terminalFd(STDOUT_FILENO));
     static const bool started = [] {
         installTerminalSignalHandlers(session);
         session.start();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Plays the built player in tmux, a terminal we did not write, on a private
 # server. Checks that the picture (half blocks on blue) and the title show up,
-# that a key ends the player with status 0 within a second, that a resized
+# that a key ends the player with status 0 within a second (also with its
+# standard streams redirected away from the terminal), that a resized
 # terminal shows the picture cut to its size, and that SIGTERM
 # ends it within a second with the conventional signal status; each time the
 # terminal must be back on its main screen with the cursor visible.
@@ -55,7 +56,7 @@ start_player() {
   tm kill-session -t play >/dev/null 2>&1 || true
   rm -f "$work/status"
   tm new-session -d -s play -x 100 -y 60 -c "$work" \
-     "'$player'; echo \$? > '$work/status'; exec sleep 600"
+     "'$player' ${2:-}; echo \$? > '$work/status'; exec sleep 600"
   if ! wait_until 15000 picture_shown; then
     fail "$1: no half blocks on blue after 15 s"
     tm capture-pane -p -t play | head -5 >&2
@@ -111,6 +112,15 @@ if start_player "Ctrl-C"; then
   started=$(now_ms)
   tm send-keys -t play C-c
   expect_end "Ctrl-C" 0 "$started"
+fi
+
+# Like a console program, the player shows on its terminal and reads its keys
+# there even when its standard streams are redirected elsewhere.
+if start_player "redirected" "</dev/null >'$work/stdout'"; then
+  started=$(now_ms)
+  tm send-keys -t play q
+  expect_end "redirected" 0 "$started"
+  [ ! -s "$work/stdout" ] || fail "redirected: $(wc -c < "$work/stdout") bytes went to standard output"
 fi
 
 if start_player "SIGTERM"; then
