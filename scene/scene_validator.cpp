@@ -41,10 +41,25 @@ public:
 
 private:
     bool fail(int32_t lineNumber, const std::string& reason) {
+        // The open mesh's face indices are judged only when it closes; a
+        // fault among them on an earlier line is the first fault.
+        if (meshOpen_) {
+            if (const auto earlier = indexFault(); earlier && earlier->line < lineNumber)
+                return report(earlier->line, earlier->reason);
+        }
+        return report(lineNumber, reason);
+    }
+    bool report(int32_t lineNumber, const std::string& reason) {
         // Faults before the first line (no data at all) are reported on line 1.
         error_ = fileName_ + ":" + std::to_string(lineNumber > 0 ? lineNumber : 1) + ": " + reason;
         return false;
     }
+    struct Fault {
+        int32_t line;
+        std::string reason;
+    };
+    // A face index of the current mesh outside its vertices, as they are now.
+    std::optional<Fault> indexFault() const;
     bool endByteAt(size_t position) const { return position < size_ && data_[position] == kScriptEndByte; }
 
     bool takeLine();
@@ -155,6 +170,16 @@ bool ScriptChecker::checkRun(bool another, bool isVertexRun) {
                               std::string("run of ") + std::to_string(length) + " " + quoted(keyword) + " lines");
 }
 
+std::optional<ScriptChecker::Fault> ScriptChecker::indexFault() const {
+    if (mesh_.faceCount <= 0 || !mesh_.anyIndex) return std::nullopt;
+    const std::string vertices = " outside the mesh's " + std::to_string(mesh_.vertexCount) + " vertices";
+    if (mesh_.lowestIndex < 0)
+        return Fault{mesh_.lowestIndexLine, "vertex index " + std::to_string(mesh_.lowestIndex) + vertices};
+    if (mesh_.highestIndex >= mesh_.vertexCount)
+        return Fault{mesh_.highestIndexLine, "vertex index " + std::to_string(mesh_.highestIndex) + vertices};
+    return std::nullopt;
+}
+
 bool ScriptChecker::closeMesh() {
     if (!meshOpen_) return true;
     meshOpen_ = false;
@@ -164,13 +189,7 @@ bool ScriptChecker::closeMesh() {
     }
     if (!mesh_.facesFilled)
         return fail(mesh_.faceCountLine, "no \"i\" lines fill the mesh's " + std::to_string(mesh_.faceCount) + " faces");
-    if (mesh_.faceCount > 0 && mesh_.anyIndex) {
-        const std::string vertices = " outside the mesh's " + std::to_string(mesh_.vertexCount) + " vertices";
-        if (mesh_.lowestIndex < 0)
-            return fail(mesh_.lowestIndexLine, "vertex index " + std::to_string(mesh_.lowestIndex) + vertices);
-        if (mesh_.highestIndex >= mesh_.vertexCount)
-            return fail(mesh_.highestIndexLine, "vertex index " + std::to_string(mesh_.highestIndex) + vertices);
-    }
+    if (const auto fault = indexFault()) return fail(fault->line, fault->reason);
     if ((mesh_.color & 0xFF000000u) != 0) {
         ++glowMeshes_;
         if (glowMeshes_ > kMaxGlowMeshes)

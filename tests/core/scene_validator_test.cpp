@@ -77,6 +77,10 @@ TEST(SceneValidator, Refusals) {
         {"vertices re-allocated after the faces",
          sceneScript({"n A", "vc 3", "ic 1", "v 0 0 0", "v 0 0 0", "v 0 0 0", "i 0 1 2", "vc 1", "v 0 0 0", "n B"}),
          "s.txt:7: vertex index 2 outside the mesh's 1 vertices"},
+        // The first fault is reported, though indices are judged at the close.
+        {"index fault before a later fault",
+         sceneScript({"d 0", "n A", "vc 3", "ic 1", "v 0 0 0", "v 0 0 0", "v 0 0 0", "i 0 1 3", "mr 1", "mc 0"}),
+         "s.txt:8: vertex index 3 outside the mesh's 3 vertices"},
         {"palette index past the entries", sceneScript({"d 0", "n A", "mr 1"}),
          "s.txt:3: palette index 1 outside the palette's 1 entries"},
         {"palette index negative", sceneScript({"d 0", "n A", "mr -1"}),
