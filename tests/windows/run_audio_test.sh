@@ -8,20 +8,8 @@ for tool in sox wine wineserver; do
   command -v "$tool" >/dev/null || { echo "run_audio_test: $tool not found (apt-get install -y sox wine wine64)" >&2; exit 1; }
 done
 
-work="$(mktemp -d /tmp/glyph-audio-test.XXXXXX)"
-own_prefix=0
-if [ -z "${WINEPREFIX:-}" ]; then
-  export WINEPREFIX="$work/prefix"
-  own_prefix=1
-fi
-cleanup() {
-  if [ "$own_prefix" = 1 ]; then wineserver -k >/dev/null 2>&1 || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-# No Mono or Gecko installers, and no host sound driver: its ALSA messages
-# would only clutter the log, and the silent device is the path under test.
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winealsa.drv,winepulse.drv="
+# First without a host sound driver: the silent device is the path under test.
+source "$(dirname "${BASH_SOURCE[0]}")/wine_work_dir.sh" audio-test
 
 fixtures="$work/fixtures"
 mkdir -p "$fixtures"

@@ -7,18 +7,7 @@ exe="$(realpath "${1:?usage: run_golden_frames_test.sh GOLDEN_FRAMES_TEST_EXE}")
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 command -v wine >/dev/null || { echo "run_golden_frames_test: wine not found (apt-get install -y wine wine64)" >&2; exit 1; }
 
-work="$(mktemp -d /tmp/glyph-golden-test.XXXXXX)"
-own_prefix=0
-if [ -z "${WINEPREFIX:-}" ]; then
-  export WINEPREFIX="$work/prefix"
-  own_prefix=1
-fi
-cleanup() {
-  if [ "$own_prefix" = 1 ]; then wineserver -k >/dev/null 2>&1 || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winealsa.drv,winepulse.drv="
+source "$(dirname "${BASH_SOURCE[0]}")/wine_work_dir.sh" golden-test
 
 frames=()
 for file in "$root"/tests/golden/frame-?????.raw; do
