@@ -9,26 +9,37 @@
 
 namespace scenegen {
 
-std::vector<double> effectiveNearByFrame() {
-    std::vector<double> result;
+namespace {
+
+struct Distances {
+    double nearPlane;
+    double farPlane;
+};
+
+// The clipping distances in force on every shown frame, as the player sets them.
+std::vector<Distances> distancesByFrame() {
+    std::vector<Distances> result;
     float nearPlane = kLensNear;
     float farPlane = kLensFar;
     for (int32_t frame = 0; frame < kShownFrames; ++frame) {
         glyph::applyClippingSchedule(frame, nearPlane, farPlane);
-        const double n = nearPlane, f = farPlane;
-        result.push_back(n * (3.0 * f - n) / (f + n));
+        result.push_back({nearPlane, farPlane});
     }
+    return result;
+}
+
+}  // namespace
+
+std::vector<double> effectiveNearByFrame() {
+    std::vector<double> result;
+    for (const Distances& d : distancesByFrame())
+        result.push_back(d.nearPlane * (3.0 * d.farPlane - d.nearPlane) / (d.farPlane + d.nearPlane));
     return result;
 }
 
 std::vector<double> farByFrame() {
     std::vector<double> result;
-    float nearPlane = kLensNear;
-    float farPlane = kLensFar;
-    for (int32_t frame = 0; frame < kShownFrames; ++frame) {
-        glyph::applyClippingSchedule(frame, nearPlane, farPlane);
-        result.push_back(farPlane);
-    }
+    for (const Distances& d : distancesByFrame()) result.push_back(d.farPlane);
     return result;
 }
 
