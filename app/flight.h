@@ -24,6 +24,10 @@ int playFlight(Renderer& renderer);
 // and a sleep and a present on every pass. Returns the exit status (0).
 int runFrameLoop(Renderer& renderer, const std::function<void(int32_t, float)>& render);
 
+// The spin angle the loop reaches on frame n when it drops no frame: 5 degrees
+// per step from 5. The loop adds the steps up; every sum is exact in float.
+constexpr float spinAngleOf(int32_t frameNumber) { return kSpinPerFrame * static_cast<float>(frameNumber + 1); }
+
 // One rendered frame as the loop draws it, before presenting.
 void renderFlightFrame(Renderer& renderer, int32_t frameNumber, float spinAngle);
 

@@ -25,7 +25,7 @@ std::vector<PresentedFrame> renderFlightFrames(const std::vector<int32_t>& frame
     }
     std::vector<PresentedFrame> frames;
     for (int32_t n : frameNumbers) {
-        renderFlightFrame(*renderer, n, kSpinPerFrame * static_cast<float>(n + 1));
+        renderFlightFrame(*renderer, n, spinAngleOf(n));
         PresentedFrame presented{std::vector<CHAR_INFO>(kConsoleCells), std::vector<CHAR_INFO>(kConsoleCells)};
         renderer->buildCells(true, presented.odd.data());
         renderer->buildCells(false, presented.even.data());

@@ -8,8 +8,6 @@
 
 namespace glyph::tools {
 
-float spinAngleOf(int32_t frameNumber) { return kSpinPerFrame * static_cast<float>(frameNumber + 1); }
-
 FlightSession::FlightSession(const uint8_t* script) : script_(script) { restart(); }
 
 FlightSession::~FlightSession() {

@@ -25,9 +25,6 @@ struct FrameCapture {
     std::vector<uint32_t> depthBuffer;
 };
 
-// The player's spin angle on frame n: 5 degrees per frame step, from 5.
-float spinAngleOf(int32_t frameNumber);
-
 class FlightSession {
 public:
     // The script ends with the end byte and must outlive the session.
