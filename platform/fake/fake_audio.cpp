@@ -3,24 +3,18 @@
 
 using fake::platform;
 
-namespace {
-void log(const char* name, std::vector<int64_t> args = {}, std::string text = {}) {
-    platform().calls.push_back(fake::Call{name, std::move(args), std::move(text)});
-}
-}  // namespace
-
 DWORD BASS_GetVersion() {
-    log("BASS_GetVersion");
+    fake::record("BASS_GetVersion");
     return platform().bassVersion;
 }
 
 BOOL BASS_Init(int device, DWORD frequency, DWORD flags, HWND window, const void* classId) {
-    log("BASS_Init", {device, frequency, flags, window != nullptr, classId != nullptr});
+    fake::record("BASS_Init", {device, frequency, flags, window != nullptr, classId != nullptr});
     return TRUE;
 }
 
 HSTREAM BASS_StreamCreateFile(BOOL fromMemory, const void* file, DWORD offset, DWORD length, DWORD flags) {
-    log("BASS_StreamCreateFile", {fromMemory, offset, length, flags}, file ? static_cast<const char*>(file) : "");
+    fake::record("BASS_StreamCreateFile", {fromMemory, offset, length, flags}, file ? static_cast<const char*>(file) : "");
     if (platform().createResults.empty()) return 0;
     const HSTREAM h = platform().createResults.front();
     platform().createResults.pop_front();
@@ -28,16 +22,16 @@ HSTREAM BASS_StreamCreateFile(BOOL fromMemory, const void* file, DWORD offset, D
 }
 
 BOOL BASS_StreamPlay(HSTREAM stream, BOOL flush, DWORD flags) {
-    log("BASS_StreamPlay", {stream, flush, flags});
+    fake::record("BASS_StreamPlay", {stream, flush, flags});
     return TRUE;
 }
 
 DWORD BASS_ChannelIsActive(DWORD handle) {
-    log("BASS_ChannelIsActive", {handle});
+    fake::record("BASS_ChannelIsActive", {handle});
     return platform().isActiveHook ? platform().isActiveHook(handle) : 0;
 }
 
 BOOL BASS_Free() {
-    log("BASS_Free");
+    fake::record("BASS_Free");
     return TRUE;
 }

@@ -10,6 +10,10 @@ Platform& platform() {
 
 void reset() { platform() = Platform(); }
 
+void record(const char* name, std::vector<int64_t> args, std::string text) {
+    platform().calls.push_back(Call{name, std::move(args), std::move(text)});
+}
+
 int Platform::count(const std::string& name) const {
     int n = 0;
     for (const Call& c : calls) n += (c.name == name);

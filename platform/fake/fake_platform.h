@@ -60,4 +60,7 @@ struct Platform {
 Platform& platform();
 void reset();
 
+// Appends one call to the log.
+void record(const char* name, std::vector<int64_t> args = {}, std::string text = {});
+
 }  // namespace fake
