@@ -3,8 +3,10 @@
 // drift; a late pass catches up by skipping frames, never by slowing down.
 #include "app/flight.h"
 
+#include "app/overlay.h"
 #include "app/renderer.h"
 #include "platform/console_api.h"
+#include "raster/frame_renderer.h"
 #include "raster/stage_probe.h"
 
 namespace glyph {
@@ -15,19 +17,23 @@ namespace {
 bool stepDue(DWORD mark, DWORD now) { return static_cast<DWORD>(now - mark) > kFrameStepMs; }
 }  // namespace
 
-void renderFlightFrame(Renderer& renderer, int32_t frameNumber, float spinAngle) {
-    renderer.camera.selectFrame(frameNumber);
+void renderFlightFrame(RasterTarget& target, const Scene& scene, int32_t frameNumber, float spinAngle) {
     markStage(Stage::Clear);
-    renderer.clear();
+    target.clear();
     markStage(Stage::Overlay);
-    renderer.drawOverlayTriangles(spinAngle);
-    renderer.renderFrame(frameNumber);
+    drawOverlayTriangles(target, spinAngle);
+    renderFrame(target, scene, frameNumber);
+}
+
+void playFlightFrame(Renderer& renderer, int32_t frameNumber, float spinAngle) {
+    renderFlightFrame(renderer.target, renderer.scene, frameNumber, spinAngle);
+    if (frameNumber > kMusicStartsAfterFrame) renderer.music.startIfIdle();
 }
 
 int playFlight(Renderer& renderer) {
     renderer.initialize(kSupersample, kWindowTitle);
     return runFrameLoop(renderer, [&renderer](int32_t frameNumber, float spinAngle) {
-        renderFlightFrame(renderer, frameNumber, spinAngle);
+        playFlightFrame(renderer, frameNumber, spinAngle);
     });
 }
 

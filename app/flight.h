@@ -7,6 +7,8 @@
 namespace glyph {
 
 class Renderer;
+struct RasterTarget;
+struct Scene;
 
 constexpr const char* kWindowTitle = "Vorkane Glyphmotor Beta v0.24";
 constexpr int32_t kSupersample = 4;
@@ -14,6 +16,8 @@ constexpr int32_t kFrameLimit = 7200;
 constexpr uint32_t kFrameStepMs = 40;
 constexpr uint32_t kPassSleepMs = 10;
 constexpr float kSpinPerFrame = 5.0f;
+// Music may start from the first frame after this one.
+constexpr int32_t kMusicStartsAfterFrame = 410;
 
 // Initialises the renderer, plays the flight until a key is waiting or the
 // frame limit is reached, and returns the exit status (always 0).
@@ -28,7 +32,13 @@ int runFrameLoop(Renderer& renderer, const std::function<void(int32_t, float)>& 
 // per step from 5. The loop adds the steps up; every sum is exact in float.
 constexpr float spinAngleOf(int32_t frameNumber) { return kSpinPerFrame * static_cast<float>(frameNumber + 1); }
 
-// One rendered frame as the loop draws it, before presenting.
-void renderFlightFrame(Renderer& renderer, int32_t frameNumber, float spinAngle);
+// One frame's picture as the loop draws it, before presenting: clear, the
+// overlay, the scene. It depends on the scene, the frame number and the spin
+// angle alone; no platform call.
+void renderFlightFrame(RasterTarget& target, const Scene& scene, int32_t frameNumber, float spinAngle);
+
+// One rendered frame of the player: the picture, then the music's start check
+// from its first frame on.
+void playFlightFrame(Renderer& renderer, int32_t frameNumber, float spinAngle);
 
 }  // namespace glyph

@@ -1,9 +1,11 @@
 // Three flat triangles spinning in the upper-left corner of every frame,
 // drawn before the scene so the scene is depth-tested against them.
+#include "app/overlay.h"
+
 #include <cmath>
 
-#include "app/renderer.h"
 #include "math/numeric.h"
+#include "raster/triangle_fill.h"
 
 namespace glyph {
 
@@ -28,13 +30,13 @@ Vec3 corner(float angle, double offset) {
 }
 }  // namespace
 
-void Renderer::drawOverlayTriangles(float spinAngle) {
+void drawOverlayTriangles(RasterTarget& target, float spinAngle) {
     const double a = spinAngle;
     const float t0 = static_cast<float>(a * kDegreesToRadians);
     const float t1 = static_cast<float>((a + 62.0) * kDegreesToRadians);
     const float t2 = static_cast<float>((a + 104.0) * kDegreesToRadians);
     for (const OverlayTriangle& tri : kTriangles) {
-        fillTriangle(corner(t0, tri.offset), corner(t1, tri.offset), corner(t2, tri.offset), tri.color);
+        fillTriangle(target, corner(t0, tri.offset), corner(t1, tri.offset), corner(t2, tri.offset), tri.color);
     }
 }
 

@@ -1,37 +1,24 @@
-// Construction, clear and teardown of the Renderer.
+// Start-up and presenting of the player's composition.
 #include "app/renderer.h"
 
-#include <algorithm>
-
-#include "scene/mesh.h"
+#include "assets/embedded_scene.h"
+#include "console/console_setup.h"
+#include "console/presenter.h"
+#include "scene/scene_loader.h"
 
 namespace glyph {
 
-Renderer::Renderer() {
-    for (ProjectedVertex& v : vertices) v = ProjectedVertex{0.0f, 0.0f, 0.0f, 1.0f};
-    buildAttributeTables();
+Renderer::Renderer() : tables(buildAttributeTables()) {}
+
+void Renderer::initialize(int32_t factor, const char* title) { initialize(factor, title, embeddedScene); }
+
+void Renderer::initialize(int32_t factor, const char* title, const uint8_t* script) {
+    target.allocate(factor);
+    console = openConsole(title);
+    SceneLoader loader;
+    loader.load(&scene, script);
 }
 
-Renderer::~Renderer() {
-    delete[] colorBuffer;
-    colorBuffer = nullptr;
-    delete[] depthBuffer;
-    depthBuffer = nullptr;
-    // The player's one Renderer dies with the process, where releasing the
-    // meshes costs nothing; a Renderer made by a test or a tool must not leak.
-    while (meshes != nullptr) {
-        Mesh* next = meshes->next;
-        delete meshes;
-        meshes = next;
-    }
-    // Members follow: the camera, then the music (which shuts the audio
-    // library down), then the vertex list.
-}
-
-void Renderer::clear() {
-    const int32_t count = width * height;
-    std::fill_n(colorBuffer, count, kClearColor);
-    std::fill_n(depthBuffer, count, kClearDepth);
-}
+void Renderer::present() { glyph::present(console, target.frame, tables, presentCount); }
 
 }  // namespace glyph

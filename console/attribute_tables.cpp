@@ -1,10 +1,13 @@
-// The four attribute tables: console colour bits for every 6-bit quantised
-// colour, under two intensity thresholds that the dither alternates between.
-#include "app/renderer.h"
+// Rule A lights the intensity bit when the lit channels' mean level is above
+// 2, rule B when it is above 1.5.
+#include "console/attribute_tables.h"
+
+#include "platform/console_api.h"
 
 namespace glyph {
 
-void Renderer::buildAttributeTables() {
+AttributeTables buildAttributeTables() {
+    AttributeTables tables;
     for (int i = 0; i < kAttributeTableSize; ++i) {
         const int r = i & 3;
         const int g = (i >> 2) & 3;
@@ -17,15 +20,14 @@ void Renderer::buildAttributeTables() {
         const int lit = (r > 0) + (g > 0) + (b > 0);
         const int sum = r + g + b;
 
-        // Rule A: mean level of the lit channels above 2.
         const bool intenseA = sum > 2 * lit;
-        fgAttrA[i] = foreground | (intenseA ? FOREGROUND_INTENSITY : 0);
-        bgAttrA[i] = background | (intenseA ? BACKGROUND_INTENSITY : 0);
-        // Rule B: mean level above 1.5.
+        tables.fgAttrA[i] = foreground | (intenseA ? FOREGROUND_INTENSITY : 0);
+        tables.bgAttrA[i] = background | (intenseA ? BACKGROUND_INTENSITY : 0);
         const bool intenseB = sum > (3 * lit) / 2;
-        fgAttrB[i] = foreground | (intenseB ? FOREGROUND_INTENSITY : 0);
-        bgAttrB[i] = background | (intenseB ? BACKGROUND_INTENSITY : 0);
+        tables.fgAttrB[i] = foreground | (intenseB ? FOREGROUND_INTENSITY : 0);
+        tables.bgAttrB[i] = background | (intenseB ? BACKGROUND_INTENSITY : 0);
     }
+    return tables;
 }
 
 }  // namespace glyph

@@ -3,8 +3,10 @@
 // background the upper. The two intensity rules sit on the group's diagonals
 // and swap with every present; the flag level of the group's upper-left pixel
 // forces a phase-dependent pattern of pixels to white.
-#include "app/renderer.h"
+#include "console/presenter.h"
+
 #include "math/numeric.h"
+#include "raster/raster_target.h"
 
 namespace glyph {
 
@@ -26,12 +28,12 @@ inline uint32_t quantize(PackedColor c) {
 
 }  // namespace
 
-void Renderer::buildCells(bool oddPhase, CHAR_INFO* cells) const {
+void buildCells(const PackedColor* frame, const AttributeTables& tables, bool oddPhase, CHAR_INFO* cells) {
     const CellMask* masks = oddPhase ? kOddMasks : kEvenMasks;
-    const uint32_t* leftFg = oddPhase ? fgAttrB : fgAttrA;
-    const uint32_t* leftBg = oddPhase ? bgAttrA : bgAttrB;
-    const uint32_t* rightFg = oddPhase ? fgAttrA : fgAttrB;
-    const uint32_t* rightBg = oddPhase ? bgAttrB : bgAttrA;
+    const uint32_t* leftFg = oddPhase ? tables.fgAttrB : tables.fgAttrA;
+    const uint32_t* leftBg = oddPhase ? tables.bgAttrA : tables.bgAttrB;
+    const uint32_t* rightFg = oddPhase ? tables.fgAttrA : tables.fgAttrB;
+    const uint32_t* rightBg = oddPhase ? tables.bgAttrB : tables.bgAttrA;
 
     for (int r = 0; r < kConsoleRows; ++r) {
         const PackedColor* upper = frame + kFrameWidth * (2 * r);
@@ -56,19 +58,21 @@ void Renderer::buildCells(bool oddPhase, CHAR_INFO* cells) const {
     }
 }
 
-void Renderer::present() {
-    presentCount = wrapAdd(presentCount, 1);
-    const bool oddPhase = (presentCount & 1) != 0;
-
-    CHAR_INFO cells[kConsoleCells];
-    buildCells(oddPhase, cells);
-
+void writeCells(HANDLE console, const CHAR_INFO* cells) {
     SMALL_RECT region{0, 0, static_cast<SHORT>(kConsoleColumns - 1), static_cast<SHORT>(kConsoleRows - 1)};
     WriteConsoleOutputA(console, cells,
                         COORD{static_cast<SHORT>(kConsoleColumns), static_cast<SHORT>(kConsoleRows)}, COORD{0, 0},
                         &region);
     const CONSOLE_CURSOR_INFO cursor{1, FALSE};
     SetConsoleCursorInfo(console, &cursor);
+}
+
+void present(HANDLE console, const PackedColor* frame, const AttributeTables& tables, int32_t& presentCount) {
+    presentCount = wrapAdd(presentCount, 1);
+    const bool oddPhase = (presentCount & 1) != 0;
+    CHAR_INFO cells[kConsoleCells];
+    buildCells(frame, tables, oddPhase, cells);
+    writeCells(console, cells);
 }
 
 }  // namespace glyph

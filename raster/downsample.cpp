@@ -4,13 +4,14 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "app/renderer.h"
+#include "raster/downsample.h"
 
 namespace glyph {
 
-PackedColor Renderer::averageBlock(int32_t x, int32_t y) const {
-    const int32_t f = supersample;
-    const PackedColor* block = colorBuffer + static_cast<ptrdiff_t>(f) * y * width + f * x;
+PackedColor averageBlock(const RasterTarget& target, int32_t x, int32_t y) {
+    const int32_t f = target.supersample;
+    const int32_t width = target.width;
+    const PackedColor* block = target.colorBuffer + static_cast<ptrdiff_t>(f) * y * width + f * x;
     uint32_t blue = 0, green = 0, red = 0;
     for (int32_t row = 0; row < f; ++row) {
         const PackedColor* sample = block + static_cast<ptrdiff_t>(row) * width;
@@ -60,17 +61,17 @@ void downsampleBy4(const PackedColor* colors, PackedColor* frame) {
 
 }  // namespace
 
-void Renderer::downsample() {
-    if (supersample == 1) {
-        std::copy_n(colorBuffer, kFramePixels, frame);
+void downsample(RasterTarget& target) {
+    if (target.supersample == 1) {
+        std::copy_n(target.colorBuffer, kFramePixels, target.frame);
         return;
     }
-    if (supersample == 4 && width == 4 * kFrameWidth) {
-        downsampleBy4(colorBuffer, frame);
+    if (target.supersample == 4 && target.width == 4 * kFrameWidth) {
+        downsampleBy4(target.colorBuffer, target.frame);
         return;
     }
     for (int32_t y = 0; y < kFrameHeight; ++y)
-        for (int32_t x = 0; x < kFrameWidth; ++x) frame[kFrameWidth * y + x] = averageBlock(x, y);
+        for (int32_t x = 0; x < kFrameWidth; ++x) target.frame[kFrameWidth * y + x] = averageBlock(target, x, y);
 }
 
 }  // namespace glyph

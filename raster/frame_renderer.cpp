@@ -1,13 +1,18 @@
 // One frame of the flight: distances and projection for the frame number,
 // bounding-sphere culling against the far distance, ordinary meshes drawn at
 // once, glow meshes afterwards from the nearest to the farthest, the frame's
-// flash, the music's start, and the reduction to the 80 x 100 frame.
+// flash, and the reduction to the 80 x 100 frame.
+#include "raster/frame_renderer.h"
+
 #include <cmath>
 
-#include "app/renderer.h"
+#include "raster/downsample.h"
+#include "raster/geometry_pipeline.h"
 #include "raster/stage_probe.h"
-#include "raster/timeline.h"
+#include "scene/frame_view.h"
 #include "scene/mesh.h"
+#include "scene/scene.h"
+#include "scene/timeline.h"
 
 namespace glyph {
 
@@ -16,7 +21,7 @@ namespace {
 constexpr int32_t kGlowListCapacity = 1024;
 
 struct GlowEntry {
-    Mesh* mesh;
+    const Mesh* mesh;
     float key;  // squared distance of the centre from the eye
 };
 
@@ -38,25 +43,24 @@ void sortNearestFirst(GlowEntry* list, int32_t count) {
 
 }  // namespace
 
-void Renderer::renderFrame(int32_t frameNumber) {
+void renderFrame(RasterTarget& target, const Scene& scene, int32_t frameNumber) {
     markStage(Stage::Other);
-    applyClippingSchedule(frameNumber, camera.nearPlane, camera.farPlane);
-    camera.setPerspective(camera.fovScale, 1.0f, camera.nearPlane, camera.farPlane);
-    const Vec4 eye = camera.eyePosition();
+    const FrameView view = viewOfFrame(scene, frameNumber);
+    const Vec4& eye = view.eye;
 
     GlowEntry glowList[kGlowListCapacity];
     int32_t glowCount = 0;
-    for (Mesh* mesh = meshes; mesh != nullptr; mesh = mesh->next) {
+    for (const Mesh* mesh = scene.meshes; mesh != nullptr; mesh = mesh->next) {
         const Vec4 offset = subtract(eye, mesh->center);
         const double distance = std::sqrt(dot(offset, offset));
-        if (!(distance < static_cast<double>(camera.farPlane) + mesh->radius)) continue;
+        if (!(distance < static_cast<double>(view.farPlane) + mesh->radius)) continue;
         if (!mesh->isGlow()) {
             markStage(Stage::Transform);
-            transformMesh(*mesh);
+            transformMesh(target, view, *mesh);
             markStage(Stage::Queue);
-            queueTriangles(*mesh);
+            queueTriangles(target, *mesh);
             markStage(Stage::OpaqueFill);
-            drawTriangles();
+            drawTriangles(target);
             markStage(Stage::Other);
         } else if (glowCount < kGlowListCapacity) {
             // Visible glow meshes beyond the list's capacity are not drawn.
@@ -68,24 +72,21 @@ void Renderer::renderFrame(int32_t frameNumber) {
     sortNearestFirst(glowList, glowCount);
     for (int32_t i = 0; i < glowCount; ++i) {
         markStage(Stage::Transform);
-        transformMesh(*glowList[i].mesh);
+        transformMesh(target, view, *glowList[i].mesh);
         markStage(Stage::Queue);
-        queueTriangles(*glowList[i].mesh);
+        queueTriangles(target, *glowList[i].mesh);
         markStage(Stage::Glow);
-        drawGlowTriangles();
+        drawGlowTriangles(target);
     }
 
     markStage(Stage::Flash);
     if (const uint32_t flash = flashValue(frameNumber); flash != 0) {
-        const int32_t count = width * height;
-        for (int32_t i = 0; i < count; ++i) colorBuffer[i] |= flash;
+        const int32_t count = target.width * target.height;
+        for (int32_t i = 0; i < count; ++i) target.colorBuffer[i] |= flash;
     }
 
-    markStage(Stage::Other);
-    if (frameNumber > kMusicStartsAfterFrame) music.startIfIdle();
-
     markStage(Stage::Downsample);
-    downsample();
+    downsample(target);
     markStage(Stage::Other);
 }
 

@@ -4,8 +4,11 @@
 // scratch space reused by every mesh of every frame.
 #include <algorithm>
 
-#include "app/renderer.h"
+#include "raster/geometry_pipeline.h"
+
 #include "math/matrix4.h"
+#include "raster/triangle_fill.h"
+#include "scene/frame_view.h"
 #include "scene/mesh.h"
 
 namespace glyph {
@@ -17,20 +20,21 @@ constexpr double kMinClipW = 0.0001;
 constexpr float kQueueDepthLimit = 16777216.0f;
 }  // namespace
 
-void Renderer::transformMesh(const Mesh& mesh) {
-    const Matrix4 worldToClip = multiply(camera.projection, camera.view.inverse());
+void transformMesh(RasterTarget& target, const FrameView& view, const Mesh& mesh) {
+    const Matrix4& worldToClip = view.worldToClip;
     if (mesh.vertexCount <= 0) {
-        vertexCount = 0;
+        target.vertexCount = 0;
         return;
     }
     // A mesh beyond the list's capacity is refused by the scene validator;
     // should one arrive anyway, only the vertices that fit are projected and
     // faces naming the others are dropped when queued.
     const int32_t count = std::min(mesh.vertexCount, kMaxProjectedVertices);
-    const double halfWidth = width / 2;
-    const double halfHeight = height / 2;
-    const double nearDistance = camera.nearPlane;
-    const double depthRange = static_cast<double>(camera.farPlane) - nearDistance;
+    const double halfWidth = target.width / 2;
+    const double halfHeight = target.height / 2;
+    const double nearDistance = view.nearPlane;
+    const double depthRange = static_cast<double>(view.farPlane) - nearDistance;
+    ProjectedVertex* vertices = target.vertices.get();
 
     for (int32_t i = 0; i < count; ++i) {
         const Vec3& v = mesh.vertices[i];
@@ -44,18 +48,21 @@ void Renderer::transformMesh(const Mesh& mesh) {
         vertices[i] = ProjectedVertex{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z),
                                       static_cast<float>(w)};
     }
-    vertexCount = count;
+    target.vertexCount = count;
 }
 
-bool Renderer::isBackFacing(const ProjectedVertex& p0, const ProjectedVertex& p1, const ProjectedVertex& p2) {
+bool isBackFacing(const ProjectedVertex& p0, const ProjectedVertex& p1, const ProjectedVertex& p2) {
     const Vec4 d1 = subtract(Vec4(p2.x, p2.y, p2.z, p2.w), Vec4(p0.x, p0.y, p0.z, p0.w));
     const Vec4 d2 = subtract(Vec4(p1.x, p1.y, p1.z, p1.w), Vec4(p0.x, p0.y, p0.z, p0.w));
     const double e = static_cast<double>(d2.y) * d1.x - static_cast<double>(d2.x) * d1.y;
     return e <= 0.0;
 }
 
-void Renderer::queueTriangles(const Mesh& mesh) {
-    triangleCount = 0;
+void queueTriangles(RasterTarget& target, const Mesh& mesh) {
+    const int32_t vertexCount = target.vertexCount;
+    const ProjectedVertex* vertices = target.vertices.get();
+    TriangleRecord* triangles = target.triangles.get();
+    int32_t triangleCount = 0;
     for (int32_t i = 0; i < mesh.faceCount && triangleCount < kMaxQueuedTriangles; ++i) {
         const Face& f = mesh.faces[i];
         // Indices outside the projected vertices would read stale or foreign
@@ -71,23 +78,28 @@ void Renderer::queueTriangles(const Mesh& mesh) {
         triangles[triangleCount] = TriangleRecord{f.a, f.b, f.c, mesh.faceColors[i]};
         triangleCount += 1;
     }
+    target.triangleCount = triangleCount;
 }
 
 namespace {
 Vec3 corner(const ProjectedVertex& v) { return Vec3{v.x, v.y, v.z}; }
 }  // namespace
 
-void Renderer::drawTriangles() {
-    for (int32_t i = 0; i < triangleCount; ++i) {
-        const TriangleRecord& t = triangles[i];
-        fillTriangle(corner(vertices[t.index0]), corner(vertices[t.index1]), corner(vertices[t.index2]), t.color);
+void drawTriangles(RasterTarget& target) {
+    const ProjectedVertex* vertices = target.vertices.get();
+    for (int32_t i = 0; i < target.triangleCount; ++i) {
+        const TriangleRecord& t = target.triangles[i];
+        fillTriangle(target, corner(vertices[t.index0]), corner(vertices[t.index1]), corner(vertices[t.index2]),
+                     t.color);
     }
 }
 
-void Renderer::drawGlowTriangles() {
-    for (int32_t i = 0; i < triangleCount; ++i) {
-        const TriangleRecord& t = triangles[i];
-        glowTriangle(corner(vertices[t.index0]), corner(vertices[t.index1]), corner(vertices[t.index2]), t.color);
+void drawGlowTriangles(RasterTarget& target) {
+    const ProjectedVertex* vertices = target.vertices.get();
+    for (int32_t i = 0; i < target.triangleCount; ++i) {
+        const TriangleRecord& t = target.triangles[i];
+        glowTriangle(target, corner(vertices[t.index0]), corner(vertices[t.index1]), corner(vertices[t.index2]),
+                     t.color);
     }
 }
 

@@ -1,13 +1,12 @@
-// Colour words and the per-mesh scratch records of the geometry pipeline.
+// The clear values of the supersampled buffers and the per-mesh scratch
+// records of the geometry pipeline.
 #pragma once
 
 #include <cstdint>
 
-namespace glyph {
+#include "math/packed_color.h"
 
-// Bits 0-7 blue, 8-15 green, 16-23 red, 24-31 the flag byte (glow count,
-// flash level, or in a material a non-zero mark for glow).
-using PackedColor = uint32_t;
+namespace glyph {
 
 constexpr PackedColor kClearColor = 0x000000FFu;
 constexpr uint32_t kClearDepth = 0x00FFFFFFu;

@@ -9,7 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/renderer.h"
+#include "math/packed_color.h"
+#include "raster/raster_target.h"
 #include "math/numeric.h"
 
 namespace glyph::detail {
@@ -19,7 +20,7 @@ constexpr double kSpanDepthOne = 65536.0;
 constexpr uint32_t kGlowIncrement = 0x01000000u;
 
 template <bool Glow>
-inline void drawSpan(Renderer& r, int32_t row, int32_t x0, int32_t x1, int32_t z0, int32_t z1, PackedColor color) {
+inline void drawSpan(RasterTarget& r, int32_t row, int32_t x0, int32_t x1, int32_t z0, int32_t z1, PackedColor color) {
     const int32_t width = r.width;
     if (x0 == x1 || x0 > width || x1 < 0) return;
 

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "app/renderer.h"
 #include "math/numeric.h"
 #include "raster/span_kernel.h"
+#include "raster/triangle_fill.h"
 
 namespace glyph {
 
@@ -36,7 +36,7 @@ Sorted sortByY(const Vec3& p0, const Vec3& p1, const Vec3& p2) {
 }
 
 template <bool Glow>
-void emitRow(Renderer& r, int32_t row, float xLong, float zLong, float xShort, float zShort, PackedColor color) {
+void emitRow(RasterTarget& r, int32_t row, float xLong, float zLong, float xShort, float zShort, PackedColor color) {
     int32_t x0, x1, z0, z1;
     if (xLong < xShort) {
         x0 = toInt32(xLong);
@@ -72,7 +72,7 @@ struct EdgeWalk {
 // the buffer are stepped through. False when the buffer's last row was passed,
 // which ends the whole triangle.
 template <bool Glow>
-bool walkRows(Renderer& r, int32_t from, int32_t to, EdgeWalk& longEdge, EdgeWalk shortEdge, PackedColor color) {
+bool walkRows(RasterTarget& r, int32_t from, int32_t to, EdgeWalk& longEdge, EdgeWalk shortEdge, PackedColor color) {
     for (int32_t row = from; row < to; ++row) {
         if (row >= r.height) return false;
         if (row >= 0) emitRow<Glow>(r, row, longEdge.x, longEdge.z, shortEdge.x, shortEdge.z, color);
@@ -83,7 +83,7 @@ bool walkRows(Renderer& r, int32_t from, int32_t to, EdgeWalk& longEdge, EdgeWal
 }
 
 template <bool Glow>
-void drawTriangle(Renderer& r, const Vec3& p0, const Vec3& p1, const Vec3& p2, PackedColor color) {
+void drawTriangle(RasterTarget& r, const Vec3& p0, const Vec3& p1, const Vec3& p2, PackedColor color) {
     const Sorted s = sortByY(p0, p1, p2);
     const Vec3& t = *s.top;
     const Vec3& m = *s.middle;
@@ -127,12 +127,12 @@ void drawTriangle(Renderer& r, const Vec3& p0, const Vec3& p1, const Vec3& p2, P
 
 }  // namespace
 
-void Renderer::fillTriangle(const Vec3& p0, const Vec3& p1, const Vec3& p2, PackedColor color) {
-    drawTriangle<false>(*this, p0, p1, p2, color);
+void fillTriangle(RasterTarget& target, const Vec3& p0, const Vec3& p1, const Vec3& p2, PackedColor color) {
+    drawTriangle<false>(target, p0, p1, p2, color);
 }
 
-void Renderer::glowTriangle(const Vec3& p0, const Vec3& p1, const Vec3& p2, PackedColor color) {
-    drawTriangle<true>(*this, p0, p1, p2, color);
+void glowTriangle(RasterTarget& target, const Vec3& p0, const Vec3& p1, const Vec3& p2, PackedColor color) {
+    drawTriangle<true>(target, p0, p1, p2, color);
 }
 
 }  // namespace glyph

@@ -1,7 +1,9 @@
 // The camera's operations: lens and key setters, the once-per-load build of
 // one view matrix per key (rotations chained key after key), the per-frame
-// matrix selection and the projection.
+// matrix and the projection.
 #include "scene/camera.h"
+
+#include <cstddef>
 
 namespace glyph {
 
@@ -10,6 +12,10 @@ namespace {
 float f32(double v) { return static_cast<float>(v); }
 
 bool isKeyIndex(int32_t index) { return index >= 0 && index < kMaxCameraKeys; }
+
+void growTo(std::vector<CameraKey>& keys, int32_t index) {
+    if (static_cast<size_t>(index) >= keys.size()) keys.resize(static_cast<size_t>(index) + 1);
+}
 
 // Script layout keeps the key's position in row 3.
 void setScriptPosition(Matrix4& matrix, const Vec3& position) {
@@ -27,23 +33,26 @@ void Camera::setLens(float nearDistance, float farDistance, float fov) {
 }
 
 // keyCount is one more than the highest index either setter has seen.
-// Indices outside the table are dropped rather than written past its end.
+// Indices outside the table's capacity are dropped.
 void Camera::setKeyPosition(int32_t index, float x, float y, float z) {
     if (!isKeyIndex(index)) return;
-    keys[index].position = Vec3{x, y, z};
+    growTo(keys, index);
+    keys[static_cast<size_t>(index)].position = Vec3{x, y, z};
     if (index > keyCount - 1) keyCount = index + 1;
 }
 
 void Camera::setKeyRotation(int32_t index, float axisX, float axisY, float axisZ, float angle) {
     if (!isKeyIndex(index)) return;
+    growTo(keys, index);
     if (index > keyCount - 1) keyCount = index + 1;
-    keys[index].axis = Vec3{axisX, axisY, axisZ};
-    keys[index].angle = angle;
+    keys[static_cast<size_t>(index)].axis = Vec3{axisX, axisY, axisZ};
+    keys[static_cast<size_t>(index)].angle = angle;
 }
 
 void Camera::buildFrameMatrices() {
     base = view;
     const int32_t count = keyCount;
+    frameMatrices.assign(static_cast<size_t>(count), Matrix4());
 
     // Each key's own rotation and position, in script layout; view is the
     // working matrix, as the state after the build shows.
@@ -82,21 +91,18 @@ Matrix4 Camera::scriptToView(const Matrix4& s) {
                    0.0f, 0.0f, 0.0f, 1.0f);
 }
 
-void Camera::selectFrame(int32_t frame) {
-    if (keyCount == 0 || frame < 0) return;
-    if (frame > kLastPathFrame) {
-        view = base;
-    } else {
-        view = frameMatrices[frame % keyCount];
-    }
+Matrix4 Camera::frameView(int32_t frame) const {
+    if (keyCount == 0 || frame < 0) return view;
+    if (frame > kLastPathFrame) return base;
+    return frameMatrices[static_cast<size_t>(frame % keyCount)];
 }
 
-void Camera::setPerspective(float fov, float aspect, float nearDistance, float farDistance) {
+Matrix4 perspective(float fov, float aspect, float nearDistance, float farDistance) {
     const float h = f32(static_cast<double>(fov) * nearDistance);
     const float w = f32(static_cast<double>(h) * aspect);
-    projection = frustum(-w, w, -h, h, nearDistance, farDistance);
+    return frustum(-w, w, -h, h, nearDistance, farDistance);
 }
 
-Vec4 Camera::eyePosition() const { return transform(view, Vec4(0.0f, 0.0f, 0.0f, 1.0f)); }
+Vec4 eyePositionOf(const Matrix4& view) { return transform(view, Vec4(0.0f, 0.0f, 0.0f, 1.0f)); }
 
 }  // namespace glyph

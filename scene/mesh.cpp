@@ -1,11 +1,10 @@
 // Mesh filling and finalisation (centre, bounding radius, flat-shaded face
-// colours from one fixed light), and the Renderer's mesh list, newest first.
+// colours from one fixed light).
 #include "scene/mesh.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "app/renderer.h"
 #include "math/numeric.h"
 
 namespace glyph {
@@ -95,13 +94,6 @@ void Mesh::finalize() {
         const Face& face = faces[j];
         faceColors[j] = shadeFace(point(vertices[face.a]), point(vertices[face.b]), point(vertices[face.c]), light, color);
     }
-}
-
-Mesh* Renderer::newMesh() {
-    Mesh* mesh = new Mesh();
-    mesh->next = meshes;
-    meshes = mesh;
-    return mesh;
 }
 
 }  // namespace glyph

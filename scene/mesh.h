@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "math/vector.h"
-#include "raster/raster_types.h"
+#include "math/packed_color.h"
 
 namespace glyph {
 

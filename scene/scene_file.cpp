@@ -20,11 +20,11 @@ std::optional<std::string> readSceneFile(const std::string& path, std::vector<ui
     return std::nullopt;
 }
 
-std::optional<std::string> loadSceneFile(const std::string& path, Renderer& renderer) {
+std::optional<std::string> loadSceneFile(const std::string& path, Scene& scene) {
     std::vector<uint8_t> script;
     if (std::optional<std::string> error = readSceneFile(path, script)) return error;
     SceneLoader loader;
-    loader.load(&renderer, script.data());
+    loader.load(&scene, script.data());
     return std::nullopt;
 }
 

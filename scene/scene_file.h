@@ -10,14 +10,14 @@
 
 namespace glyph {
 
-class Renderer;
+struct Scene;
 
 // Reads the file, appends the end byte when missing and validates it. On
 // success script holds bytes the loader may be given; otherwise the message.
 std::optional<std::string> readSceneFile(const std::string& path, std::vector<uint8_t>& script);
 
-// readSceneFile, then loads the script into the renderer's meshes and camera
-// (which should still be empty: the loader only adds).
-std::optional<std::string> loadSceneFile(const std::string& path, Renderer& renderer);
+// readSceneFile, then loads the script into the scene (which should still be
+// empty: the loader only adds).
+std::optional<std::string> loadSceneFile(const std::string& path, Scene& scene);
 
 }  // namespace glyph

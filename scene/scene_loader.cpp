@@ -1,9 +1,8 @@
-// The scene loader: one pass over the script, line by line, into the
-// Renderer's meshes and Camera. It trusts its input; every way a script could
+// The scene loader: one pass over the script, line by line, into a Scene's
+// meshes, palette and camera. It trusts its input; every way a script could
 // make it read or write out of bounds is refused earlier by validateScene.
 #include "scene/scene_loader.h"
 
-#include "app/renderer.h"
 #include "scene/mesh.h"
 #include "scene/script_fields.h"
 
@@ -61,12 +60,13 @@ bool SceneLoader::readLine() {
     return *cursor != kScriptEndByte;
 }
 
-void SceneLoader::load(Renderer* target, const uint8_t* script) {
-    renderer = target;
+void SceneLoader::load(Scene* target, const uint8_t* script) {
+    scene = target;
     currentMesh = nullptr;
     cursor = script;
     LoadState state;
-    Camera& camera = renderer->camera;
+    Camera& camera = scene->camera;
+    PackedColor* palette = scene->palette;
 
     bool another = true;
     while (another) {
@@ -103,7 +103,7 @@ void SceneLoader::load(Renderer* target, const uint8_t* script) {
             ++state.paletteWrite;
         } else if (matchPrefix(line, "n ", 2)) {
             if (currentMesh != nullptr) currentMesh->finalize();
-            currentMesh = renderer->newMesh();
+            currentMesh = scene->newMesh();
             char name[kMaxNameLength + 1];
             scanNameLine(line, name);
             currentMesh->setName(name);

@@ -1,18 +1,16 @@
-// The short-lived parser that turns the scene script into meshes, the
-// palette and the camera. It trusts its input: scripts from outside the
+// The short-lived parser that turns the scene script into a Scene: meshes,
+// the palette and the camera. It trusts its input: scripts from outside the
 // binary go through the validator first.
 #pragma once
 
 #include <cstdint>
 
-#include "raster/raster_types.h"
+#include "scene/scene.h"
 
 namespace glyph {
 
 struct Mesh;
-class Renderer;
 
-constexpr int32_t kPaletteCapacity = 1025;
 constexpr int32_t kLineBufferSize = 16384;
 constexpr uint8_t kScriptEndByte = 0xFF;
 
@@ -22,7 +20,7 @@ class SceneLoader {
 public:
     SceneLoader();
     virtual ~SceneLoader();
-    virtual void load(Renderer* target, const uint8_t* script);
+    virtual void load(Scene* target, const uint8_t* script);
 
     // Copies the next line into lineBuffer (without its LF, never terminated)
     // and tells whether another line follows it.
@@ -31,13 +29,12 @@ public:
     void copyLine();
 
     const uint8_t* cursor = nullptr;
-    PackedColor palette[kPaletteCapacity] = {};
     char lineBuffer[kLineBufferSize] = {};
     // Never written: a scan that runs on over stale bytes of the unterminated
     // buffer stops here instead of leaving the object.
     char lineBufferGuard = 0;
     Mesh* currentMesh = nullptr;
-    Renderer* renderer = nullptr;
+    Scene* scene = nullptr;
 };
 
 }  // namespace glyph

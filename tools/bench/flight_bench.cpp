@@ -6,10 +6,8 @@
 #include <chrono>
 #include <memory>
 
-#include "app/flight.h"
-#include "app/renderer.h"
 #include "assets/embedded_scene.h"
-#include "platform/fake/fake_platform.h"
+#include "console/presenter.h"
 #include "platform/posix/terminal_encoder.h"
 #include "scene/scene_file.h"
 #include "tools/bench/stage_clock.h"
@@ -35,10 +33,7 @@ std::string runFlightBench(const BenchSettings& settings, BenchResult& result) {
         script = fileScript.data();
     }
 
-    fake::reset();
-    auto renderer = std::make_unique<Renderer>();
-    renderer->initialize(kSupersample, kWindowTitle, script);
-    fake::reset();
+    FlightSession session(script);
 
     term::TerminalEncoder encoder;
     encoder.setBufferSize(kConsoleColumns, kConsoleRows);
@@ -54,16 +49,15 @@ std::string runFlightBench(const BenchSettings& settings, BenchResult& result) {
     for (const int32_t frameNumber : settings.frames) {
         const Clock::time_point start = Clock::now();
         markStage(Stage::Other);
-        renderFlightFrame(*renderer, frameNumber, spinAngleOf(frameNumber));
+        session.render(frameNumber);
         clock.stop();
         const Clock::time_point rendered = Clock::now();
         result.frameMs.push_back(static_cast<double>(nanosecondsBetween(start, rendered)) / 1e6);
-        fake::reset();  // the audio calls of the music check pile up otherwise
 
         for (int32_t p = 0; p < settings.presentsPerFrame; ++p) {
             presentCount += 1;
             const Clock::time_point before = Clock::now();
-            renderer->buildCells((presentCount & 1) != 0, cells.get());
+            buildCells(session.target().frame, session.tables(), (presentCount & 1) != 0, cells.get());
             const Clock::time_point built = Clock::now();
             const size_t bytes = encoder.encode(cells.get()).size();
             const Clock::time_point encoded = Clock::now();
@@ -73,8 +67,6 @@ std::string runFlightBench(const BenchSettings& settings, BenchResult& result) {
         }
     }
     result.stageNs = clock.totals();
-    renderer.reset();
-    fake::reset();
     return {};
 }
 

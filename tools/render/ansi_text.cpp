@@ -2,7 +2,8 @@
 // console's blue and red bits swap places on the way.
 #include "tools/render/ansi_text.h"
 
-#include "app/renderer.h"
+#include "console/console_setup.h"
+#include "raster/raster_target.h"
 
 namespace glyph::tools {
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "console/console_setup.h"
 #include "tools/render/flight_session.h"
 
 namespace glyph::tools {

@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-#include "app/renderer.h"
+#include "console/console_setup.h"
+#include "raster/raster_target.h"
 
 namespace glyph::tools {
 

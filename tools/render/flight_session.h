@@ -1,13 +1,15 @@
-// A headless flight: one heap Renderer over the fake platform that renders
-// frames exactly as the player's loop does, and copies out what a present
-// would show. The tools and their tests share it.
+// A headless flight: a scene and a raster target that render frames exactly
+// as the player's loop draws them, and copy out what a present would show.
+// No platform call is made. The tools, their tests and the Windows golden
+// frame check share it.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
-#include "app/renderer.h"
+#include "console/attribute_tables.h"
+#include "raster/raster_target.h"
+#include "scene/scene.h"
 
 namespace glyph::tools {
 
@@ -27,29 +29,24 @@ struct FrameCapture {
 
 class FlightSession {
 public:
-    // The script ends with the end byte and must outlive the session.
+    // The script ends with the end byte; it is read once, here.
     explicit FlightSession(const uint8_t* script);
-    ~FlightSession();
     FlightSession(const FlightSession&) = delete;
     FlightSession& operator=(const FlightSession&) = delete;
 
-    // Renders one frame as the player's loop does. The clipping distances
-    // carry over from frame to frame, so frames must come in increasing
-    // order from a fresh load; asking for an earlier frame starts over from
-    // a fresh load. Any single frame rendered from a fresh load matches the
-    // player's picture, which renders every frame in order: from frame 1 on
-    // the distances follow the frame number alone (near keeps the lens's
-    // value until frame 2511 either way), and frame 0 uses the lens's.
+    // Renders one frame as the player's loop does. A frame depends on its
+    // number alone, so frames may come in any order.
     void render(int32_t frameNumber);
 
     FrameCapture capture(bool withHires) const;
-    const Renderer& renderer() const { return *renderer_; }
+    const RasterTarget& target() const { return target_; }
+    const Scene& scene() const { return scene_; }
+    const AttributeTables& tables() const { return tables_; }
 
 private:
-    void restart();
-
-    const uint8_t* script_;
-    std::unique_ptr<Renderer> renderer_;
+    Scene scene_;
+    RasterTarget target_;
+    AttributeTables tables_;
     int32_t lastFrame_ = -1;
 };
 

@@ -8,7 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/renderer.h"
+#include "console/console_setup.h"
+#include "raster/raster_target.h"
 
 namespace glyph::tools {
 

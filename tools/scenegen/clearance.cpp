@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "raster/timeline.h"
+#include "scene/timeline.h"
 
 namespace scenegen {
 
@@ -16,14 +16,12 @@ struct Distances {
     double farPlane;
 };
 
-// The clipping distances in force on every shown frame, as the player sets them.
+// The clipping distances in force on every shown frame, from the player's own timeline.
 std::vector<Distances> distancesByFrame() {
     std::vector<Distances> result;
-    float nearPlane = kLensNear;
-    float farPlane = kLensFar;
     for (int32_t frame = 0; frame < kShownFrames; ++frame) {
-        glyph::applyClippingSchedule(frame, nearPlane, farPlane);
-        result.push_back({nearPlane, farPlane});
+        const glyph::ClippingDistances d = glyph::clippingDistancesOf(frame, kLensNear, kLensFar);
+        result.push_back({d.nearPlane, d.farPlane});
     }
     return result;
 }

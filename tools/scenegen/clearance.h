@@ -14,8 +14,8 @@ constexpr float kLensNear = 50.0f;
 constexpr float kLensFar = 2550.0f;
 constexpr double kClearanceMargin = 20.0;
 
-// The distance at which the depth of every shown frame reaches 0, in the
-// order the player applies its clipping schedule.
+// The distance at which the depth of every shown frame reaches 0 under the
+// clipping distances the player's timeline gives that frame.
 std::vector<double> effectiveNearByFrame();
 // The far distance in force on each shown frame.
 std::vector<double> farByFrame();

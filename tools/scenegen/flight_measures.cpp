@@ -5,10 +5,12 @@
 #include <cstring>
 
 #include "app/flight.h"
-#include "app/renderer.h"
 #include "flight_path.h"
-#include "raster/timeline.h"
+#include "raster/downsample.h"
+#include "raster/geometry_pipeline.h"
+#include "scene/frame_view.h"
 #include "scene/mesh.h"
+#include "scene/timeline.h"
 
 namespace scenegen {
 
@@ -22,19 +24,20 @@ bool isTitle(const glyph::Mesh& mesh) { return std::strcmp(mesh.name, "Text01") 
 
 // Share of the picture width between the leftmost and rightmost column that
 // the title alone covers, drawn with the frame's camera and clipping.
-double titleWidth(glyph::Renderer& scene) {
-    scene.clear();
-    for (glyph::Mesh* mesh = scene.meshes; mesh != nullptr; mesh = mesh->next) {
+double titleWidth(LoadedScene& loaded, const glyph::FrameView& view) {
+    glyph::RasterTarget& target = loaded.target;
+    target.clear();
+    for (const glyph::Mesh* mesh = loaded.scene.meshes; mesh != nullptr; mesh = mesh->next) {
         if (!isTitle(*mesh)) continue;
-        scene.transformMesh(*mesh);
-        scene.queueTriangles(*mesh);
-        scene.drawTriangles();
+        glyph::transformMesh(target, view, *mesh);
+        glyph::queueTriangles(target, *mesh);
+        glyph::drawTriangles(target);
     }
-    scene.downsample();
+    glyph::downsample(target);
     int32_t left = glyph::kFrameWidth, right = -1;
     for (int32_t y = 0; y < glyph::kFrameHeight; ++y)
         for (int32_t x = 0; x < glyph::kFrameWidth; ++x)
-            if (scene.frame[y * glyph::kFrameWidth + x] != kClearBlue) {
+            if (target.frame[y * glyph::kFrameWidth + x] != kClearBlue) {
                 left = std::min(left, x);
                 right = std::max(right, x);
             }
@@ -43,15 +46,13 @@ double titleWidth(glyph::Renderer& scene) {
 
 // The centre of the mesh projects into the picture, inside the depth range
 // and in front of what the frame drew there.
-bool centreInView(const glyph::Renderer& scene, const glyph::Mesh& mesh) {
-    const glyph::Camera& camera = scene.camera;
-    const glyph::Vec4 eye = camera.eyePosition();
-    const glyph::Vec4 offset = glyph::subtract(eye, mesh.center);
+bool centreInView(const glyph::RasterTarget& scene, const glyph::FrameView& camera, const glyph::Mesh& mesh) {
+    const glyph::Vec4 offset = glyph::subtract(camera.eye, mesh.center);
     if (!(glyph::dot(offset, offset) < (static_cast<double>(camera.farPlane) + mesh.radius) *
                                            (static_cast<double>(camera.farPlane) + mesh.radius)))
         return false;
-    const glyph::Matrix4 m = glyph::multiply(camera.projection, camera.view.inverse());
-    const glyph::Vec4 c = glyph::transform(m, glyph::Vec4(mesh.center.x, mesh.center.y, mesh.center.z, 1.0f));
+    const glyph::Vec4 c =
+        glyph::transform(camera.worldToClip, glyph::Vec4(mesh.center.x, mesh.center.y, mesh.center.z, 1.0f));
     if (!(c.w > 0.0f)) return false;
     const double x = (static_cast<double>(c.x) / c.w + 1.0) * (scene.width / 2);
     const double y = (1.0 - static_cast<double>(c.y) / c.w) * (scene.height / 2);
@@ -63,7 +64,9 @@ bool centreInView(const glyph::Renderer& scene, const glyph::Mesh& mesh) {
 
 }  // namespace
 
-FlightMeasures measureFlight(glyph::Renderer& scene) {
+FlightMeasures measureFlight(LoadedScene& loaded) {
+    const glyph::Scene& scene = loaded.scene;
+    glyph::RasterTarget& target = loaded.target;
     FlightMeasures result;
     std::vector<const glyph::Mesh*> lights;
     for (const glyph::Mesh* mesh = scene.meshes; mesh != nullptr; mesh = mesh->next)
@@ -78,11 +81,12 @@ FlightMeasures measureFlight(glyph::Renderer& scene) {
     std::vector<uint32_t> pixels(glyph::kFramePixels);
     for (int32_t frame = 0; frame < kShownFrames; ++frame) {
         spin += glyph::kSpinPerFrame;
-        glyph::renderFlightFrame(scene, frame, spin);
+        glyph::renderFlightFrame(target, scene, frame, spin);
+        const glyph::FrameView view = glyph::viewOfFrame(scene, frame);
         const bool flashed = glyph::flashValue(frame) != 0;
 
         for (size_t i = 0; i < lights.size(); ++i) {
-            lightRun[i] = centreInView(scene, *lights[i]) ? lightRun[i] + 1 : 0;
+            lightRun[i] = centreInView(target, view, *lights[i]) ? lightRun[i] + 1 : 0;
             result.lights[i].longestRun = std::max(result.lights[i].longestRun, lightRun[i]);
         }
 
@@ -90,7 +94,7 @@ FlightMeasures measureFlight(glyph::Renderer& scene) {
             run = 0;
         } else {
             ++result.framesMeasured;
-            std::copy(scene.frame, scene.frame + glyph::kFramePixels, pixels.begin());
+            std::copy(target.frame, target.frame + glyph::kFramePixels, pixels.begin());
             const auto blue = std::count(pixels.begin(), pixels.end(), kClearBlue);
             if (static_cast<double>(glyph::kFramePixels - blue) >= kContentShare * glyph::kFramePixels)
                 ++result.framesWithContent;
@@ -109,8 +113,8 @@ FlightMeasures measureFlight(glyph::Renderer& scene) {
             }
         }
 
-        if (frame <= 300) result.narrowestOpeningTitle = std::min(result.narrowestOpeningTitle, titleWidth(scene));
-        if (frame > kLastPathFrame) result.narrowestClosingTitle = std::min(result.narrowestClosingTitle, titleWidth(scene));
+        if (frame <= 300) result.narrowestOpeningTitle = std::min(result.narrowestOpeningTitle, titleWidth(loaded, view));
+        if (frame > kLastPathFrame) result.narrowestClosingTitle = std::min(result.narrowestClosingTitle, titleWidth(loaded, view));
     }
     return result;
 }

@@ -8,9 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace glyph {
-class Renderer;
-}
+#include "loaded_scene.h"
 
 namespace scenegen {
 
@@ -28,7 +26,7 @@ struct FlightMeasures {
     double narrowestClosingTitle = 0.0;  // frames 6901 to 7199
 };
 
-// Plays every shown frame on a freshly loaded scene.
-FlightMeasures measureFlight(glyph::Renderer& scene);
+// Plays every shown frame of the scene into its target.
+FlightMeasures measureFlight(LoadedScene& loaded);
 
 }  // namespace scenegen

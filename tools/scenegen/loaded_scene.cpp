@@ -1,4 +1,4 @@
-// Renderer set-up without a console.
+// A checked load beside a target of the player's size.
 #include "loaded_scene.h"
 
 #include "app/flight.h"
@@ -6,18 +6,14 @@
 
 namespace scenegen {
 
-std::unique_ptr<glyph::Renderer> loadScene(const std::string& path, std::string& error) {
-    auto scene = std::make_unique<glyph::Renderer>();
-    scene->supersample = glyph::kSupersample;
-    scene->width = glyph::kFrameWidth * glyph::kSupersample;
-    scene->height = glyph::kFrameHeight * glyph::kSupersample;
-    scene->colorBuffer = new glyph::PackedColor[static_cast<size_t>(scene->width) * scene->height];
-    scene->depthBuffer = new uint32_t[static_cast<size_t>(scene->width) * scene->height];
-    if (std::optional<std::string> message = glyph::loadSceneFile(path, *scene)) {
+std::unique_ptr<LoadedScene> loadScene(const std::string& path, std::string& error) {
+    auto loaded = std::make_unique<LoadedScene>();
+    loaded->target.allocate(glyph::kSupersample);
+    if (std::optional<std::string> message = glyph::loadSceneFile(path, loaded->scene)) {
         error = *message;
         return nullptr;
     }
-    return scene;
+    return loaded;
 }
 
 }  // namespace scenegen

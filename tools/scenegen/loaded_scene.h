@@ -1,17 +1,21 @@
-// A renderer with the player's buffer sizes and no console, holding a scene
-// script loaded through the checked path, for the generator's checks and
-// measurements.
+// A scene script loaded through the checked path, with a raster target of
+// the player's size, for the generator's checks and measurements.
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 
-#include "app/renderer.h"
+#include "raster/raster_target.h"
+#include "scene/scene.h"
 
 namespace scenegen {
 
+struct LoadedScene {
+    glyph::Scene scene;
+    glyph::RasterTarget target;
+};
+
 // On failure returns nothing and puts the validator's message in error.
-std::unique_ptr<glyph::Renderer> loadScene(const std::string& path, std::string& error);
+std::unique_ptr<LoadedScene> loadScene(const std::string& path, std::string& error);
 
 }  // namespace scenegen

@@ -45,7 +45,7 @@ int runChecks(const std::string& path, const FlightPath& flight, const CameraLin
     }
     std::string error;
     const auto started = std::chrono::steady_clock::now();
-    std::unique_ptr<glyph::Renderer> scene = loadScene(path, error);
+    std::unique_ptr<LoadedScene> scene = loadScene(path, error);
     const double loadMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     if (!scene) {
         std::fprintf(stderr, "scenegen: %s\n", error.c_str());
@@ -53,18 +53,18 @@ int runChecks(const std::string& path, const FlightPath& flight, const CameraLin
     }
     CheckReport report;
     const TextFigures textFigures = checkScriptText(text, report);
-    checkStructure(*scene, report);
+    checkStructure(scene->scene, report);
     if (expected) {
-        for (int32_t k = 0; k < scene->camera.keyCount; ++k) {
+        for (int32_t k = 0; k < scene->scene.camera.keyCount; ++k) {
             const glyph::Matrix4 want = glyph::Camera::scriptToView(expected->expectedChain[static_cast<size_t>(k)]);
-            if (std::memcmp(&want, &scene->camera.frameMatrices[k], sizeof want) != 0) {
+            if (std::memcmp(&want, &scene->scene.camera.frameMatrices[static_cast<size_t>(k)], sizeof want) != 0) {
                 report.fail("key " + std::to_string(k) + ": the camera's chain differs from the encoder's");
                 break;
             }
         }
     }
-    const OrientationFigures turn = checkOrientation(*scene, flight, kOrientationLimit, report);
-    const DistanceFigures distance = checkDistances(*scene, report);
+    const OrientationFigures turn = checkOrientation(scene->scene, flight, kOrientationLimit, report);
+    const DistanceFigures distance = checkDistances(scene->scene, report);
     int32_t mirroredWorst = -1;
     const int32_t mirroredFrames = countMirroredTriangleFrames(*scene, mirroredWorst);
 
@@ -84,7 +84,7 @@ int runChecks(const std::string& path, const FlightPath& flight, const CameraLin
 
 int runMeasures(const std::string& path) {
     std::string error;
-    std::unique_ptr<glyph::Renderer> scene = loadScene(path, error);
+    std::unique_ptr<LoadedScene> scene = loadScene(path, error);
     if (!scene) {
         std::fprintf(stderr, "scenegen: %s\n", error.c_str());
         return 1;

@@ -7,12 +7,13 @@
 #include <map>
 #include <set>
 
-#include "app/renderer.h"
 #include "camera_keys.h"
 #include "clearance.h"
 #include "mesh_topology.h"
-#include "raster/timeline.h"
+#include "raster/geometry_pipeline.h"
+#include "scene/frame_view.h"
 #include "scene/mesh.h"
+#include "scene/scene.h"
 #include "world.h"
 
 namespace scenegen {
@@ -25,7 +26,7 @@ constexpr size_t kMaxNameLength = 11;
 constexpr int32_t kCameraMeshPosition = 343;  // 1-based, among the "n" lines
 constexpr int32_t kGlowMeshes = 12;
 
-std::vector<const glyph::Mesh*> scriptOrder(const glyph::Renderer& scene) {
+std::vector<const glyph::Mesh*> scriptOrder(const glyph::Scene& scene) {
     std::vector<const glyph::Mesh*> meshes;
     for (const glyph::Mesh* m = scene.meshes; m != nullptr; m = m->next) meshes.push_back(m);
     std::reverse(meshes.begin(), meshes.end());
@@ -181,7 +182,7 @@ TextFigures checkScriptText(const std::string& text, CheckReport& report) {
     return figures;
 }
 
-void checkStructure(const glyph::Renderer& scene, CheckReport& report) {
+void checkStructure(const glyph::Scene& scene, CheckReport& report) {
     const std::vector<const glyph::Mesh*> meshes = scriptOrder(scene);
     if (static_cast<int32_t>(meshes.size()) != kMeshCount)
         report.fail("the scene has " + std::to_string(meshes.size()) + " meshes, not " + std::to_string(kMeshCount));
@@ -220,21 +221,20 @@ void checkStructure(const glyph::Renderer& scene, CheckReport& report) {
     }
 }
 
-OrientationFigures checkOrientation(glyph::Renderer& scene, const FlightPath& path, double limit,
+OrientationFigures checkOrientation(const glyph::Scene& scene, const FlightPath& path, double limit,
                                     CheckReport& report) {
     OrientationFigures figures;
-    glyph::Camera& camera = scene.camera;
+    const glyph::Camera& camera = scene.camera;
     for (int32_t frame = 0; frame < kShownFrames; ++frame) {
-        camera.selectFrame(frame);
         const Pose pose = path.framePose(frame);
-        const double error = orientationError(camera.view, basisOf(pose.yaw, pose.pitch));
+        const double error = orientationError(camera.frameView(frame), basisOf(pose.yaw, pose.pitch));
         if (error > figures.largestError) {
             figures.largestError = error;
             figures.worstFrame = frame;
         }
     }
     for (int32_t k = 1; k < camera.keyCount; ++k) {
-        const double step = std::fabs(static_cast<double>(camera.keys[k].angle));
+        const double step = std::fabs(static_cast<double>(camera.keys[static_cast<size_t>(k)].angle));
         figures.largestStep = std::max(figures.largestStep, step);
         if (step >= 0.1) ++figures.stepsOver;
     }
@@ -247,7 +247,7 @@ OrientationFigures checkOrientation(glyph::Renderer& scene, const FlightPath& pa
     return figures;
 }
 
-DistanceFigures checkDistances(glyph::Renderer& scene, CheckReport& report) {
+DistanceFigures checkDistances(const glyph::Scene& scene, CheckReport& report) {
     DistanceFigures figures;
     figures.smallestSlack = 1e30;
     const std::vector<double> nearByFrame = effectiveNearByFrame();
@@ -263,8 +263,7 @@ DistanceFigures checkDistances(glyph::Renderer& scene, CheckReport& report) {
         }
     }
     for (int32_t frame = 0; frame < kShownFrames; ++frame) {
-        scene.camera.selectFrame(frame);
-        const glyph::Vec4 e = scene.camera.eyePosition();
+        const glyph::Vec4 e = glyph::eyePositionOf(scene.camera.frameView(frame));
         const Point eye{e.x, e.y, e.z};
         if (eye.y < 0.0) ++figures.underGround;
         const double need = nearByFrame[static_cast<size_t>(frame)] + kClearanceMargin;
@@ -302,30 +301,26 @@ DistanceFigures checkDistances(glyph::Renderer& scene, CheckReport& report) {
     return figures;
 }
 
-int32_t countMirroredTriangleFrames(glyph::Renderer& scene, int32_t& worstFrame) {
-    glyph::Camera& camera = scene.camera;
-    float nearPlane = kLensNear, farPlane = kLensFar;
+int32_t countMirroredTriangleFrames(LoadedScene& loaded, int32_t& worstFrame) {
+    const glyph::Scene& scene = loaded.scene;
+    glyph::RasterTarget& target = loaded.target;
     int32_t frames = 0, worstCount = 0;
     worstFrame = -1;
     for (int32_t frame = 0; frame < kShownFrames; ++frame) {
-        camera.selectFrame(frame);
-        glyph::applyClippingSchedule(frame, nearPlane, farPlane);
-        camera.nearPlane = nearPlane;
-        camera.farPlane = farPlane;
-        camera.setPerspective(camera.fovScale, 1.0f, nearPlane, farPlane);
-        const glyph::Vec4 eye = camera.eyePosition();
-        const glyph::Matrix4 toCamera = camera.view.inverse();
+        const glyph::FrameView view = glyph::viewOfFrame(scene, frame);
+        const glyph::Matrix4 toCamera = view.view.inverse();
         int32_t count = 0;
         for (const glyph::Mesh* mesh = scene.meshes; mesh != nullptr; mesh = mesh->next) {
-            const glyph::Vec4 offset = glyph::subtract(eye, mesh->center);
-            if (!(std::sqrt(glyph::dot(offset, offset)) < static_cast<double>(farPlane) + mesh->radius)) continue;
+            const glyph::Vec4 offset = glyph::subtract(view.eye, mesh->center);
+            if (!(std::sqrt(glyph::dot(offset, offset)) < static_cast<double>(view.farPlane) + mesh->radius)) continue;
             if (mesh->vertexCount == 0) continue;
             // Only a mesh that the camera plane cuts can have a face on both sides of it.
             const double centreDepth = -(toCamera[2][0] * static_cast<double>(mesh->center.x) +
                                          toCamera[2][1] * static_cast<double>(mesh->center.y) +
                                          toCamera[2][2] * static_cast<double>(mesh->center.z) + toCamera[2][3]);
             if (std::fabs(centreDepth) > static_cast<double>(mesh->radius) * 1.01 + 1.0) continue;
-            scene.transformMesh(*mesh);
+            glyph::transformMesh(target, view, *mesh);
+            const glyph::ProjectedVertex* projected = target.vertices.get();
             for (int32_t i = 0; i < mesh->faceCount; ++i) {
                 const glyph::Face& f = mesh->faces[i];
                 const int32_t idx[3] = {f.a, f.b, f.c};
@@ -336,15 +331,15 @@ int32_t countMirroredTriangleFrames(glyph::Renderer& scene, int32_t& worstFrame)
                     const double w = -(toCamera[2][0] * static_cast<double>(v.x) + toCamera[2][1] * static_cast<double>(v.y) +
                                        toCamera[2][2] * static_cast<double>(v.z) + toCamera[2][3]);
                     if (w < 0.0001) mirrored = true;
-                    const glyph::ProjectedVertex& p = scene.vertices[k];
+                    const glyph::ProjectedVertex& p = projected[k];
                     if (p.z > 0.0f && p.z < 1.0f) anyDepth = true;
                     left = left && p.x < 0.0f;
-                    right = right && p.x > static_cast<float>(scene.width);
+                    right = right && p.x > static_cast<float>(target.width);
                     above = above && p.y < 0.0f;
-                    below = below && p.y > static_cast<float>(scene.height);
+                    below = below && p.y > static_cast<float>(target.height);
                 }
                 if (!mirrored || !anyDepth || left || right || above || below) continue;
-                if (glyph::Renderer::isBackFacing(scene.vertices[f.a], scene.vertices[f.b], scene.vertices[f.c])) continue;
+                if (glyph::isBackFacing(projected[f.a], projected[f.b], projected[f.c])) continue;
                 ++count;
             }
         }

@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "flight_path.h"
+#include "loaded_scene.h"
 
 namespace glyph {
-class Renderer;
+struct Scene;
 }
 
 namespace scenegen {
@@ -38,7 +39,7 @@ TextFigures checkScriptText(const std::string& text, CheckReport& report);
 
 // Mesh count, names, order, palette use, limits, closed surfaces wound so
 // that their outside faces the camera.
-void checkStructure(const glyph::Renderer& scene, CheckReport& report);
+void checkStructure(const glyph::Scene& scene, CheckReport& report);
 
 struct OrientationFigures {
     double largestError = 0.0;  // radians, over all shown frames
@@ -48,7 +49,7 @@ struct OrientationFigures {
 };
 
 // Every shown frame's view against the designed orientation.
-OrientationFigures checkOrientation(glyph::Renderer& scene, const FlightPath& path, double limit,
+OrientationFigures checkOrientation(const glyph::Scene& scene, const FlightPath& path, double limit,
                                     CheckReport& report);
 
 struct DistanceFigures {
@@ -58,10 +59,11 @@ struct DistanceFigures {
 };
 
 // The camera's distance from every triangle of every mesh on every shown frame.
-DistanceFigures checkDistances(glyph::Renderer& scene, CheckReport& report);
+DistanceFigures checkDistances(const glyph::Scene& scene, CheckReport& report);
 
 // Triangles that cross the camera plane are drawn from mirrored corners; the
-// frames where such a triangle would land on the picture.
-int32_t countMirroredTriangleFrames(glyph::Renderer& scene, int32_t& worstFrame);
+// frames where such a triangle would land on the picture. The engine's own
+// frame view, culling and transform decide what is drawn.
+int32_t countMirroredTriangleFrames(LoadedScene& loaded, int32_t& worstFrame);
 
 }  // namespace scenegen

@@ -1,6 +1,6 @@
 // Timeline tables. The numbers are content: they fit the embedded flight's
 // 7000 keys at 25 frames per second.
-#include "raster/timeline.h"
+#include "scene/timeline.h"
 
 namespace glyph {
 
@@ -37,6 +37,12 @@ void applyClippingSchedule(int32_t frameNumber, float& nearPlane, float& farPlan
         if (row.nearDistance >= 0.0f) nearPlane = row.nearDistance;
         farPlane = row.farDistance;
     }
+}
+
+ClippingDistances clippingDistancesOf(int32_t frameNumber, float lensNear, float lensFar) {
+    ClippingDistances distances{lensNear, lensFar};
+    applyClippingSchedule(frameNumber, distances.nearPlane, distances.farPlane);
+    return distances;
 }
 
 uint32_t flashValue(int32_t frameNumber) {

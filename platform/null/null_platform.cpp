@@ -1,0 +1,33 @@
+// The null backend: no terminal, no sound, and a clock that never sleeps.
+// Tools and benchmarks link it so the player's code runs with no device
+// and no waiting; every call succeeds at doing nothing.
+#include "platform/audio_api.h"
+#include "platform/console_api.h"
+
+namespace {
+// Moves only when Sleep is called, so a frame loop over this backend runs as
+// fast as it can render, through exactly the frames the clock would show.
+DWORD nullClock = 0;
+int consoleMarker = 0;
+}  // namespace
+
+HANDLE CreateConsoleScreenBuffer(DWORD, DWORD, const void*, DWORD, void*) { return &consoleMarker; }
+BOOL SetConsoleActiveScreenBuffer(HANDLE) { return TRUE; }
+BOOL SetConsoleScreenBufferSize(HANDLE, COORD) { return TRUE; }
+BOOL SetConsoleMode(HANDLE, DWORD) { return TRUE; }
+BOOL SetConsoleTitleA(const char*) { return TRUE; }
+BOOL WriteConsoleOutputA(HANDLE, const CHAR_INFO*, COORD, COORD, SMALL_RECT*) { return TRUE; }
+BOOL SetConsoleCursorInfo(HANDLE, const CONSOLE_CURSOR_INFO*) { return TRUE; }
+HWND FindWindowA(const char*, const char*) { return nullptr; }
+BOOL ShowWindow(HWND, int) { return FALSE; }
+DWORD GetTickCount() { return nullClock; }
+void Sleep(DWORD milliseconds) { nullClock += milliseconds; }
+int _kbhit() { return 0; }
+
+// No audio library: the music's start sequence stops at the version check.
+DWORD BASS_GetVersion() { return 0; }
+BOOL BASS_Init(int, DWORD, DWORD, HWND, const void*) { return FALSE; }
+HSTREAM BASS_StreamCreateFile(BOOL, const void*, DWORD, DWORD, DWORD) { return 0; }
+BOOL BASS_StreamPlay(HSTREAM, BOOL, DWORD) { return FALSE; }
+DWORD BASS_ChannelIsActive(DWORD) { return 0; }
+BOOL BASS_Free() { return TRUE; }

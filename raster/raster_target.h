@@ -1,0 +1,49 @@
+// What the rasterizer draws into: the supersampled colour and depth buffers,
+// the 80 x 100 frame they are reduced to, and the projected-vertex and
+// triangle scratch lists that every mesh of every frame reuses.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "math/packed_color.h"
+#include "raster/raster_types.h"
+
+namespace glyph {
+
+constexpr int32_t kFrameWidth = 80;
+constexpr int32_t kFrameHeight = 100;
+constexpr int32_t kFramePixels = kFrameWidth * kFrameHeight;
+constexpr int32_t kMaxProjectedVertices = 65536;
+constexpr int32_t kMaxQueuedTriangles = 65536;
+
+struct RasterTarget {
+    // The scratch lists are allocated here, unfilled: only the entries a
+    // mesh writes are ever read, so untouched capacity costs no memory.
+    RasterTarget();
+    RasterTarget(const RasterTarget&) = delete;
+    RasterTarget& operator=(const RasterTarget&) = delete;
+
+    // Sizes the buffers for a supersampling factor (80 x 100 times it) and
+    // allocates them; the one set-up every user of a target goes through.
+    void allocate(int32_t factor);
+    // Blue and the farthest depth everywhere.
+    void clear();
+
+    PackedColor* colorBuffer = nullptr;
+    uint32_t* depthBuffer = nullptr;
+    PackedColor frame[kFramePixels] = {};
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t supersample = 0;
+    int32_t vertexCount = 0;
+    int32_t triangleCount = 0;
+    std::unique_ptr<ProjectedVertex[]> vertices;
+    std::unique_ptr<TriangleRecord[]> triangles;
+
+private:
+    std::unique_ptr<PackedColor[]> ownColors_;
+    std::unique_ptr<uint32_t[]> ownDepths_;
+};
+
+}  // namespace glyph

@@ -1,0 +1,19 @@
+// Spans and triangles into a raster target: opaque ones test and write depth
+// and colour; glow ones test depth and add one to the flag byte. Corners are
+// screen x and y in colour-buffer pixels and a normalised depth.
+#pragma once
+
+#include <cstdint>
+
+#include "math/packed_color.h"
+#include "math/vector.h"
+#include "raster/raster_target.h"
+
+namespace glyph {
+
+void fillSpan(RasterTarget& target, int32_t row, int32_t x0, int32_t x1, int32_t z0, int32_t z1, PackedColor color);
+void glowSpan(RasterTarget& target, int32_t row, int32_t x0, int32_t x1, int32_t z0, int32_t z1, PackedColor color);
+void fillTriangle(RasterTarget& target, const Vec3& p0, const Vec3& p1, const Vec3& p2, PackedColor color);
+void glowTriangle(RasterTarget& target, const Vec3& p0, const Vec3& p1, const Vec3& p2, PackedColor color);
+
+}  // namespace glyph
