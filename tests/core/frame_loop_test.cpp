@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "app/flight.h"
-#include "renderer_fixture.h"
+#include "app/renderer.h"
+#include "platform/fake/fake_platform.h"
 
 namespace glyph {
 namespace {
@@ -36,7 +37,7 @@ protected:
     }
     int presents() const { return fake::platform().count("WriteConsoleOutputA"); }
 
-    std::unique_ptr<Renderer> r = testing::makeRenderer();
+    std::unique_ptr<Renderer> r = std::make_unique<Renderer>();
     std::vector<Rendered> rendered;
     int heads = 0;
 };
@@ -122,6 +123,17 @@ TEST_F(FrameLoopTest, TickCounterWrapsWithoutAHiccup) {
         SCOPED_TRACE(i);
         EXPECT_EQ(rendered[i].frame, static_cast<int32_t>(i));
         EXPECT_EQ(static_cast<DWORD>(rendered[i].at - 0xFFFFFF00u), 40u * (i + 1) + 10u);
+    }
+}
+
+// The music's start check runs after the picture of every rendered frame from
+// frame 411 on, and only then.
+TEST_F(FrameLoopTest, MusicStartsFromFrame411OnEveryRenderedFrame) {
+    r->target.allocate(kSupersample);
+    for (int32_t frame = 400; frame <= 420; ++frame) {
+        fake::reset();
+        playFlightFrame(*r, frame, spinAngleOf(frame));
+        EXPECT_EQ(fake::platform().count("BASS_ChannelIsActive"), frame > 410 ? 1 : 0) << frame;
     }
 }
 

@@ -1,15 +1,22 @@
 // The frame renderer: clipping schedule, culling, the glow pass and its
-// order, flashes and the music's start.
+// order, flashes, and frames that depend on their number alone.
 #include <gtest/gtest.h>
 
-#include "raster/timeline.h"
-#include "renderer_fixture.h"
+#include <vector>
+
+#include "app/flight.h"
+#include "assets/embedded_scene.h"
+#include "pipeline_fixture.h"
+#include "raster/frame_renderer.h"
+#include "scene/frame_view.h"
+#include "scene/scene_loader.h"
+#include "scene/timeline.h"
 
 namespace glyph {
 namespace {
 
 using testing::addMesh;
-using testing::makeRenderer;
+using testing::makeTarget;
 
 TEST(ClippingSchedule, DistancesByFrameNumber) {
     struct Case {
@@ -22,10 +29,9 @@ TEST(ClippingSchedule, DistancesByFrameNumber) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frame);
-        float nearPlane = 50.0f, farPlane = 2550.0f;  // the lens
-        applyClippingSchedule(c.frame, nearPlane, farPlane);
-        EXPECT_EQ(nearPlane, c.nearPlane);
-        EXPECT_EQ(farPlane, c.farPlane);
+        const ClippingDistances d = clippingDistancesOf(c.frame, 50.0f, 2550.0f);  // the lens
+        EXPECT_EQ(d.nearPlane, c.nearPlane);
+        EXPECT_EQ(d.farPlane, c.farPlane);
     }
 }
 
@@ -47,33 +53,38 @@ TEST(FlashTable, ValuesByFrameNumber) {
 // covers the centre of the buffer.
 class FrameRendererTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        fake::reset();
-        r->camera.view.identity();
-        r->camera.fovScale = 0.5f;
-        r->camera.nearPlane = 1.0f;
-        r->camera.farPlane = 100.0f;
+    void SetUp() override { reset(); }
+    void reset() {
+        r = makeTarget();
+        scene = std::make_unique<Scene>();
+        scene->camera.fovScale = 0.5f;
+        scene->camera.nearPlane = 1.0f;
+        scene->camera.farPlane = 100.0f;
     }
     Mesh* addFacingTriangle(PackedColor color, float z = -10.0f, Vec4 center = Vec4(0, 0, -10, 0),
                             float radius = 8.0f, int extraVertices = 0) {
         std::vector<Vec3> v = {{-5, -5, z}, {5, -5, z}, {0, 5, z}};
         for (int i = 0; i < extraVertices; ++i) v.push_back({0, 0, z});
-        return addMesh(*r, v, {{0, 1, 2}}, color, center, radius);
+        return addMesh(*scene, v, {{0, 1, 2}}, color, center, radius);
     }
     PackedColor centrePixel() const { return r->colorBuffer[200 * r->width + 160]; }
     void render(int32_t frame) {
         r->clear();
-        r->renderFrame(frame);
+        renderFrame(*r, *scene, frame);
     }
-    std::unique_ptr<Renderer> r = makeRenderer();
+    std::unique_ptr<RasterTarget> r;
+    std::unique_ptr<Scene> scene;
 };
 
 TEST_F(FrameRendererTest, ProjectionFollowsTheSchedule) {
-    render(2511);
-    EXPECT_EQ(r->camera.nearPlane, 50.0f);
-    EXPECT_EQ(r->camera.farPlane, 4500.0f);
-    EXPECT_FLOAT_EQ(r->camera.projection.m[2][2], -(4500.0f + 50.0f) / (4500.0f - 50.0f));
-    EXPECT_EQ(r->camera.projection.m[3][2], -1.0f);
+    scene->camera.nearPlane = 50.0f;
+    const FrameView view = viewOfFrame(*scene, 2511);
+    EXPECT_EQ(view.nearPlane, 50.0f);
+    EXPECT_EQ(view.farPlane, 4500.0f);
+    EXPECT_FLOAT_EQ(view.projection.m[2][2], -(4500.0f + 50.0f) / (4500.0f - 50.0f));
+    EXPECT_EQ(view.projection.m[3][2], -1.0f);
+    // The scene's lens is what the script said, whatever frame was viewed.
+    EXPECT_EQ(scene->camera.farPlane, 100.0f);
 }
 
 TEST_F(FrameRendererTest, OrdinaryMeshIsDrawnAtOnceGlowMeshRaisesTheFlag) {
@@ -87,8 +98,7 @@ TEST_F(FrameRendererTest, OrdinaryMeshIsDrawnAtOnceGlowMeshRaisesTheFlag) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.material);
-        r = makeRenderer();
-        SetUp();
+        reset();
         addFacingTriangle(c.material);
         render(0);
         EXPECT_EQ(centrePixel(), c.centre);
@@ -114,8 +124,7 @@ TEST_F(FrameRendererTest, CullingByBoundingSphereAgainstTheFarDistance) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.centreX);
-        r = makeRenderer();
-        SetUp();
+        reset();
         addFacingTriangle(0x00FF0000, -10.0f, Vec4(c.centreX, 0, 0, 0), c.radius);
         r->vertexCount = -1;
         render(0);
@@ -135,8 +144,7 @@ TEST_F(FrameRendererTest, GlowMeshesAreDrawnNearestFirstTiesInListOrder) {
         {{20, 20, 20}, 2},
     };
     for (const Case& c : cases) {
-        r = makeRenderer();
-        SetUp();
+        reset();
         for (int i = 2; i >= 0; --i)  // addMesh prepends: add the tail first
             addFacingTriangle(0xADF5F5F5, -10.0f, Vec4(0, 0, -c.distances[i], 0), 1.0f, i);
         render(0);
@@ -159,11 +167,26 @@ TEST_F(FrameRendererTest, EmptySceneStillFlashesAndDownsamples) {
     for (PackedColor p : r->frame) ASSERT_EQ(p, 0xFF0000FFu);
 }
 
-TEST_F(FrameRendererTest, MusicStartsFromFrame411OnEveryRenderedFrame) {
-    for (int32_t frame = 400; frame <= 420; ++frame) {
-        fake::reset();
-        render(frame);
-        EXPECT_EQ(fake::platform().count("BASS_ChannelIsActive"), frame > 410 ? 1 : 0) << frame;
+// A frame depends on the scene and its number alone: the embedded flight's
+// frames rendered out of order, each after a later one, match the same frames
+// rendered in the player's increasing order, across every change of the
+// clipping distances and past the end of the camera path.
+TEST(FrameFromItsNumber, OrderOfRenderingDoesNotMatter) {
+    Scene scene;
+    SceneLoader loader;
+    loader.load(&scene, embeddedScene);
+    const int32_t frames[] = {0, 1, 400, 512, 2600, 4100, 6100, 6950};
+    auto render = [&scene](RasterTarget& target, int32_t frame) {
+        renderFlightFrame(target, scene, frame, spinAngleOf(frame));
+        return std::vector<PackedColor>(target.frame, target.frame + kFramePixels);
+    };
+    auto inOrder = makeTarget();
+    std::vector<std::vector<PackedColor>> expected;
+    for (const int32_t frame : frames) expected.push_back(render(*inOrder, frame));
+    auto backwards = makeTarget();
+    for (int i = static_cast<int>(std::size(frames)) - 1; i >= 0; --i) {
+        render(*backwards, 7199);
+        EXPECT_EQ(render(*backwards, frames[i]), expected[static_cast<size_t>(i)]) << "frame " << frames[i];
     }
 }
 

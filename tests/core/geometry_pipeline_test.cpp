@@ -3,32 +3,35 @@
 
 #include <cmath>
 
-#include "renderer_fixture.h"
+#include "pipeline_fixture.h"
+#include "raster/geometry_pipeline.h"
+#include "scene/frame_view.h"
 
 namespace glyph {
 namespace {
 
-using testing::addMesh;
-using testing::makeRenderer;
+using testing::makeTarget;
 
 class GeometryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fake::reset();
         // Identity view and projection: clip coordinates equal the vertex.
-        r->camera.view.identity();
-        r->camera.projection.identity();
-        r->camera.nearPlane = 0.0f;
-        r->camera.farPlane = 1.0f;
+        camera.nearPlane = 0.0f;
+        camera.farPlane = 1.0f;
+    }
+    void transform(const Mesh& m) {
+        camera.worldToClip = multiply(camera.projection, camera.view.inverse());
+        transformMesh(*r, camera, m);
     }
     ProjectedVertex project(Vec3 v) {
         Mesh m;
         m.vertexCount = 1;
         m.vertices = new Vec3[1]{v};
-        r->transformMesh(m);
+        transform(m);
         return r->vertices[0];
     }
-    std::unique_ptr<Renderer> r = makeRenderer();
+    FrameView camera;
+    std::unique_ptr<RasterTarget> r = makeTarget();
 };
 
 TEST_F(GeometryTest, ClipSpaceMapsToTheBufferEdges) {
@@ -46,7 +49,7 @@ TEST_F(GeometryTest, ClipSpaceMapsToTheBufferEdges) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.w);
-        r->camera.projection.m[3][3] = c.w;
+        camera.projection.m[3][3] = c.w;
         const ProjectedVertex v = project(c.clip);
         EXPECT_FLOAT_EQ(v.x, c.x);
         EXPECT_FLOAT_EQ(v.y, c.y);
@@ -55,9 +58,9 @@ TEST_F(GeometryTest, ClipSpaceMapsToTheBufferEdges) {
 }
 
 TEST_F(GeometryTest, DepthRunsFromNearToFarOnTheUndividedClipZ) {
-    r->camera.nearPlane = 10.0f;
-    r->camera.farPlane = 110.0f;
-    r->camera.projection.m[3][3] = 4.0f;  // w must not divide the depth
+    camera.nearPlane = 10.0f;
+    camera.farPlane = 110.0f;
+    camera.projection.m[3][3] = 4.0f;  // w must not divide the depth
     EXPECT_EQ(project({0, 0, 10.0f}).z, 0.0f);
     EXPECT_EQ(project({0, 0, 110.0f}).z, 1.0f);
     EXPECT_EQ(project({0, 0, 60.0f}).z, 0.5f);
@@ -65,7 +68,7 @@ TEST_F(GeometryTest, DepthRunsFromNearToFarOnTheUndividedClipZ) {
 
 TEST_F(GeometryTest, CombinedMatrixUsesTheInverseView) {
     // The camera sits at x = 5; a vertex there projects to the centre.
-    r->camera.view.m[0][3] = 5.0f;
+    camera.view.m[0][3] = 5.0f;
     const ProjectedVertex v = project({5.0f, 0.0f, 0.25f});
     EXPECT_EQ(v.x, 160.0f);
     EXPECT_EQ(v.y, 200.0f);
@@ -81,7 +84,7 @@ TEST(BackFacing, CrossProductSign) {
         {{0, 0, 0, 1}, {5, 5, 0, 1}, {10, 10, 0, 1}, true},   // collinear
         {{0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, true},     // a point
     };
-    for (const Case& c : cases) EXPECT_EQ(Renderer::isBackFacing(c.p0, c.p1, c.p2), c.back);
+    for (const Case& c : cases) EXPECT_EQ(isBackFacing(c.p0, c.p1, c.p2), c.back);
 }
 
 TEST_F(GeometryTest, QueueKeepsFacesThatReachTheDepthRange) {
@@ -106,7 +109,7 @@ TEST_F(GeometryTest, QueueKeepsFacesThatReachTheDepthRange) {
         r->vertices[0] = {0, 0, c.z0, 1};
         r->vertices[1] = {0, 10, c.z1, 1};
         r->vertices[2] = {10, 0, c.z2, 1};
-        r->queueTriangles(m);
+        queueTriangles(*r, m);
         ASSERT_EQ(r->triangleCount, c.queued ? 1 : 0);
         if (c.queued) {
             EXPECT_EQ(r->triangles[0].index0, 0);
@@ -125,7 +128,7 @@ TEST_F(GeometryTest, FacesNamingVerticesOutsideTheMeshAreSkipped) {
     r->vertices[0] = {0, 0, 0.5f, 1};
     r->vertices[1] = {0, 10, 0.5f, 1};
     r->vertices[2] = {10, 0, 0.5f, 1};
-    r->queueTriangles(m);
+    queueTriangles(*r, m);
     ASSERT_EQ(r->triangleCount, 1);
     EXPECT_EQ(r->triangles[0].color, 3u);
 }
@@ -133,11 +136,11 @@ TEST_F(GeometryTest, FacesNamingVerticesOutsideTheMeshAreSkipped) {
 TEST_F(GeometryTest, EmptyMeshesDrawNothing) {
     Mesh empty;
     r->vertexCount = 7;
-    r->transformMesh(empty);
+    transform(empty);
     EXPECT_EQ(r->vertexCount, 0);
-    r->queueTriangles(empty);
+    queueTriangles(*r, empty);
     EXPECT_EQ(r->triangleCount, 0);
-    r->drawTriangles();
+    drawTriangles(*r);
     for (int i = 0; i < r->width * r->height; ++i) ASSERT_EQ(r->colorBuffer[i], kClearColor);
 }
 
@@ -145,7 +148,7 @@ TEST_F(GeometryTest, OversizedMeshIsProjectedOnlyAsFarAsTheListReaches) {
     Mesh m;
     m.vertexCount = kMaxProjectedVertices + 10;
     m.vertices = new Vec3[m.vertexCount]();
-    r->transformMesh(m);
+    transform(m);
     EXPECT_EQ(r->vertexCount, kMaxProjectedVertices);
 }
 
@@ -159,10 +162,10 @@ TEST_F(GeometryTest, OpaqueAndGlowDrawingOfTheQueue) {
     r->triangles[0] = {0, 1, 2, 0x00ABCDEF};
     const int centre = 200 * r->width + 160;
 
-    r->drawGlowTriangles();
+    drawGlowTriangles(*r);
     EXPECT_EQ(r->colorBuffer[centre], kClearColor + 0x01000000u);
     EXPECT_EQ(r->depthBuffer[centre], kClearDepth);
-    r->drawTriangles();
+    drawTriangles(*r);
     EXPECT_EQ(r->colorBuffer[centre], 0x00ABCDEFu);
     EXPECT_LT(r->depthBuffer[centre], kClearDepth);
 }

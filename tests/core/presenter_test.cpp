@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/renderer.h"
+#include "console/presenter.h"
 #include "platform/fake/fake_platform.h"
 
 namespace glyph {
@@ -23,10 +24,10 @@ TEST(AttributeTables, TellingRows) {
     auto r = std::make_unique<Renderer>();
     for (const TableRow& row : rows) {
         SCOPED_TRACE(row.index);
-        EXPECT_EQ(r->fgAttrA[row.index], row.fgA);
-        EXPECT_EQ(r->bgAttrA[row.index], row.bgA);
-        EXPECT_EQ(r->fgAttrB[row.index], row.fgB);
-        EXPECT_EQ(r->bgAttrB[row.index], row.bgB);
+        EXPECT_EQ(r->tables.fgAttrA[row.index], row.fgA);
+        EXPECT_EQ(r->tables.bgAttrA[row.index], row.bgA);
+        EXPECT_EQ(r->tables.fgAttrB[row.index], row.fgB);
+        EXPECT_EQ(r->tables.bgAttrB[row.index], row.bgB);
     }
 }
 
@@ -39,12 +40,12 @@ TEST(AttributeTables, IntensityRulesFollowTheMeanLevel) {
         const int sum = lv[0] + lv[1] + lv[2];
         const double mean = lit ? static_cast<double>(sum) / lit : 0.0;
         SCOPED_TRACE(i);
-        EXPECT_EQ((r->fgAttrA[i] & 0x08) != 0, mean > 2.0);
-        EXPECT_EQ((r->fgAttrB[i] & 0x08) != 0, mean > 1.5);
-        EXPECT_EQ(r->bgAttrA[i], r->fgAttrA[i] << 4);
-        EXPECT_EQ(r->bgAttrB[i], r->fgAttrB[i] << 4);
+        EXPECT_EQ((r->tables.fgAttrA[i] & 0x08) != 0, mean > 2.0);
+        EXPECT_EQ((r->tables.fgAttrB[i] & 0x08) != 0, mean > 1.5);
+        EXPECT_EQ(r->tables.bgAttrA[i], r->tables.fgAttrA[i] << 4);
+        EXPECT_EQ(r->tables.bgAttrB[i], r->tables.fgAttrB[i] << 4);
         const uint32_t colour = (lv[0] ? 4u : 0u) | (lv[1] ? 2u : 0u) | (lv[2] ? 1u : 0u);
-        EXPECT_EQ(r->fgAttrA[i] & 7u, colour);
+        EXPECT_EQ(r->tables.fgAttrA[i] & 7u, colour);
     }
 }
 
@@ -52,7 +53,7 @@ class PresenterTest : public ::testing::Test {
 protected:
     void SetUp() override { fake::reset(); }
     void fill(PackedColor c) {
-        for (PackedColor& p : r->frame) p = c;
+        for (PackedColor& p : r->target.frame) p = c;
     }
     // Attributes of the two cells of group (p, row) after one present.
     std::pair<WORD, WORD> presentGroup(int p, int row) {
@@ -110,10 +111,10 @@ TEST_F(PresenterTest, GroupsInBothPhases) {
         SCOPED_TRACE(c.name);
         fake::reset();
         r->presentCount = 0;
-        r->frame[80 * 4 + 6] = c.ul;
-        r->frame[80 * 4 + 7] = c.ur;
-        r->frame[80 * 5 + 6] = c.ll;
-        r->frame[80 * 5 + 7] = c.lr;
+        r->target.frame[80 * 4 + 6] = c.ul;
+        r->target.frame[80 * 4 + 7] = c.ur;
+        r->target.frame[80 * 5 + 6] = c.ll;
+        r->target.frame[80 * 5 + 7] = c.lr;
         const auto odd = presentGroup(3, 2);
         EXPECT_EQ(odd.first, c.oddLeft);
         EXPECT_EQ(odd.second, c.oddRight);
@@ -124,7 +125,7 @@ TEST_F(PresenterTest, GroupsInBothPhases) {
 }
 
 TEST_F(PresenterTest, PhasesAlternateAndRepeatEveryTwoPresents) {
-    for (int i = 0; i < 8000; ++i) r->frame[i] = static_cast<PackedColor>(i * 2654435761u);
+    for (int i = 0; i < 8000; ++i) r->target.frame[i] = static_cast<PackedColor>(i * 2654435761u);
     std::vector<std::vector<WORD>> seen;
     for (int i = 0; i < 4; ++i) {
         r->present();
@@ -136,8 +137,8 @@ TEST_F(PresenterTest, PhasesAlternateAndRepeatEveryTwoPresents) {
     EXPECT_EQ(seen[0], seen[2]);
     EXPECT_EQ(seen[1], seen[3]);
     std::vector<CHAR_INFO> odd(4000), even(4000);
-    r->buildCells(true, odd.data());
-    r->buildCells(false, even.data());
+    buildCells(r->target.frame, r->tables, true, odd.data());
+    buildCells(r->target.frame, r->tables, false, even.data());
     for (int i = 0; i < 4000; ++i) {
         ASSERT_EQ(odd[i].Attributes, seen[0][i]);
         ASSERT_EQ(even[i].Attributes, seen[1][i]);

@@ -1,4 +1,4 @@
-// A Renderer whose colour and depth buffers are small arrays of any size with
+// A raster target whose colour and depth buffers are small arrays of any size with
 // guard words on both sides, so the raster tests can draw into a picture they
 // can read at a glance and catch any write that leaves the buffers.
 #pragma once
@@ -8,7 +8,9 @@
 #include <ostream>
 #include <vector>
 
-#include "app/renderer.h"
+#include "raster/downsample.h"
+#include "raster/raster_target.h"
+#include "raster/triangle_fill.h"
 
 namespace glyph::test {
 
@@ -18,7 +20,7 @@ public:
     static constexpr uint32_t kGuardValue = 0xDEADBEEFu;
 
     RasterCanvas(int32_t width, int32_t height, int32_t supersample = 4)
-        : renderer_(std::make_unique<Renderer>()),
+        : renderer_(std::make_unique<RasterTarget>()),
           colors_(static_cast<size_t>(width) * height + 2 * kGuardWords, kGuardValue),
           depths_(static_cast<size_t>(width) * height + 2 * kGuardWords, kGuardValue) {
         renderer_->width = width;
@@ -28,15 +30,10 @@ public:
         renderer_->depthBuffer = depths_.data() + kGuardWords;
         renderer_->clear();
     }
-    // The Renderer releases its buffers with delete[]; these are not its own.
-    ~RasterCanvas() {
-        renderer_->colorBuffer = nullptr;
-        renderer_->depthBuffer = nullptr;
-    }
     RasterCanvas(const RasterCanvas&) = delete;
     RasterCanvas& operator=(const RasterCanvas&) = delete;
 
-    Renderer& r() { return *renderer_; }
+    RasterTarget& r() { return *renderer_; }
     int32_t width() const { return renderer_->width; }
     int32_t height() const { return renderer_->height; }
 
@@ -61,7 +58,7 @@ private:
         return static_cast<size_t>(row) * static_cast<size_t>(renderer_->width) + static_cast<size_t>(x);
     }
 
-    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<RasterTarget> renderer_;
     std::vector<uint32_t> colors_;
     std::vector<uint32_t> depths_;
 };

@@ -47,8 +47,8 @@ TEST(Downsample, BlockAveragesAsTabled) {
         SCOPED_TRACE(c.name);
         canvas.r().clear();
         for (int32_t i = 0; i < 16; ++i) canvas.color(4 * bx + i % 4, 4 * by + i / 4) = c.samples[i];
-        EXPECT_EQ(canvas.r().averageBlock(bx, by), c.expected);
-        canvas.r().downsample();
+        EXPECT_EQ(averageBlock(canvas.r(), bx, by), c.expected);
+        downsample(canvas.r());
         EXPECT_EQ(canvas.r().frame[80 * by + bx], c.expected);
         // The neighbours saw only cleared blue.
         EXPECT_EQ(canvas.r().frame[80 * by + bx - 1], kClearColor);
@@ -69,7 +69,7 @@ TEST(Downsample, WholeFrameMatchesChannelMeansAtEveryFactor) {
             for (int32_t x = 0; x < canvas.width(); ++x)
                 // A quarter of the samples saturated, so channel sums reach their maxima.
                 canvas.color(x, row) = rng() % 4 == 0 ? rng() | 0x00FFFFFFu : rng();
-        canvas.r().downsample();
+        downsample(canvas.r());
         int mismatches = 0;
         for (int32_t y = 0; y < 100 && mismatches < 5; ++y) {
             for (int32_t x = 0; x < 80 && mismatches < 5; ++x) {

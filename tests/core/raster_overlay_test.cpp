@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "app/overlay.h"
 #include "raster_canvas.h"
 
 namespace glyph {
@@ -39,11 +40,11 @@ TEST(OverlayTriangles, MatchTheirCornersColoursAndDepth) {
     for (const OverlayCase& c : kCases) {
         SCOPED_TRACE(c.spinAngle);
         RasterCanvas overlay(320, 400);
-        overlay.r().drawOverlayTriangles(c.spinAngle);
+        drawOverlayTriangles(overlay.r(), c.spinAngle);
 
         RasterCanvas expected(320, 400);
         for (int t = 0; t < 3; ++t)
-            expected.r().fillTriangle(at(c.corners[t][0]), at(c.corners[t][1]), at(c.corners[t][2]), kColors[t]);
+            fillTriangle(expected.r(), at(c.corners[t][0]), at(c.corners[t][1]), at(c.corners[t][2]), kColors[t]);
 
         int differences = 0;
         for (int32_t row = 0; row < 400; ++row)

@@ -142,10 +142,10 @@ TEST(RasterRobustness, HostileTrianglesStayInsideTheBuffers) {
                                           << v[1].z << ") (" << v[2].x << ", " << v[2].y << ", " << v[2].z << ")");
         snapshot(canvas, colors, depths);
         if (glow) {
-            canvas.r().glowTriangle(v[0], v[1], v[2], 0x00ABCDEFu);
+            glowTriangle(canvas.r(), v[0], v[1], v[2], 0x00ABCDEFu);
             ASSERT_TRUE(onlyFlagsChanged(canvas, colors, depths));
         } else {
-            canvas.r().fillTriangle(v[0], v[1], v[2], 0x00ABCDEFu);
+            fillTriangle(canvas.r(), v[0], v[1], v[2], 0x00ABCDEFu);
         }
         ASSERT_TRUE(buffersSound(canvas));
         for (int32_t i = 0; i < kWidth * kHeight; ++i) {
@@ -173,10 +173,10 @@ TEST(RasterRobustness, HostileSpansStayInsideTheBuffers) {
                                           << x0 << ".." << x1 << " z " << z0 << ".." << z1);
         if (glow) {
             snapshot(canvas, colors, depths);
-            canvas.r().glowSpan(row, x0, x1, z0, z1, 0x00ABCDEFu);
+            glowSpan(canvas.r(), row, x0, x1, z0, z1, 0x00ABCDEFu);
             ASSERT_TRUE(onlyFlagsChanged(canvas, colors, depths));
         } else {
-            canvas.r().fillSpan(row, x0, x1, z0, z1, 0x00ABCDEFu);
+            fillSpan(canvas.r(), row, x0, x1, z0, z1, 0x00ABCDEFu);
         }
         ASSERT_TRUE(buffersSound(canvas));
     }

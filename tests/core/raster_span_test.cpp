@@ -61,9 +61,9 @@ TEST_P(SpanTable, ClipsRejectsAndStepsAsTabled) {
         // Glow must leave colour channels alone, so give them something to keep.
         for (int32_t x = 0; x < kWidth; ++x) canvas.color(x, kRow) = 0x00123456u + static_cast<uint32_t>(x);
         if (kind == SpanKind::Fill) {
-            canvas.r().fillSpan(kRow, c.x0, c.x1, c.z0, c.z1, 0x00ABCDEFu);
+            fillSpan(canvas.r(), kRow, c.x0, c.x1, c.z0, c.z1, 0x00ABCDEFu);
         } else {
-            canvas.r().glowSpan(kRow, c.x0, c.x1, c.z0, c.z1, 0x00ABCDEFu);
+            glowSpan(canvas.r(), kRow, c.x0, c.x1, c.z0, c.z1, 0x00ABCDEFu);
         }
         for (int32_t x = 0; x < kWidth; ++x) {
             SCOPED_TRACE(x);
@@ -98,9 +98,9 @@ TEST(SpanDepthTest, PassesOnlyWhenStrictlyNearer) {
         canvas.depth(5, kRow) = 0x800000;
         canvas.depth(6, kRow) = 0x800001;
         if (kind == SpanKind::Fill) {
-            canvas.r().fillSpan(kRow, 1, 10, 0x8000, 0x8000, 0x00FF0000u);
+            fillSpan(canvas.r(), kRow, 1, 10, 0x8000, 0x8000, 0x00FF0000u);
         } else {
-            canvas.r().glowSpan(kRow, 1, 10, 0x8000, 0x8000, 0x00FF0000u);
+            glowSpan(canvas.r(), kRow, 1, 10, 0x8000, 0x8000, 0x00FF0000u);
         }
         const PackedColor drawn = kind == SpanKind::Fill ? 0x00FF0000u : kClearColor + 0x01000000u;
         EXPECT_EQ(canvas.color(3, kRow), drawn);
@@ -127,7 +127,7 @@ TEST(SpanDepthTest, ReachesBothEndsOfTheDrawableRange) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.z0);
         RasterCanvas canvas(300, 3);
-        canvas.r().fillSpan(kRow, 0, 256, c.z0, c.z1, 0x00ABCDEFu);
+        fillSpan(canvas.r(), kRow, 0, 256, c.z0, c.z1, 0x00ABCDEFu);
         for (int32_t x = 1; x < 300; ++x) {
             const bool written = x < c.end;
             ASSERT_EQ(canvas.color(x, kRow), written ? 0x00ABCDEFu : kClearColor) << x;
@@ -141,7 +141,7 @@ TEST(SpanDepthTest, ReachesBothEndsOfTheDrawableRange) {
 // The whole colour word is stored, flag byte included.
 TEST(FillSpan, StoresTheFlagByte) {
     RasterCanvas canvas(kWidth, 3);
-    canvas.r().fillSpan(kRow, 2, 4, 100, 100, 0xC3112233u);
+    fillSpan(canvas.r(), kRow, 2, 4, 100, 100, 0xC3112233u);
     EXPECT_EQ(canvas.color(2, kRow), 0xC3112233u);
     EXPECT_EQ(canvas.color(3, kRow), 0xC3112233u);
 }
@@ -162,7 +162,7 @@ TEST(GlowSpan, CountsCoveringsInTheFlagByte) {
         SCOPED_TRACE(c.coverings);
         RasterCanvas canvas(kWidth, 3);
         canvas.color(7, kRow) = c.start;
-        for (int i = 0; i < c.coverings; ++i) canvas.r().glowSpan(kRow, 3, 12, 0x4000, 0x4000, 0);
+        for (int i = 0; i < c.coverings; ++i) glowSpan(canvas.r(), kRow, 3, 12, 0x4000, 0x4000, 0);
         EXPECT_EQ(canvas.color(7, kRow), c.expected);
         EXPECT_EQ(canvas.depth(7, kRow), kClearDepth);
     }

@@ -104,7 +104,7 @@ TEST(TriangleReference, WithinOnePixelOfTheTrueTriangle) {
     for (int n = 0; n < 1500; ++n) {
         const Triangle t = randomTriangle(rng, kWidth, kHeight);
         canvas.r().clear();
-        canvas.r().fillTriangle(t.v[0], t.v[1], t.v[2], 0x00C0FFEEu);
+        fillTriangle(canvas.r(), t.v[0], t.v[1], t.v[2], 0x00C0FFEEu);
         const float minY = std::min({t.v[0].y, t.v[1].y, t.v[2].y});
         const double bandLow = minY < 0 ? -1.0 : 0.0;
         int faults = 0;

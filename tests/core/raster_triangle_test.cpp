@@ -22,11 +22,11 @@ using test::RowCoverage;
 
 enum class Op { Fill, Glow, Both };
 
-void draw(Renderer& r, bool glow, const Vec3& p0, const Vec3& p1, const Vec3& p2, PackedColor color = 0x00404040u) {
+void draw(RasterTarget& r, bool glow, const Vec3& p0, const Vec3& p1, const Vec3& p2, PackedColor color = 0x00404040u) {
     if (glow) {
-        r.glowTriangle(p0, p1, p2, color);
+        glowTriangle(r, p0, p1, p2, color);
     } else {
-        r.fillTriangle(p0, p1, p2, color);
+        fillTriangle(r, p0, p1, p2, color);
     }
 }
 
@@ -221,7 +221,7 @@ TEST(TriangleDepth, SpanEndsCarryTheirEdgesDepths) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RasterCanvas canvas(40, 16);
-        canvas.r().fillTriangle(c.p0, c.p1, c.p2, 0x00FFFFFFu);
+        fillTriangle(canvas.r(), c.p0, c.p1, c.p2, 0x00FFFFFFu);
         EXPECT_TRUE(canvas.isClear(c.leftX - 1, 4));
         EXPECT_EQ(canvas.depth(c.leftX, 4), c.leftDepth);
         EXPECT_EQ(canvas.depth(c.rightX, 4), c.rightDepth);
@@ -233,7 +233,7 @@ TEST(TriangleDepth, SpanEndsCarryTheirEdgesDepths) {
 // 6553 (from 6553.6), and the buffer keeps it times 256.
 TEST(TriangleDepth, VertexDepthTruncatesToSpanDepth) {
     RasterCanvas canvas(40, 16);
-    canvas.r().fillTriangle({8, 2, 0.1f}, {24, 2, 0.1f}, {16, 6, 0.1f}, 0x00FFFFFFu);
+    fillTriangle(canvas.r(), {8, 2, 0.1f}, {24, 2, 0.1f}, {16, 6, 0.1f}, 0x00FFFFFFu);
     EXPECT_EQ(canvas.depth(12, 3), 6553u * 256u);
 }
 
@@ -244,12 +244,12 @@ TEST(TriangleDepth, OcclusionAndGlowInFront) {
     const Vec3 farTri[3] = {{4, 2, 0.6f}, {36, 2, 0.6f}, {20, 12, 0.6f}};
     for (const bool nearFirst : {false, true}) {
         RasterCanvas canvas(40, 16);
-        Renderer& r = canvas.r();
-        if (nearFirst) r.fillTriangle(nearTri[0], nearTri[1], nearTri[2], 0x00FF0000u);
-        r.fillTriangle(farTri[0], farTri[1], farTri[2], 0x0000FF00u);
-        if (!nearFirst) r.fillTriangle(nearTri[0], nearTri[1], nearTri[2], 0x00FF0000u);
+        RasterTarget& r = canvas.r();
+        if (nearFirst) fillTriangle(r, nearTri[0], nearTri[1], nearTri[2], 0x00FF0000u);
+        fillTriangle(r, farTri[0], farTri[1], farTri[2], 0x0000FF00u);
+        if (!nearFirst) fillTriangle(r, nearTri[0], nearTri[1], nearTri[2], 0x00FF0000u);
         // A glow plane between the two.
-        r.glowTriangle({0, 0, 0.4f}, {40, 0, 0.4f}, {20, 16, 0.4f}, 0);
+        glowTriangle(r, {0, 0, 0.4f}, {40, 0, 0.4f}, {20, 16, 0.4f}, 0);
         EXPECT_EQ(canvas.color(10, 4), 0x00FF0000u);  // near: glow behind it
         EXPECT_EQ(canvas.color(30, 4), 0x0100FF00u);  // far: glow in front
         EXPECT_EQ(canvas.depth(30, 4), 0x999900u);    // trunc(0.6f x 65536) = 39321

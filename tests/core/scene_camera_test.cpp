@@ -1,5 +1,5 @@
 // The camera: the key-count rule, the chained per-key matrices, the script
-// to view conversion, frame selection and the projection.
+// to view conversion, the frame view and the projection.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -142,11 +142,12 @@ TEST(CameraScriptToView, Conversions) {
     expectMatrixEq(Camera::scriptToView(s), Matrix4(1, 4, 7, 10, -3, 6, 9, 12, -2, -5, -8, -11, 0, 0, 0, 1));
 }
 
-TEST_F(CameraTest, SelectFrame) {
+TEST_F(CameraTest, FrameView) {
     // Mark every matrix so a copy shows which one it came from.
     auto mark = [&](int32_t keys) {
         camera->keyCount = keys;
-        for (int32_t i = 0; i < keys; ++i) camera->frameMatrices[i][0][3] = static_cast<float>(i);
+        camera->frameMatrices.assign(static_cast<size_t>(keys), Matrix4());
+        for (int32_t i = 0; i < keys; ++i) camera->frameMatrices[static_cast<size_t>(i)][0][3] = static_cast<float>(i);
         camera->base[0][3] = -1.0f;
         camera->view[0][3] = -2.0f;
     };
@@ -163,8 +164,7 @@ TEST_F(CameraTest, SelectFrame) {
     for (const Row& row : rows) {
         SCOPED_TRACE(::testing::Message() << row.keyCount << " keys, frame " << row.frame);
         mark(row.keyCount);
-        camera->selectFrame(row.frame);
-        EXPECT_EQ(camera->view[0][3], row.expected);
+        EXPECT_EQ(camera->frameView(row.frame)[0][3], row.expected);
     }
 }
 
@@ -174,8 +174,7 @@ TEST_F(CameraTest, LensAndPerspective) {
     EXPECT_EQ(camera->farPlane, 2550.0f);
     EXPECT_EQ(camera->fovScale, 0.3925f);
 
-    camera->setPerspective(camera->fovScale, 1.0f, 50.0f, 2550.0f);
-    const Matrix4& p = camera->projection;
+    const Matrix4 p = perspective(camera->fovScale, 1.0f, 50.0f, 2550.0f);
     EXPECT_NEAR(p[0][0], 1.0 / 0.3925, 1e-5);
     EXPECT_EQ(p[1][1], p[0][0]);
     EXPECT_FLOAT_EQ(p[2][2], -1.04f);
@@ -191,24 +190,23 @@ TEST_F(CameraTest, LensAndPerspective) {
     }
 
     // The half-width is the half-height times the aspect.
-    camera->setPerspective(0.5f, 2.0f, 1.0f, 3.0f);
-    EXPECT_EQ(camera->projection[1][1], 2.0f);
-    EXPECT_EQ(camera->projection[0][0], 1.0f);
+    const Matrix4 wide = perspective(0.5f, 2.0f, 1.0f, 3.0f);
+    EXPECT_EQ(wide[1][1], 2.0f);
+    EXPECT_EQ(wide[0][0], 1.0f);
 }
 
 // h = fovScale x near is rounded to float before w and the frustum use it;
 // at near 50 that moves m[1][1] one float step away from 1 / fovScale.
 TEST_F(CameraTest, PerspectiveRoundsTheHalfHeight) {
     const float fov = 0.3925f, nearDistance = 50.0f;
-    camera->setPerspective(fov, 1.0f, nearDistance, 2550.0f);
+    const Matrix4 p = perspective(fov, 1.0f, nearDistance, 2550.0f);
     const float h = static_cast<float>(static_cast<double>(fov) * nearDistance);
-    EXPECT_EQ(camera->projection[1][1], static_cast<float>(2.0 * nearDistance / (2.0 * h)));
-    EXPECT_NE(camera->projection[1][1], static_cast<float>(1.0 / fov));
+    EXPECT_EQ(p[1][1], static_cast<float>(2.0 * nearDistance / (2.0 * h)));
+    EXPECT_NE(p[1][1], static_cast<float>(1.0 / fov));
 }
 
 TEST_F(CameraTest, EyePositionIsColumnThree) {
-    camera->view = Matrix4(1, 0, 0, 4, 0, 1, 0, 5, 0, 0, 1, 6, 0, 0, 0, 1);
-    const Vec4 eye = camera->eyePosition();
+    const Vec4 eye = eyePositionOf(Matrix4(1, 0, 0, 4, 0, 1, 0, 5, 0, 0, 1, 6, 0, 0, 0, 1));
     EXPECT_EQ(eye.x, 4.0f);
     EXPECT_EQ(eye.y, 5.0f);
     EXPECT_EQ(eye.z, 6.0f);

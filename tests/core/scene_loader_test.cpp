@@ -7,10 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "app/renderer.h"
 #include "scene/mesh.h"
 #include "scene/scene_loader.h"
-#include "scene/scene_reset.h"
 #include "scene/scene_validator.h"
 #include "scene_script_builder.h"
 
@@ -22,13 +20,7 @@ using test::sceneScript;
 
 class SceneLoaderTest : public ::testing::Test {
 protected:
-    // One Renderer (about 25 MB) for the whole suite, emptied before each test.
-    static void SetUpTestSuite() { renderer = new Renderer(); }
-    static void TearDownTestSuite() {
-        delete renderer;
-        renderer = nullptr;
-    }
-    void SetUp() override { clearScene(*renderer); }
+    void SetUp() override { scene = std::make_unique<Scene>(); }
 
     // Every script here is one the checked path accepts.
     SceneLoader& load(const std::string& script) {
@@ -36,27 +28,25 @@ protected:
         const std::optional<std::string> error = validateScene(bytesOf(script_), script_.size(), "test.txt");
         EXPECT_FALSE(error.has_value()) << *error;
         loader = std::make_unique<SceneLoader>();
-        loader->load(renderer, bytesOf(script_));
+        loader->load(scene.get(), bytesOf(script_));
         return *loader;
     }
 
     // The mesh list runs newest first; this is script order.
-    static std::vector<Mesh*> meshesInScriptOrder() {
+    std::vector<Mesh*> meshesInScriptOrder() {
         std::vector<Mesh*> list;
-        for (Mesh* m = renderer->meshes; m != nullptr; m = m->next) list.insert(list.begin(), m);
+        for (Mesh* m = scene->meshes; m != nullptr; m = m->next) list.insert(list.begin(), m);
         return list;
     }
 
-    static Camera& camera() { return renderer->camera; }
+    Camera& camera() { return scene->camera; }
 
-    static Renderer* renderer;
+    std::unique_ptr<Scene> scene;
     std::unique_ptr<SceneLoader> loader;
 
 private:
     std::string script_;
 };
-
-Renderer* SceneLoaderTest::renderer = nullptr;
 
 float thousandths(float v) { return static_cast<float>(static_cast<double>(v) * static_cast<double>(0.001f)); }
 
@@ -65,7 +55,7 @@ TEST_F(SceneLoaderTest, FillsMeshesInTheOrderOfTheLines) {
                       "v 2000 1000 0", "i 0 1 2", "i 0 2 1", "mr 0", "n Tri02", "mr 1"}));
     const std::vector<Mesh*> meshes = meshesInScriptOrder();
     ASSERT_EQ(meshes.size(), 2u);
-    EXPECT_EQ(renderer->meshes, meshes[1]);
+    EXPECT_EQ(scene->meshes, meshes[1]);
     const Mesh& tri = *meshes[0];
     EXPECT_STREQ(tri.name, "Tri01");
     ASSERT_EQ(tri.vertexCount, 3);
@@ -87,9 +77,9 @@ TEST_F(SceneLoaderTest, FillsMeshesInTheOrderOfTheLines) {
 TEST_F(SceneLoaderTest, ExecutesTheLastLine) {
     load(sceneScript({"d 16711680", "n Tri01", "vc 3", "ic 1", "v 0 0 0", "v 0 1000 2000", "v 2000 1000 0",
                       "i 0 1 2", "mr 0"}));
-    ASSERT_NE(renderer->meshes, nullptr);
-    EXPECT_EQ(renderer->meshes->color, 0x00FF0000u);
-    EXPECT_EQ(renderer->meshes->faceColors[0], 0x00DF0000u);
+    ASSERT_NE(scene->meshes, nullptr);
+    EXPECT_EQ(scene->meshes->color, 0x00FF0000u);
+    EXPECT_EQ(scene->meshes->faceColors[0], 0x00DF0000u);
 }
 
 TEST_F(SceneLoaderTest, PaletteWords) {
@@ -103,17 +93,17 @@ TEST_F(SceneLoaderTest, PaletteWords) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        clearScene(*renderer);
+        scene = std::make_unique<Scene>();
         // "mc" counts nothing: the entry after the only "d" stays 0.
-        const SceneLoader& done = load(sceneScript({"mc 5", c.line, "mc 1"}));
-        EXPECT_EQ(done.palette[0], c.word);
-        EXPECT_EQ(done.palette[1], 0u);
+        load(sceneScript({"mc 5", c.line, "mc 1"}));
+        EXPECT_EQ(scene->palette[0], c.word);
+        EXPECT_EQ(scene->palette[1], 0u);
     }
 }
 
 TEST_F(SceneLoaderTest, RealsAreThousandthsTimesTheFloatConstant) {
     load(sceneScript({"n A", "vc 2", "v 8123414 -20190 44209", "v 1.5e3 -0.5 +2", "mc 0"}));
-    const Mesh& mesh = *renderer->meshes;
+    const Mesh& mesh = *scene->meshes;
     // 8123414 x 0.001f is 8123.4146, not the 8123.414 of a division by 1000.
     EXPECT_EQ(mesh.vertices[0].x, 8123.41455078125f);
     EXPECT_EQ(mesh.vertices[0].y, thousandths(-20190.0f));
@@ -135,7 +125,7 @@ TEST_F(SceneLoaderTest, Lens) {
 TEST_F(SceneLoaderTest, KeywordsBlanksAndIgnoredLines) {
     load(sceneScript({"n A", "vc 3", "", " vc 9", "vcx 9", "VC 9", "vc  3", "v 1000 2000 3000", "v  1000\t 2000   3000",
                       "v 1000 2000 3000", "mc 0"}));
-    const Mesh& mesh = *renderer->meshes;
+    const Mesh& mesh = *scene->meshes;
     ASSERT_EQ(mesh.vertexCount, 3);
     EXPECT_EQ(mesh.vertices[1].x, mesh.vertices[0].x);
     EXPECT_EQ(mesh.vertices[1].z, mesh.vertices[0].z);
@@ -145,7 +135,7 @@ TEST_F(SceneLoaderTest, MatrixBlock) {
     const char* secondRows[] = {"m 0 1000 0", "m  0 1000 0"};
     for (const char* second : secondRows) {
         SCOPED_TRACE(second);
-        clearScene(*renderer);
+        scene = std::make_unique<Scene>();
         load(sceneScript({"m 1000 0 0", second, "m 0 0 1000", "m 5000 6000 7000", "mc 0"}));
         // Identity plus translation; 7000 x 0.001f is 7.0000005, hence the helper.
         const float one = thousandths(1000.0f);
@@ -194,12 +184,12 @@ TEST_F(SceneLoaderTest, MeshWithoutLinesIsEmptyAndFinalised) {
 // line becomes vertex 2 (unparsed, so 0) and no second mesh appears.
 TEST_F(SceneLoaderTest, RunsTakeLinesWithoutLookingAtThem) {
     load(sceneScript({"n A", "vc 3", "v 1000 1000 1000", "v 2000 2000 2000", "n B", "vc 1", "v 4000 0 0"}));
-    ASSERT_NE(renderer->meshes, nullptr);
-    EXPECT_EQ(renderer->meshes->next, nullptr);
-    EXPECT_STREQ(renderer->meshes->name, "A");
+    ASSERT_NE(scene->meshes, nullptr);
+    EXPECT_EQ(scene->meshes->next, nullptr);
+    EXPECT_STREQ(scene->meshes->name, "A");
     // "vc 1" re-allocated the mesh and "v 4000 0 0" is a run of one.
-    ASSERT_EQ(renderer->meshes->vertexCount, 1);
-    EXPECT_EQ(renderer->meshes->vertices[0].x, 4.0f);
+    ASSERT_EQ(scene->meshes->vertexCount, 1);
+    EXPECT_EQ(scene->meshes->vertices[0].x, 4.0f);
 }
 
 // The line buffer is never terminated: an empty line only puts its CR over
@@ -207,32 +197,10 @@ TEST_F(SceneLoaderTest, RunsTakeLinesWithoutLookingAtThem) {
 // longer earlier line left behind.
 TEST_F(SceneLoaderTest, LineBufferKeepsBytesOfLongerLines) {
     const SceneLoader& done = load(sceneScript({"n A", "cr 1 2 3 4000", "vc ", "v 0 0 0", "v 0 0 0", ""}));
-    EXPECT_EQ(renderer->meshes->vertexCount, 2);
+    EXPECT_EQ(scene->meshes->vertexCount, 2);
     EXPECT_EQ(done.lineBuffer[0], '\r');
     EXPECT_EQ(done.lineBuffer[1], ' ');
     EXPECT_EQ(done.lineBuffer[2], '0');
-}
-
-// clearScene returns the Renderer to its constructed scene, so loads into a
-// reused Renderer (tests, fuzzer, tools) do not see each other.
-TEST_F(SceneLoaderTest, ClearSceneForgetsTheLoad) {
-    load(sceneScript({"n A", "vc 1", "v 1000 0 0", "m 0 1000 0", "m 1000 0 0", "m 0 0 1000", "m 1 2 3",
-                      "c 50000 2550000 785", "cp 1000 2000 3000", "cr 0 0 1000 500", "cp 0 0 0", "mc 0"}));
-    ASSERT_EQ(camera().keyCount, 2);
-    clearScene(*renderer);
-    EXPECT_EQ(renderer->meshes, nullptr);
-    EXPECT_EQ(camera().keyCount, 0);
-    EXPECT_EQ(camera().fovScale, 0.0f);
-    const Matrix4 identity;
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            EXPECT_EQ(camera().view[r][c], identity[r][c]);
-            EXPECT_EQ(camera().base[r][c], identity[r][c]);
-            EXPECT_EQ(camera().frameMatrices[0][r][c], identity[r][c]);
-        }
-    }
-    EXPECT_EQ(camera().keys[0].position.y, 0.0f);
-    EXPECT_EQ(camera().keys[0].angle, 0.0f);
 }
 
 TEST(MatchPrefix, ComparesTheFirstBytes) {

@@ -1,11 +1,11 @@
-// Meshes: the Renderer's list, centre and radius, and the flat shading of
+// Meshes: the scene's list, centre and radius, and the flat shading of
 // face colours (constants, channel order, the 0.26 floor, glow faces).
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 
-#include "app/renderer.h"
+#include "scene/scene.h"
 #include "scene/mesh.h"
 
 namespace glyph {
@@ -98,7 +98,7 @@ TEST(MeshFinalize, EmptyMesh) {
 }
 
 TEST(MeshList, NewMeshIsZeroedAtTheHead) {
-    auto renderer = std::make_unique<Renderer>();
+    auto renderer = std::make_unique<Scene>();
     Mesh* first = renderer->newMesh();
     first->setName("Box01");
     Mesh* second = renderer->newMesh();

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "app/renderer.h"
+#include "scene/scene.h"
 #include "assets/embedded_scene.h"
 #include "scene/mesh.h"
 #include "scene/scene_file.h"
@@ -174,7 +174,7 @@ TEST_F(SceneFileTest, ErrorsNameTheFile) {
 // and every box is closed and wound outward, so the back-face test keeps the
 // faces turned to the camera.
 TEST(SmallScene, LoadsWithOutwardFaces) {
-    auto renderer = std::make_unique<Renderer>();
+    auto renderer = std::make_unique<Scene>();
     const std::optional<std::string> error =
         loadSceneFile(std::string(GLYPH_SOURCE_DIR) + "/tests/scenes/small_scene.txt", *renderer);
     ASSERT_FALSE(error.has_value()) << *error;
