@@ -9,6 +9,7 @@
 #include "console/console_setup.h"
 #include "math/packed_color.h"
 #include "platform/console_api.h"
+#include "raster/raster_target.h"
 
 namespace glyph {
 

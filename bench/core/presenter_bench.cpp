@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/renderer.h"
+#include "console/presenter.h"
 #include "platform/fake/fake_platform.h"
 
 namespace {
@@ -12,7 +13,7 @@ namespace {
 std::unique_ptr<glyph::Renderer> makeFramedRenderer() {
     auto r = std::make_unique<glyph::Renderer>();
     uint32_t state = 12345;
-    for (glyph::PackedColor& p : r->frame) {
+    for (glyph::PackedColor& p : r->target.frame) {
         state = state * 1664525u + 1013904223u;
         p = state & 0x03FFFFFFu;  // every colour and flag level
     }
@@ -24,7 +25,7 @@ void BM_BuildCells(benchmark::State& state) {
     CHAR_INFO cells[glyph::kConsoleCells];
     bool odd = true;
     for (auto _ : state) {
-        r->buildCells(odd, cells);
+        glyph::buildCells(r->target.frame, r->tables, odd, cells);
         benchmark::DoNotOptimize(cells);
         odd = !odd;
     }

@@ -9,7 +9,9 @@
 #include <random>
 #include <vector>
 
-#include "app/renderer.h"
+#include "raster/downsample.h"
+#include "raster/raster_target.h"
+#include "raster/triangle_fill.h"
 
 namespace glyph {
 namespace {
@@ -19,13 +21,9 @@ constexpr int32_t kHeight = 400;
 constexpr size_t kBufferWords = static_cast<size_t>(kWidth) * kHeight;
 constexpr size_t kBufferBytes = kBufferWords * sizeof(uint32_t);
 
-std::unique_ptr<Renderer> makeRenderer() {
-    auto r = std::make_unique<Renderer>();
-    r->width = kWidth;
-    r->height = kHeight;
-    r->supersample = 4;
-    r->colorBuffer = new PackedColor[kBufferWords];  // released by the Renderer
-    r->depthBuffer = new uint32_t[kBufferWords];
+std::unique_ptr<RasterTarget> makeRenderer() {
+    auto r = std::make_unique<RasterTarget>();
+    r->allocate(4);
     r->clear();
     return r;
 }
@@ -45,7 +43,7 @@ void BM_Downsample(benchmark::State& state) {
     std::mt19937 rng(1);
     for (size_t i = 0; i < kBufferWords; ++i) r->colorBuffer[i] = rng();
     for (auto _ : state) {
-        r->downsample();
+        downsample(*r);
         benchmark::DoNotOptimize(r->frame);
         benchmark::ClobberMemory();
     }
@@ -58,7 +56,7 @@ BENCHMARK(BM_Downsample);
 // the clock) before the depth runs out.
 void fillTriangle(benchmark::State& state, Vec3 p0, Vec3 p1, Vec3 p2) {
     auto r = makeRenderer();
-    r->fillTriangle(p0, p1, p2, 0x00FFFFFFu);
+    fillTriangle(*r, p0, p1, p2, 0x00FFFFFFu);
     int64_t pixels = 0;
     for (size_t i = 0; i < kBufferWords; ++i) pixels += r->colorBuffer[i] == 0x00FFFFFFu;
     r->clear();
@@ -69,7 +67,7 @@ void fillTriangle(benchmark::State& state, Vec3 p0, Vec3 p1, Vec3 p2) {
     float shift = 0.0f;
     for (auto _ : state) {
         const Vec3 a{p0.x, p0.y, p0.z - shift}, b{p1.x, p1.y, p1.z - shift}, c{p2.x, p2.y, p2.z - shift};
-        r->fillTriangle(a, b, c, 0x00FFFFFFu);
+        fillTriangle(*r, a, b, c, 0x00FFFFFFu);
         shift += kNearer;
         if (start - shift < 0.05f) {
             state.PauseTiming();

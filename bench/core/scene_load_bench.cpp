@@ -4,21 +4,17 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
-#include "app/renderer.h"
 #include "assets/embedded_scene.h"
 #include "scene/scene_loader.h"
-#include "scene/scene_reset.h"
+#include "scene/scene.h"
 #include "scene/scene_validator.h"
 
 namespace glyph {
 namespace {
 
-Renderer& sharedRenderer() {
-    static Renderer* renderer = new Renderer();
-    return *renderer;
-}
 
 // Deterministic numbers in the script's range of thousandths.
 struct Numbers {
@@ -70,32 +66,25 @@ const std::string& flight() {
     return script;
 }
 
-void loadInto(Renderer& renderer, const uint8_t* script) {
+// Loads into a fresh scene; the scene's release is kept off the clock.
+void loadOnce(benchmark::State& state, const uint8_t* script) {
+    auto scene = std::make_unique<Scene>();
     SceneLoader loader;
-    loader.load(&renderer, script);
+    loader.load(scene.get(), script);
+    state.PauseTiming();
+    scene.reset();
+    state.ResumeTiming();
 }
 
 void BM_LoadEmbeddedScene(benchmark::State& state) {
-    Renderer& renderer = sharedRenderer();
-    for (auto _ : state) {
-        loadInto(renderer, embeddedScene);
-        state.PauseTiming();
-        clearScene(renderer);
-        state.ResumeTiming();
-    }
+    for (auto _ : state) loadOnce(state, embeddedScene);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(embeddedSceneSize));
 }
 BENCHMARK(BM_LoadEmbeddedScene)->Unit(benchmark::kMillisecond);
 
 void BM_LoadSyntheticFlight(benchmark::State& state) {
-    Renderer& renderer = sharedRenderer();
     const std::string& script = flight();
-    for (auto _ : state) {
-        loadInto(renderer, reinterpret_cast<const uint8_t*>(script.data()));
-        state.PauseTiming();
-        clearScene(renderer);
-        state.ResumeTiming();
-    }
+    for (auto _ : state) loadOnce(state, reinterpret_cast<const uint8_t*>(script.data()));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(script.size()));
     state.counters["script_bytes"] = static_cast<double>(script.size());
 }

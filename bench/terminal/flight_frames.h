@@ -1,6 +1,6 @@
-// Cells of real flight frames for the benchmarks: the embedded scene loaded
-// into a Renderer without a console, frames rendered as the player's loop
-// renders them, and the cells both dither phases would present.
+// Cells of real flight frames for the benchmarks: the embedded scene's
+// frames rendered as the player's loop renders them, and the cells both
+// dither phases would present.
 #pragma once
 
 #include <cstdint>

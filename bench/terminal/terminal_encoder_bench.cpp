@@ -6,6 +6,7 @@
 
 #include "app/renderer.h"
 #include "flight_frames.h"
+#include "console/console_setup.h"
 #include "platform/posix/terminal_encoder.h"
 
 namespace glyph::bench {

@@ -47,27 +47,27 @@ protected:
         delete scene_;
         scene_ = nullptr;
     }
-    static glyph::Renderer* scene_;
+    static LoadedScene* scene_;
 };
-glyph::Renderer* CommittedScene::scene_ = nullptr;
+LoadedScene* CommittedScene::scene_ = nullptr;
 
 TEST_F(CommittedScene, HasTheStructureThePlayerExpects) {
     CheckReport report;
     checkScriptText(readFile(kCommittedScript), report);
-    checkStructure(*scene_, report);
+    checkStructure(scene_->scene, report);
     EXPECT_TRUE(report.ok()) << faultsOf(report);
 }
 
 TEST_F(CommittedScene, EveryShownFrameLooksWhereTheFlightWasDesignedToLook) {
     CheckReport report;
-    const OrientationFigures figures = checkOrientation(*scene_, FlightPath(), 0.005, report);
+    const OrientationFigures figures = checkOrientation(scene_->scene, FlightPath(), 0.005, report);
     EXPECT_TRUE(report.ok()) << faultsOf(report);
     EXPECT_GT(figures.largestError, 0.0);  // the check did look
 }
 
 TEST_F(CommittedScene, TheCameraKeepsItsDistanceFromEverySurface) {
     CheckReport report;
-    const DistanceFigures figures = checkDistances(*scene_, report);
+    const DistanceFigures figures = checkDistances(scene_->scene, report);
     EXPECT_TRUE(report.ok()) << faultsOf(report);
     EXPECT_GE(figures.smallestSlack, 0.0);
 }

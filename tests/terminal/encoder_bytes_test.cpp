@@ -6,7 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/renderer.h"
+#include "console/presenter.h"
+#include "console/console_setup.h"
 #include "platform/posix/terminal_encoder.h"
 
 namespace glyph::term {
@@ -14,10 +15,16 @@ namespace {
 
 using Cells = std::vector<CHAR_INFO>;
 
+// A picture and the player's attribute tables, as a present sees them.
+struct Framed {
+    PackedColor frame[kFramePixels] = {};
+    AttributeTables tables = buildAttributeTables();
+};
+
 // Sky in the cleared blue over most of the picture, a band of ground whose
 // colours sit between the two intensity rules (so the dither flips them),
 // and grey and white shapes in the upper-left corner.
-void paintTypicalFrame(Renderer& r) {
+void paintTypicalFrame(Framed& r) {
     for (int y = 0; y < kFrameHeight; ++y) {
         for (int x = 0; x < kFrameWidth; ++x) {
             PackedColor c = 0x000000FF;
@@ -28,9 +35,9 @@ void paintTypicalFrame(Renderer& r) {
     }
 }
 
-Cells cellsOf(const Renderer& r, bool oddPhase) {
+Cells cellsOf(const Framed& r, bool oddPhase) {
     Cells cells(kConsoleCells);
-    r.buildCells(oddPhase, cells.data());
+    buildCells(r.frame, r.tables, oddPhase, cells.data());
     return cells;
 }
 
@@ -43,7 +50,7 @@ protected:
     }
     size_t bytesFor(const Cells& cells) { return encoder.encode(cells.data()).size(); }
 
-    std::unique_ptr<Renderer> renderer = std::make_unique<Renderer>();
+    std::unique_ptr<Framed> renderer = std::make_unique<Framed>();
     TerminalEncoder encoder;
 };
 

@@ -6,9 +6,8 @@
 #include <memory>
 
 #include "app/flight.h"
-#include "app/renderer.h"
-#include "platform/fake/fake_platform.h"
-#include "tests/core/renderer_fixture.h"
+#include "console/console_setup.h"
+#include "tests/core/pipeline_fixture.h"
 #include "tools/bench/bench_report.h"
 #include "tools/bench/flight_bench.h"
 #include "tools/bench/stage_clock.h"
@@ -25,26 +24,25 @@ public:
 };
 
 TEST(StageProbe, MarksFollowTheFrameStagesInOrder) {
-    fake::reset();
-    auto r = glyph::testing::makeRenderer();
-    r->camera.setLens(1.0f, 100.0f, 1.0f);
+    auto target = glyph::testing::makeTarget();
+    Scene scene;
+    scene.camera.setLens(1.0f, 100.0f, 1.0f);
     // One ordinary and one glow triangle in front of the camera.
-    glyph::testing::addMesh(*r, {{-1, -1, -5}, {1, -1, -5}, {0, 1, -5}}, {{0, 1, 2}}, 0x00FF0000u);
-    glyph::testing::addMesh(*r, {{-1, -1, -6}, {1, -1, -6}, {0, 1, -6}}, {{0, 1, 2}}, 0x01FFFFFFu);
+    glyph::testing::addMesh(scene, {{-1, -1, -5}, {1, -1, -5}, {0, 1, -5}}, {{0, 1, 2}}, 0x00FF0000u);
+    glyph::testing::addMesh(scene, {{-1, -1, -6}, {1, -1, -6}, {0, 1, -6}}, {{0, 1, 2}}, 0x01FFFFFFu);
 
     StageRecorder recorder;
     {
         AttachedProbe attached(&recorder);
-        renderFlightFrame(*r, 400, 5.0f);  // a flashed frame
+        renderFlightFrame(*target, scene, 400, 5.0f);  // a flashed frame
     }
     EXPECT_EQ(stageProbe, nullptr);
     const std::vector<Stage> expected = {
         Stage::Clear,     Stage::Overlay,    Stage::Other, Stage::Transform, Stage::Queue, Stage::OpaqueFill,
-        Stage::Other,     Stage::Transform,  Stage::Queue, Stage::Glow,      Stage::Flash, Stage::Other,
-        Stage::Downsample, Stage::Other,
+        Stage::Other,     Stage::Transform,  Stage::Queue, Stage::Glow,      Stage::Flash, Stage::Downsample,
+        Stage::Other,
     };
     EXPECT_EQ(recorder.entered, expected);
-    fake::reset();
 }
 
 TEST(BenchReport, PercentilesByNearestRank) {

@@ -1,14 +1,15 @@
 // The raw file is read by checkers outside this program: its layout is read
-// back here word by word against a Renderer driven directly, not through the
-// tool's own capture code.
+// back here word by word against the frame code driven directly, not through
+// the tool's own capture code.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <sstream>
 
 #include "app/flight.h"
-#include "app/renderer.h"
-#include "platform/fake/fake_platform.h"
+#include "assets/embedded_scene.h"
+#include "console/presenter.h"
+#include "scene/scene_loader.h"
 #include "tests/tools/tool_test_support.h"
 #include "tools/render/render_run.h"
 
@@ -28,18 +29,21 @@ struct Expected {
 
 // The player's own sequence for frames in increasing order.
 std::vector<Expected> renderDirectly(const std::vector<int32_t>& frames) {
-    auto r = std::make_unique<Renderer>();
-    r->initialize(kSupersample, kWindowTitle);
+    auto r = std::make_unique<RasterTarget>();
+    r->allocate(kSupersample);
+    Scene scene;
+    SceneLoader loader;
+    loader.load(&scene, embeddedScene);
+    const AttributeTables tables = buildAttributeTables();
     std::vector<Expected> out;
     for (int32_t n : frames) {
-        renderFlightFrame(*r, n, 5.0f * static_cast<float>(n + 1));
-        fake::reset();
+        renderFlightFrame(*r, scene, n, 5.0f * static_cast<float>(n + 1));
         Expected e;
         e.frame.assign(r->frame, r->frame + kFramePixels);
         CHAR_INFO cells[kConsoleCells];
-        r->buildCells(true, cells);
+        buildCells(r->frame, tables, true, cells);
         for (const CHAR_INFO& c : cells) e.odd.push_back(c.Attributes);
-        r->buildCells(false, cells);
+        buildCells(r->frame, tables, false, cells);
         for (const CHAR_INFO& c : cells) e.even.push_back(c.Attributes);
         e.color.assign(r->colorBuffer, r->colorBuffer + r->width * r->height);
         e.depth.assign(r->depthBuffer, r->depthBuffer + r->width * r->height);
