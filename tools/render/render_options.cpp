@@ -171,8 +171,7 @@ std::string renderUsage() {
     return R"(Usage: glyphmotor-render --frames LIST --out DIR [options]
 
 Renders frames of the flight offline, exactly as the player shows them, with
-no console, clock or sound. Frames are rendered in increasing order from a
-fresh load of the scene, as the player renders them.
+no console, clock or sound. Each frame depends on its number alone.
 
   --frames LIST     frame numbers and ranges with an optional step, joined by
                     commas: 0,366,1000-1010,0-7200/100 (0 to 99999; sorted,
