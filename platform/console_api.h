@@ -48,6 +48,14 @@ struct CHAR_INFO {
     WORD Attributes;
 };
 
+struct CONSOLE_SCREEN_BUFFER_INFO {
+    COORD dwSize;
+    COORD dwCursorPosition;
+    WORD wAttributes;
+    SMALL_RECT srWindow;
+    COORD dwMaximumWindowSize;
+};
+
 struct CONSOLE_CURSOR_INFO {
     DWORD dwSize;
     BOOL bVisible;
@@ -82,6 +90,9 @@ BOOL SetConsoleTitleA(const char* title);
 BOOL WriteConsoleOutputA(HANDLE console, const CHAR_INFO* buffer, COORD bufferSize, COORD bufferCoord,
                          SMALL_RECT* writeRegion);
 BOOL SetConsoleCursorInfo(HANDLE console, const CONSOLE_CURSOR_INFO* cursorInfo);
+// The buffer's size and the window onto it: on a terminal the window is the
+// terminal itself, so srWindow gives its columns and rows.
+BOOL GetConsoleScreenBufferInfo(HANDLE console, CONSOLE_SCREEN_BUFFER_INFO* info);
 HWND FindWindowA(const char* className, const char* windowName);
 BOOL ShowWindow(HWND window, int command);
 DWORD GetTickCount();
