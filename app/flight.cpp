@@ -3,9 +3,13 @@
 // drift; a late pass catches up by skipping frames, never by slowing down.
 #include "app/flight.h"
 
+#include <cstdlib>
+
 #include "app/overlay.h"
+#include "app/player_options.h"
 #include "app/renderer.h"
 #include "platform/console_api.h"
+#include "platform/terminal_colors.h"
 #include "raster/frame_renderer.h"
 #include "raster/stage_probe.h"
 
@@ -27,20 +31,33 @@ void renderFlightFrame(RasterTarget& target, const Scene& scene, int32_t frameNu
 
 void playFlightFrame(Renderer& renderer, int32_t frameNumber, float spinAngle) {
     renderFlightFrame(renderer.target, renderer.scene, frameNumber, spinAngle);
-    if (frameNumber > kMusicStartsAfterFrame) renderer.music.startIfIdle();
+    renderer.framesRendered += 1;
+    if (frameNumber > kMusicStartsAfterFrame && renderer.playMusic) renderer.music.startIfIdle();
 }
 
-int playFlight(Renderer& renderer) {
-    renderer.initialize(kSupersample, kWindowTitle);
-    return runFrameLoop(renderer, [&renderer](int32_t frameNumber, float spinAngle) {
-        playFlightFrame(renderer, frameNumber, spinAngle);
-    });
+int playFlight(Renderer& renderer, const PlayerOptions& options, const uint8_t* script) {
+    if (!options.musicPath.empty()) renderer.music.fileName = options.musicPath.c_str();
+    renderer.playMusic = options.music;
+    const ColorMode color = resolveColorMode(options.color, std::getenv("COLORTERM"));
+    renderer.output.configure(options.size, color);
+    if (script != nullptr) {
+        renderer.initialize(kSupersample, kWindowTitle, script);
+    } else {
+        renderer.initialize(kSupersample, kWindowTitle);
+    }
+    if (color == ColorMode::Console) SetTerminalColorForm(TerminalColorForm::ConsolePalette);
+    return runFrameLoop(
+        renderer,
+        [&renderer](int32_t frameNumber, float spinAngle) { playFlightFrame(renderer, frameNumber, spinAngle); },
+        options.startFrame);
 }
 
-int runFrameLoop(Renderer& renderer, const std::function<void(int32_t, float)>& render) {
-    float spinAngle = 0.0f;
+int runFrameLoop(Renderer& renderer, const std::function<void(int32_t, float)>& render, int32_t firstFrame) {
+    // Every sum of the per-step spin is exact in float, so starting late
+    // gives each frame the angle a full run reaches.
+    float spinAngle = kSpinPerFrame * static_cast<float>(firstFrame);
     DWORD lastTick = GetTickCount();
-    int32_t frameNumber = -1;
+    int32_t frameNumber = firstFrame - 1;
 
     for (;;) {
         if (_kbhit()) break;

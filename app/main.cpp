@@ -1,10 +1,41 @@
 // Entry point of the player. The one Renderer has static storage: it is
-// built before main and torn down on the normal exit path after it.
+// built before main and torn down on the normal exit path after it. The
+// command line and a scene file are checked before the terminal is touched.
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "app/flight.h"
+#include "app/player_options.h"
 #include "app/renderer.h"
+#include "glyph_version.h"
+#include "scene/scene_file.h"
 
 namespace {
 glyph::Renderer renderer;
 }
 
-int main(int, char**) { return glyph::playFlight(renderer); }
+int main(int argc, char** argv) {
+    const glyph::ParsedCommandLine parsed = glyph::parsePlayerOptions(argc, argv);
+    switch (parsed.outcome) {
+        case glyph::ParseOutcome::Help:
+            std::fputs(glyph::playerUsage().c_str(), stdout);
+            return 0;
+        case glyph::ParseOutcome::Version:
+            std::printf("glyphmotor %s\n", glyph::kVersion);
+            return 0;
+        case glyph::ParseOutcome::Error:
+            std::fprintf(stderr, "glyphmotor: %s\n\n%s", parsed.error.c_str(), glyph::playerUsage().c_str());
+            return 2;
+        case glyph::ParseOutcome::Play:
+            break;
+    }
+    std::vector<uint8_t> script;
+    if (!parsed.options.scenePath.empty()) {
+        if (const auto refusal = glyph::readSceneFile(parsed.options.scenePath, script)) {
+            std::fprintf(stderr, "%s\n", refusal->c_str());
+            return 2;
+        }
+    }
+    return glyph::playFlight(renderer, parsed.options, script.empty() ? nullptr : script.data());
+}

@@ -37,7 +37,7 @@ bool MusicStream::isActive() { return BASS_ChannelIsActive(handle) != 0; }
 void MusicStream::startIfIdle() {
     if (isActive()) return;
     if (!initAudio()) return;
-    if (!open(musicFileName)) return;
+    if (!open(fileName)) return;
     play();
 }
 

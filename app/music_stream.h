@@ -25,6 +25,8 @@ public:
     void startIfIdle();
 
     uint32_t handle = 0;
+    // The file to play: by default a bare name in the current folder.
+    const char* fileName = musicFileName;
 };
 
 }  // namespace glyph

@@ -19,6 +19,6 @@ void Renderer::initialize(int32_t factor, const char* title, const uint8_t* scri
     loader.load(&scene, script);
 }
 
-void Renderer::present() { glyph::present(console, target.frame, tables, presentCount); }
+void Renderer::present() { output.present(*this, framesRendered); }
 
 }  // namespace glyph

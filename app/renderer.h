@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "app/music_stream.h"
+#include "app/picture_output.h"
 #include "console/attribute_tables.h"
 #include "platform/console_api.h"
 #include "raster/raster_target.h"
@@ -31,6 +32,11 @@ public:
     int32_t presentCount = 0;
     MusicStream music;
     Scene scene;
+    // Beyond the classic present: fitted, filled and 24-bit pictures.
+    PictureOutput output;
+    // Counts the rendered frames, so a picture knows when it is new.
+    uint32_t framesRendered = 0;
+    bool playMusic = true;
 };
 
 }  // namespace glyph

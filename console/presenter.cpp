@@ -5,6 +5,8 @@
 // forces a phase-dependent pattern of pixels to white.
 #include "console/presenter.h"
 
+#include <cstddef>
+
 #include "math/numeric.h"
 #include "raster/raster_target.h"
 
@@ -28,18 +30,19 @@ inline uint32_t quantize(PackedColor c) {
 
 }  // namespace
 
-void buildCells(const PackedColor* frame, const AttributeTables& tables, bool oddPhase, CHAR_INFO* cells) {
+void buildPictureCells(const PackedColor* pixels, int32_t width, int32_t height, const AttributeTables& tables,
+                       bool oddPhase, CHAR_INFO* cells, int32_t cellStride) {
     const CellMask* masks = oddPhase ? kOddMasks : kEvenMasks;
     const uint32_t* leftFg = oddPhase ? tables.fgAttrB : tables.fgAttrA;
     const uint32_t* leftBg = oddPhase ? tables.bgAttrA : tables.bgAttrB;
     const uint32_t* rightFg = oddPhase ? tables.fgAttrA : tables.fgAttrB;
     const uint32_t* rightBg = oddPhase ? tables.bgAttrB : tables.bgAttrA;
 
-    for (int r = 0; r < kConsoleRows; ++r) {
-        const PackedColor* upper = frame + kFrameWidth * (2 * r);
-        const PackedColor* lower = upper + kFrameWidth;
-        CHAR_INFO* out = cells + kConsoleColumns * r;
-        for (int p = 0; p < kConsoleColumns / 2; ++p) {
+    for (int32_t r = 0; r < height / 2; ++r) {
+        const PackedColor* upper = pixels + static_cast<ptrdiff_t>(width) * (2 * r);
+        const PackedColor* lower = upper + width;
+        CHAR_INFO* out = cells + static_cast<ptrdiff_t>(cellStride) * r;
+        for (int32_t p = 0; p < width / 2; ++p) {
             const PackedColor ul = upper[2 * p];
             const CellMask& mask = masks[(ul >> 24) & 3u];
             const uint32_t qUL = quantize(ul | mask.ul);
@@ -54,6 +57,47 @@ void buildCells(const PackedColor* frame, const AttributeTables& tables, bool od
             right.Char.UnicodeChar = 0;
             right.Char.AsciiChar = kLowerHalfBlock;
             right.Attributes = static_cast<WORD>(rightFg[qLR] | rightBg[qUR]);
+        }
+    }
+}
+
+void buildCells(const PackedColor* frame, const AttributeTables& tables, bool oddPhase, CHAR_INFO* cells) {
+    buildPictureCells(frame, kFrameWidth, kFrameHeight, tables, oddPhase, cells, kConsoleColumns);
+}
+
+namespace {
+
+uint32_t average(uint32_t a, uint32_t b) {
+    const uint32_t red = (((a >> 16) & 0xFFu) + ((b >> 16) & 0xFFu)) / 2;
+    const uint32_t green = (((a >> 8) & 0xFFu) + ((b >> 8) & 0xFFu)) / 2;
+    const uint32_t blue = ((a & 0xFFu) + (b & 0xFFu)) / 2;
+    return (red << 16) | (green << 8) | blue;
+}
+
+// What the eye sees of one pixel under the two alternating phases: its
+// colour, or white where a phase forces it, averaged.
+uint32_t seenColour(PackedColor pixel, uint32_t oddMask, uint32_t evenMask) {
+    const uint32_t colour = pixel & 0x00FFFFFFu;
+    const uint32_t odd = oddMask != 0 ? 0x00FFFFFFu : colour;
+    const uint32_t even = evenMask != 0 ? 0x00FFFFFFu : colour;
+    return average(odd, even);
+}
+
+}  // namespace
+
+void buildTrueColorCells(const PackedColor* pixels, int32_t width, int32_t height, TrueColorCell* cells,
+                         int32_t cellStride) {
+    for (int32_t r = 0; r < height / 2; ++r) {
+        const PackedColor* upper = pixels + static_cast<ptrdiff_t>(width) * (2 * r);
+        const PackedColor* lower = upper + width;
+        TrueColorCell* out = cells + static_cast<ptrdiff_t>(cellStride) * r;
+        for (int32_t p = 0; p < width / 2; ++p) {
+            const uint32_t level = (upper[2 * p] >> 24) & 3u;
+            const CellMask& odd = kOddMasks[level];
+            const CellMask& even = kEvenMasks[level];
+            out[2 * p] = TrueColorCell{seenColour(lower[2 * p], odd.ll, even.ll), seenColour(upper[2 * p], odd.ul, even.ul)};
+            out[2 * p + 1] = TrueColorCell{seenColour(lower[2 * p + 1], odd.lr, even.lr),
+                                           seenColour(upper[2 * p + 1], odd.ur, even.ur)};
         }
     }
 }

@@ -74,4 +74,30 @@ void downsample(RasterTarget& target) {
         for (int32_t x = 0; x < kFrameWidth; ++x) target.frame[kFrameWidth * y + x] = averageBlock(target, x, y);
 }
 
+void downsampleTo(const RasterTarget& target, int32_t width, int32_t height, PackedColor* out) {
+    const int64_t sourceWidth = target.width;
+    const int64_t sourceHeight = target.height;
+    for (int32_t y = 0; y < height; ++y) {
+        const int64_t top = y * sourceHeight / height;
+        const int64_t bottom = std::max(top + 1, (y + 1) * sourceHeight / height);
+        for (int32_t x = 0; x < width; ++x) {
+            const int64_t left = x * sourceWidth / width;
+            const int64_t right = std::max(left + 1, (x + 1) * sourceWidth / width);
+            uint64_t blue = 0, green = 0, red = 0;
+            for (int64_t row = top; row < bottom; ++row) {
+                const PackedColor* sample = target.colorBuffer + row * sourceWidth;
+                for (int64_t col = left; col < right; ++col) {
+                    blue += sample[col] & 0x000000FFu;
+                    green += (sample[col] >> 8) & 0xFFu;
+                    red += (sample[col] >> 16) & 0xFFu;
+                }
+            }
+            const uint64_t n = static_cast<uint64_t>((bottom - top) * (right - left));
+            const PackedColor flag = target.colorBuffer[top * sourceWidth + left] & 0xFF000000u;
+            out[static_cast<ptrdiff_t>(y) * width + x] =
+                flag | static_cast<PackedColor>((red / n) << 16 | (green / n) << 8 | (blue / n));
+        }
+    }
+}
+
 }  // namespace glyph

@@ -13,4 +13,10 @@ namespace glyph {
 PackedColor averageBlock(const RasterTarget& target, int32_t x, int32_t y);
 void downsample(RasterTarget& target);
 
+// A box filter of the colour buffer to any smaller or equal size, for
+// pictures that fit a terminal: output pixel (x, y) averages the source
+// columns [x W / width, (x + 1) W / width) and the rows likewise, and keeps
+// the flag byte of its box's top-left sample, as the frame's filter does.
+void downsampleTo(const RasterTarget& target, int32_t width, int32_t height, PackedColor* out);
+
 }  // namespace glyph

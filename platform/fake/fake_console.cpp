@@ -48,6 +48,30 @@ BOOL SetConsoleCursorInfo(HANDLE console, const CONSOLE_CURSOR_INFO* cursorInfo)
     return TRUE;
 }
 
+BOOL GetConsoleScreenBufferInfo(HANDLE console, CONSOLE_SCREEN_BUFFER_INFO* info) {
+    fake::record("GetConsoleScreenBufferInfo", {handleValue(console)});
+    *info = CONSOLE_SCREEN_BUFFER_INFO{};
+    info->dwSize = COORD{platform().terminalColumns, platform().terminalRows};
+    info->srWindow = SMALL_RECT{0, 0, static_cast<SHORT>(platform().terminalColumns - 1),
+                                static_cast<SHORT>(platform().terminalRows - 1)};
+    info->dwMaximumWindowSize = info->dwSize;
+    return TRUE;
+}
+
+BOOL SetTerminalColorForm(TerminalColorForm form) {
+    fake::record("SetTerminalColorForm", {static_cast<int64_t>(form)});
+    return TRUE;
+}
+
+BOOL WriteConsoleOutputTrueColor(HANDLE console, const TrueColorCell* cells, COORD bufferSize, COORD bufferCoord,
+                                 SMALL_RECT* writeRegion) {
+    fake::record("WriteConsoleOutputTrueColor",
+                 {handleValue(console), bufferSize.X, bufferSize.Y, bufferCoord.X, bufferCoord.Y, writeRegion->Left,
+                  writeRegion->Top, writeRegion->Right, writeRegion->Bottom});
+    platform().lastTrueColorCells.assign(cells, cells + static_cast<size_t>(bufferSize.X) * bufferSize.Y);
+    return TRUE;
+}
+
 HWND FindWindowA(const char* className, const char* windowName) {
     fake::record("FindWindowA", {handleValue(className)}, windowName ? windowName : "");
     return platform().windowHandle;

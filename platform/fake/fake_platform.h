@@ -13,6 +13,7 @@
 
 #include "platform/audio_api.h"
 #include "platform/console_api.h"
+#include "platform/terminal_colors.h"
 
 namespace fake {
 
@@ -31,6 +32,11 @@ struct Platform {
     HWND windowHandle = reinterpret_cast<HWND>(0x5678);
     std::vector<CHAR_INFO> lastCells;
     int writeCount = 0;
+    // The terminal's size that GetConsoleScreenBufferInfo reports, and the
+    // cells of the last true-colour write.
+    SHORT terminalColumns = 80;
+    SHORT terminalRows = 50;
+    std::vector<TrueColorCell> lastTrueColorCells;
 
     // Clock: Sleep advances it by the time slept. onGetTickCount, when set,
     // runs before every read (a test can move `now` there, e.g. for a stall).

@@ -3,6 +3,7 @@
 // and no waiting; every call succeeds at doing nothing.
 #include "platform/audio_api.h"
 #include "platform/console_api.h"
+#include "platform/terminal_colors.h"
 
 namespace {
 // Moves only when Sleep is called, so a frame loop over this backend runs as
@@ -18,6 +19,15 @@ BOOL SetConsoleMode(HANDLE, DWORD) { return TRUE; }
 BOOL SetConsoleTitleA(const char*) { return TRUE; }
 BOOL WriteConsoleOutputA(HANDLE, const CHAR_INFO*, COORD, COORD, SMALL_RECT*) { return TRUE; }
 BOOL SetConsoleCursorInfo(HANDLE, const CONSOLE_CURSOR_INFO*) { return TRUE; }
+BOOL GetConsoleScreenBufferInfo(HANDLE, CONSOLE_SCREEN_BUFFER_INFO* info) {
+    *info = CONSOLE_SCREEN_BUFFER_INFO{};
+    info->dwSize = COORD{80, 50};
+    info->srWindow = SMALL_RECT{0, 0, 79, 49};
+    info->dwMaximumWindowSize = info->dwSize;
+    return TRUE;
+}
+BOOL SetTerminalColorForm(TerminalColorForm) { return TRUE; }
+BOOL WriteConsoleOutputTrueColor(HANDLE, const TrueColorCell*, COORD, COORD, SMALL_RECT*) { return TRUE; }
 HWND FindWindowA(const char*, const char*) { return nullptr; }
 BOOL ShowWindow(HWND, int) { return FALSE; }
 DWORD GetTickCount() { return nullClock; }

@@ -96,9 +96,9 @@ block_rows() {
 }
 rows_of_blocks() { [ "$(block_rows "$1")" = "$2" ]; }
 
-# Resized smaller, the picture is cut to the pane (never wrapped); resized
-# back, it is whole again.
-if start_player "resize"; then
+# In the exact size, resized smaller, the picture is cut to the pane (never
+# wrapped); resized back, it is whole again.
+if start_player "resize" "--size exact"; then
   tm resize-window -t play -x 60 -y 20
   wait_until 2000 rows_of_blocks 60 20 || fail "resize: 60 x 20 pane shows $(block_rows 60) full rows of 60 blocks, not 20"
   tm resize-window -t play -x 100 -y 60

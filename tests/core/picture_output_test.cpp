@@ -1,0 +1,119 @@
+// Pictures for terminals of any size: the layout, the box filter, and which
+// platform calls a present makes in each size and colour mode.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "app/renderer.h"
+#include "console/picture_layout.h"
+#include "platform/fake/fake_platform.h"
+#include "raster/downsample.h"
+
+namespace glyph {
+namespace {
+
+TEST(PictureLayout, LargestFourByFiveThatFitsCentred) {
+    struct Case {
+        int32_t columns, rows, maxWidth, maxHeight;
+        PictureLayout expected;
+    } cases[] = {
+        {80, 24, 80, 100, {38, 48, 21, 0}},      // a default terminal: the whole picture, narrower
+        {80, 50, 80, 100, {80, 100, 0, 0}},      // exactly the console's size
+        {100, 60, 80, 100, {80, 100, 10, 5}},    // fit never enlarges
+        {200, 110, 320, 400, {176, 220, 12, 0}}, // fill uses the height
+        {400, 300, 320, 400, {320, 400, 40, 50}},
+        {40, 100, 320, 400, {40, 50, 0, 37}},    // a tall, narrow terminal
+        {1, 1, 80, 100, {}},                     // too small for any picture
+        {3, 1, 80, 100, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.columns << " x " << c.rows);
+        const PictureLayout got = layoutPicture(c.columns, c.rows, c.maxWidth, c.maxHeight);
+        EXPECT_EQ(got.width, c.expected.width);
+        EXPECT_EQ(got.height, c.expected.height);
+        EXPECT_EQ(got.left, c.expected.left);
+        EXPECT_EQ(got.top, c.expected.top);
+    }
+}
+
+// At the frame's own size the box filter is the frame's filter, flags and all.
+TEST(DownsampleTo, MatchesTheFrameFilterAtTheFrameSize) {
+    RasterTarget target;
+    target.allocate(4);
+    std::mt19937 rng(7);
+    for (int32_t i = 0; i < target.width * target.height; ++i) target.colorBuffer[i] = rng();
+    downsample(target);
+    std::vector<PackedColor> pixels(kFramePixels);
+    downsampleTo(target, kFrameWidth, kFrameHeight, pixels.data());
+    EXPECT_EQ(pixels, std::vector<PackedColor>(target.frame, target.frame + kFramePixels));
+}
+
+class PictureOutputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fake::reset();
+        r->target.allocate(4);
+        r->target.clear();
+        for (PackedColor& p : r->target.frame) p = 0x000000FFu;
+    }
+    void terminal(SHORT columns, SHORT rows) {
+        fake::platform().terminalColumns = columns;
+        fake::platform().terminalRows = rows;
+    }
+    std::unique_ptr<Renderer> r = std::make_unique<Renderer>();
+};
+
+TEST_F(PictureOutputTest, ExactInSixteenColoursMakesOnlyTheClassicCalls) {
+    r->output.configure(SizeMode::Exact, ColorMode::Ansi16);
+    r->present();
+    EXPECT_EQ(fake::platform().names(), (std::vector<std::string>{"WriteConsoleOutputA", "SetConsoleCursorInfo"}));
+}
+
+TEST_F(PictureOutputTest, AutoFitsASmallTerminalAndReturnsToExactWhenItGrows) {
+    r->output.configure(SizeMode::Auto, ColorMode::Ansi16);
+    terminal(80, 24);
+    r->present();
+    EXPECT_EQ(fake::platform().count("SetConsoleScreenBufferSize"), 1);
+    ASSERT_EQ(fake::platform().lastCells.size(), 80u * 24u);
+    // Blue sky inside the picture's columns, black outside them.
+    EXPECT_EQ(fake::platform().lastCells[21 + 1].Attributes & 0x77, 0x11);
+    EXPECT_EQ(fake::platform().lastCells[20].Attributes, 0);
+    EXPECT_EQ(fake::platform().lastCells[21 + 38].Attributes, 0);
+
+    fake::reset();
+    terminal(100, 60);
+    r->present();
+    const auto& calls = fake::platform().calls;
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls[1].name, "SetConsoleScreenBufferSize");
+    EXPECT_EQ(calls[1].args, (std::vector<int64_t>{0, 80, 50}));
+    EXPECT_EQ(fake::platform().lastCells.size(), 4000u);
+}
+
+TEST_F(PictureOutputTest, TrueColourWritesOncePerRenderedFrame) {
+    r->output.configure(SizeMode::Exact, ColorMode::True);
+    for (int pass = 0; pass < 4; ++pass) r->present();
+    EXPECT_EQ(fake::platform().count("WriteConsoleOutputTrueColor"), 1);
+    ASSERT_EQ(fake::platform().lastTrueColorCells.size(), 4000u);
+    EXPECT_EQ(fake::platform().lastTrueColorCells[0].upper, 0x0000FFu);
+    r->framesRendered += 1;
+    r->present();
+    EXPECT_EQ(fake::platform().count("WriteConsoleOutputTrueColor"), 2);
+}
+
+TEST_F(PictureOutputTest, TrueColourShowsAFlagAsTheMeanOfBothPhases) {
+    r->output.configure(SizeMode::Exact, ColorMode::True);
+    // Level 1 over a black group: the even phase whitens UL, the odd one LR.
+    r->target.frame[0] = 0x01000000u;
+    r->target.frame[1] = r->target.frame[80] = r->target.frame[81] = 0;
+    r->present();
+    const auto& cells = fake::platform().lastTrueColorCells;
+    EXPECT_EQ(cells[0].upper, 0x7F7F7Fu);
+    EXPECT_EQ(cells[1].lower, 0x7F7F7Fu);
+    EXPECT_EQ(cells[0].lower, 0u);
+    EXPECT_EQ(cells[1].upper, 0u);
+}
+
+}  // namespace
+}  // namespace glyph

@@ -1,0 +1,80 @@
+// The player's command line: every option, its values and its mistakes, and
+// how the automatic colour choice reads the terminal's word for itself.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/player_options.h"
+
+namespace glyph {
+namespace {
+
+struct OptionCase {
+    std::vector<const char*> args;
+    ParseOutcome outcome;
+    const char* errorPart;  // for errors: part of the one-line message
+};
+
+ParsedCommandLine parse(std::vector<const char*> args) {
+    args.insert(args.begin(), "glyphmotor");
+    return parsePlayerOptions(static_cast<int>(args.size()), args.data());
+}
+
+TEST(PlayerOptions, OutcomesAndMessages) {
+    const OptionCase cases[] = {
+        {{}, ParseOutcome::Play, ""},
+        {{"--help"}, ParseOutcome::Help, ""},
+        {{"--size", "fit", "--help"}, ParseOutcome::Help, ""},
+        {{"--version"}, ParseOutcome::Version, ""},
+        {{"--bogus"}, ParseOutcome::Error, "unknown option --bogus"},
+        {{"scene.txt"}, ParseOutcome::Error, "unknown option scene.txt"},
+        {{"--scene"}, ParseOutcome::Error, "--scene needs a value"},
+        {{"--scene", ""}, ParseOutcome::Error, "--scene needs a file name"},
+        {{"--start", "7200"}, ParseOutcome::Error, "0 to 7199"},
+        {{"--start", "-1"}, ParseOutcome::Error, "--start"},
+        {{"--start", "12x"}, ParseOutcome::Error, "--start"},
+        {{"--start", "99999999999"}, ParseOutcome::Error, "--start"},
+        {{"--size", "huge"}, ParseOutcome::Error, "auto, exact, fit or fill"},
+        {{"--color", "256"}, ParseOutcome::Error, "auto, 16, console or true"},
+    };
+    for (const OptionCase& c : cases) {
+        const ParsedCommandLine parsed = parse(c.args);
+        SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);
+        EXPECT_EQ(parsed.outcome, c.outcome);
+        EXPECT_NE(parsed.error.find(c.errorPart), std::string::npos) << parsed.error;
+        EXPECT_EQ(parsed.error.find('\n'), std::string::npos);
+    }
+}
+
+TEST(PlayerOptions, ValuesReachTheOptions) {
+    const ParsedCommandLine parsed = parse({"--scene", "my.txt", "--music", "/tmp/a.ogg", "--no-music", "--start",
+                                            "411", "--size", "fill", "--color", "true"});
+    ASSERT_EQ(parsed.outcome, ParseOutcome::Play);
+    EXPECT_EQ(parsed.options.scenePath, "my.txt");
+    EXPECT_EQ(parsed.options.musicPath, "/tmp/a.ogg");
+    EXPECT_FALSE(parsed.options.music);
+    EXPECT_EQ(parsed.options.startFrame, 411);
+    EXPECT_EQ(parsed.options.size, SizeMode::Fill);
+    EXPECT_EQ(parsed.options.color, ColorMode::True);
+    const ParsedCommandLine defaults = parse({});
+    EXPECT_EQ(defaults.options.size, SizeMode::Auto);
+    EXPECT_EQ(defaults.options.color, ColorMode::Auto);
+    EXPECT_TRUE(defaults.options.music);
+}
+
+TEST(PlayerOptions, AutomaticColourFollowsColorterm) {
+    struct Case {
+        ColorMode requested;
+        const char* colorTerm;
+        ColorMode resolved;
+    } cases[] = {
+        {ColorMode::Auto, nullptr, ColorMode::Ansi16},     {ColorMode::Auto, "truecolor", ColorMode::Console},
+        {ColorMode::Auto, "24bit", ColorMode::Console},    {ColorMode::Auto, "yes", ColorMode::Ansi16},
+        {ColorMode::Ansi16, "truecolor", ColorMode::Ansi16}, {ColorMode::True, nullptr, ColorMode::True},
+    };
+    for (const Case& c : cases) EXPECT_EQ(resolveColorMode(c.requested, c.colorTerm), c.resolved);
+}
+
+}  // namespace
+}  // namespace glyph
