@@ -85,7 +85,7 @@ fi
 stop
 
 # Refusals: status 2, a message naming the problem, no alternate screen.
-printf 'mc 1\r\nd 255\r\nn A\r\nvc 2\r\nv 1 2\r\n' > "$work/bad.txt"
+printf 'mc 1\r\nd 255\r\nn A\r\nvc 1\r\nv 0 0 0\r\nic 1\r\ni 0 0 5\r\n' > "$work/bad.txt"
 check_refusal() {  # what expected-message options...
   local what=$1 message=$2
   shift 2
@@ -95,7 +95,7 @@ check_refusal() {  # what expected-message options...
   grep -q -- "$message" "$work/stderr" || fail "$what: stderr lacks '$message': $(head -c 200 "$work/stderr")"
   if grep -q $'\e\\[?1049h' "$work/typescript"; then fail "$what: the alternate screen was entered"; fi
 }
-check_refusal "bad scene" "bad.txt:5:" --scene "$work/bad.txt"
+check_refusal "bad scene" "bad.txt:7:" --scene "$work/bad.txt"
 check_refusal "unknown option" "unknown option --bogus" --bogus
 
 if [ "$failures" -ne 0 ]; then
