@@ -38,6 +38,9 @@ void playFlightFrame(Renderer& renderer, int32_t frameNumber, float spinAngle) {
 int playFlight(Renderer& renderer, const PlayerOptions& options, const uint8_t* script) {
     if (!options.musicPath.empty()) renderer.music.fileName = options.musicPath.c_str();
     renderer.playMusic = options.music;
+    // The music has played 40 ms per frame since it started.
+    if (options.startFrame > kMusicStartsAfterFrame + 1)
+        renderer.music.firstStartMs = static_cast<uint32_t>(options.startFrame - (kMusicStartsAfterFrame + 1)) * kFrameStepMs;
     const ColorMode color = resolveColorMode(options.color, std::getenv("COLORTERM"));
     renderer.output.configure(options.size, color);
     if (script != nullptr) {

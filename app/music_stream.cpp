@@ -39,6 +39,12 @@ void MusicStream::startIfIdle() {
     if (!initAudio()) return;
     if (!open(fileName)) return;
     play();
+    if (firstStartMs != 0 && handle != 0) {
+        // 16-bit stereo at the output rate: 4 bytes per sample frame.
+        const QWORD bytes = static_cast<QWORD>(firstStartMs) * kOutputRate * 4 / 1000;
+        BASS_ChannelSetPosition(handle, bytes, BASS_POS_BYTE);
+    }
+    firstStartMs = 0;
 }
 
 }  // namespace glyph

@@ -27,6 +27,9 @@ public:
     uint32_t handle = 0;
     // The file to play: by default a bare name in the current folder.
     const char* fileName = musicFileName;
+    // Where the first start begins, for a flight started past the music's
+    // start; every later start (after the piece ended) plays from the top.
+    uint32_t firstStartMs = 0;
 };
 
 }  // namespace glyph

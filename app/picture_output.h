@@ -5,13 +5,9 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
-#include "app/player_options.h"
-#include "console/picture_layout.h"
-#include "math/packed_color.h"
+#include "console/picture_plan.h"
 #include "platform/console_api.h"
-#include "platform/terminal_colors.h"
 
 namespace glyph {
 
@@ -22,30 +18,23 @@ public:
     // Size and colour as the user asked; the colour already resolved (never
     // Auto). Exact in 16 or console colours makes no call of its own.
     void configure(SizeMode size, ColorMode color);
-    bool isClassic() const { return classic_; }
 
     // One pass's present; frameGeneration counts the frames rendered so far,
     // so 24-bit pictures are written once per rendered frame.
     void present(Renderer& renderer, uint32_t frameGeneration);
 
 private:
-    void presentClassic(Renderer& renderer);
-    void presentPicture(Renderer& renderer, const PictureLayout& layout, int32_t columns, int32_t rows,
-                        uint32_t frameGeneration, bool sharp);
     void setBufferSize(HANDLE console, int32_t columns, int32_t rows);
 
     SizeMode size_ = SizeMode::Exact;
     ColorMode color_ = ColorMode::Ansi16;
-    bool classic_ = true;
+    bool fixedClassic_ = true;
 
     int32_t bufferColumns_ = 80;
     int32_t bufferRows_ = 50;
-    PictureLayout shown_;
-    uint32_t pixelsGeneration_ = UINT32_MAX;
+    PresentPlan written_;
     uint32_t writtenGeneration_ = UINT32_MAX;
-    std::vector<PackedColor> pixels_;
-    std::vector<CHAR_INFO> cells_;
-    std::vector<TrueColorCell> trueCells_;
+    PictureBuilder builder_;
 };
 
 }  // namespace glyph

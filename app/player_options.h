@@ -4,10 +4,9 @@
 #include <cstdint>
 #include <string>
 
-namespace glyph {
+#include "console/picture_plan.h"
 
-enum class SizeMode { Auto, Exact, Fit, Fill };
-enum class ColorMode { Auto, Ansi16, Console, True };
+namespace glyph {
 
 struct PlayerOptions {
     std::string scenePath;  // empty: the embedded flight

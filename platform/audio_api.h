@@ -9,6 +9,11 @@
 #include "console_api.h"
 
 typedef uint32_t HSTREAM;
+typedef uint64_t QWORD;
+
+// Positions are bytes of the decoded output (16-bit stereo at the rate given
+// to BASS_Init), as the library counts them.
+constexpr DWORD BASS_POS_BYTE = 0;
 
 // Version word of the library; the player needs exactly 2.
 DWORD BASS_GetVersion();
@@ -19,5 +24,8 @@ HSTREAM BASS_StreamCreateFile(BOOL fromMemory, const void* file, DWORD offset, D
 BOOL BASS_StreamPlay(HSTREAM stream, BOOL flush, DWORD flags);
 // Non-zero while the stream plays; 0 for handle 0, unknown handles and ended streams.
 DWORD BASS_ChannelIsActive(DWORD handle);
+// Moves a playing stream to a position of its decoded output; FALSE for an
+// unknown handle or a position the stream cannot reach.
+BOOL BASS_ChannelSetPosition(DWORD handle, QWORD position, DWORD mode);
 // Stops and releases every stream and closes the device; safe without BASS_Init.
 BOOL BASS_Free();

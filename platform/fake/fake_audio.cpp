@@ -26,6 +26,11 @@ BOOL BASS_StreamPlay(HSTREAM stream, BOOL flush, DWORD flags) {
     return TRUE;
 }
 
+BOOL BASS_ChannelSetPosition(DWORD handle, QWORD position, DWORD mode) {
+    fake::record("BASS_ChannelSetPosition", {handle, static_cast<int64_t>(position), mode});
+    return TRUE;
+}
+
 DWORD BASS_ChannelIsActive(DWORD handle) {
     fake::record("BASS_ChannelIsActive", {handle});
     return platform().isActiveHook ? platform().isActiveHook(handle) : 0;

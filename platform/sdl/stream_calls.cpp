@@ -129,6 +129,15 @@ BOOL BASS_StreamPlay(HSTREAM stream, BOOL, DWORD) {
     return TRUE;
 }
 
+BOOL BASS_ChannelSetPosition(DWORD handle, QWORD position, DWORD mode) {
+    if (mode != BASS_POS_BYTE || handle == 0 || playingHandle.load(std::memory_order_acquire) != handle) return FALSE;
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&frequency, &format, &channels) == 0 || frequency <= 0) return FALSE;
+    const double seconds = static_cast<double>(position) / (static_cast<double>(frequency) * 4.0);
+    return Mix_SetMusicPosition(seconds) == 0 ? TRUE : FALSE;
+}
+
 DWORD BASS_ChannelIsActive(DWORD handle) {
     return handle != 0 && playingHandle.load(std::memory_order_acquire) == handle ? kActivePlaying : 0;
 }

@@ -75,6 +75,9 @@ DWORD BASS_ChannelIsActive(DWORD handle) {
     return channel != nullptr && channel->isActive() ? 1 : 0;
 }
 
+// Seeking is not offered by this decoder: a late start plays from the top.
+BOOL BASS_ChannelSetPosition(DWORD, QWORD, DWORD) { return FALSE; }
+
 BOOL BASS_Free() {
     AudioLibrary& audio = library();
     for (auto& entry : audio.streams) entry.second->stop();

@@ -96,6 +96,20 @@ TEST_F(MusicStreamTest, EndedStreamIsReplacedByANewOnePlayedFromItsStart) {
     EXPECT_EQ(music.handle, 9u);
 }
 
+// A flight started past the music's start: the first start seeks to the
+// time the music has played by then; a restart after the end plays from the top.
+TEST_F(MusicStreamTest, LateFirstStartSeeksOnceThenPlaysFromTheTop) {
+    fake::platform().createResults = {7, 9};
+    MusicStream music;
+    music.firstStartMs = 2000;
+    music.startIfIdle();
+    EXPECT_EQ(fake::platform().names().back(), "BASS_ChannelSetPosition");
+    EXPECT_EQ(call("BASS_ChannelSetPosition").args, (std::vector<int64_t>{7, 352800, 0}));
+    fake::platform().calls.clear();
+    music.startIfIdle();
+    EXPECT_EQ(fake::platform().names(), kFullSequence);
+}
+
 // A file that disappears between two runs: the failed create overwrites
 // the old handle, so nothing plays a stale stream.
 TEST_F(MusicStreamTest, FailedReopenLeavesNoHandleToPlay) {

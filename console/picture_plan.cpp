@@ -1,0 +1,75 @@
+// Fit never enlarges past the 80 x 100 frame; fill goes up to the
+// supersampled buffer's 320 x 400 pixels (320 x 200 cells).
+#include "console/picture_plan.h"
+
+#include <algorithm>
+
+#include "console/console_setup.h"
+#include "console/presenter.h"
+#include "raster/downsample.h"
+
+namespace glyph {
+
+namespace {
+
+constexpr int32_t kFillMaxWidth = kFrameWidth * 4;
+constexpr int32_t kFillMaxHeight = kFrameHeight * 4;
+
+bool sameLayout(const PictureLayout& a, const PictureLayout& b) {
+    return a.width == b.width && a.height == b.height && a.left == b.left && a.top == b.top;
+}
+
+}  // namespace
+
+PresentPlan planPresent(SizeMode size, ColorMode color, int32_t columns, int32_t rows) {
+    PresentPlan plan;
+    plan.trueColour = color == ColorMode::True;
+    if (size == SizeMode::Auto) size = columns >= kConsoleColumns && rows >= kConsoleRows ? SizeMode::Exact : SizeMode::Fit;
+    if (size == SizeMode::Exact) {
+        plan.classic = !plan.trueColour;
+        plan.layout = PictureLayout{kFrameWidth, kFrameHeight, 0, 0};
+        return plan;
+    }
+    plan.classic = false;
+    plan.sharp = size == SizeMode::Fill;
+    plan.columns = columns;
+    plan.rows = rows;
+    plan.layout = plan.sharp ? layoutPicture(columns, rows, kFillMaxWidth, kFillMaxHeight)
+                             : layoutPicture(columns, rows, kFrameWidth, kFrameHeight);
+    return plan;
+}
+
+void PictureBuilder::build(const RasterTarget& target, const AttributeTables& tables, const PresentPlan& plan,
+                           bool oddPhase, uint32_t frameGeneration) {
+    const PictureLayout& layout = plan.layout;
+    const size_t pixelCount = static_cast<size_t>(layout.width) * static_cast<size_t>(layout.height);
+    if (!sameLayout(layout, layout_) || plan.sharp != sharp_ || frameGeneration != pixelsGeneration_) {
+        pixels_.resize(pixelCount);
+        if (layout.width == kFrameWidth && layout.height == kFrameHeight && !plan.sharp) {
+            std::copy(target.frame, target.frame + kFramePixels, pixels_.begin());
+        } else if (pixelCount > 0) {
+            downsampleTo(target, layout.width, layout.height, pixels_.data());
+        }
+        layout_ = layout;
+        sharp_ = plan.sharp;
+        pixelsGeneration_ = frameGeneration;
+    }
+
+    const size_t cellCount = static_cast<size_t>(plan.columns) * static_cast<size_t>(plan.rows);
+    const size_t origin =
+        static_cast<size_t>(layout.top) * static_cast<size_t>(plan.columns) + static_cast<size_t>(layout.left);
+    if (plan.trueColour) {
+        trueCells_.assign(cellCount, TrueColorCell{0, 0});
+        if (pixelCount > 0)
+            buildTrueColorCells(pixels_.data(), layout.width, layout.height, trueCells_.data() + origin, plan.columns);
+    } else {
+        CHAR_INFO blank{};
+        blank.Char.AsciiChar = ' ';
+        cells_.assign(cellCount, blank);
+        if (pixelCount > 0)
+            buildPictureCells(pixels_.data(), layout.width, layout.height, tables, oddPhase, cells_.data() + origin,
+                              plan.columns);
+    }
+}
+
+}  // namespace glyph

@@ -1,0 +1,52 @@
+// What one present shows on a terminal of a given size: the classic 80 x 50
+// cells, or a picture laid out for the terminal; and the cells of such a
+// picture, built from the raster target without any platform call.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "console/attribute_tables.h"
+#include "console/picture_layout.h"
+#include "platform/console_api.h"
+#include "platform/terminal_colors.h"
+#include "raster/raster_target.h"
+
+namespace glyph {
+
+enum class SizeMode { Auto, Exact, Fit, Fill };
+enum class ColorMode { Auto, Ansi16, Console, True };
+
+struct PresentPlan {
+    bool classic = true;      // the 80 x 50 console cells, every pass
+    bool trueColour = false;  // 24-bit cells, once per rendered frame
+    bool sharp = false;       // drawn from the supersampled buffer at up to its size
+    int32_t columns = 80;     // the screen buffer: the whole terminal for a picture
+    int32_t rows = 50;
+    PictureLayout layout;
+};
+
+// size and colour as asked (colour resolved, never Auto); columns x rows is
+// the terminal's size. Auto is exact on a terminal of 80 x 50 or more, fit
+// on a smaller one.
+PresentPlan planPresent(SizeMode size, ColorMode color, int32_t columns, int32_t rows);
+
+// The cells of a picture present, with the picture's pixels kept while the
+// frame and the layout stay the same (the dither phases reuse them).
+class PictureBuilder {
+public:
+    void build(const RasterTarget& target, const AttributeTables& tables, const PresentPlan& plan, bool oddPhase,
+               uint32_t frameGeneration);
+    const std::vector<CHAR_INFO>& cells() const { return cells_; }
+    const std::vector<TrueColorCell>& trueCells() const { return trueCells_; }
+
+private:
+    PictureLayout layout_;
+    bool sharp_ = false;
+    uint32_t pixelsGeneration_ = UINT32_MAX;
+    std::vector<PackedColor> pixels_;
+    std::vector<CHAR_INFO> cells_;
+    std::vector<TrueColorCell> trueCells_;
+};
+
+}  // namespace glyph
