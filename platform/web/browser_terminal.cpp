@@ -1,6 +1,7 @@
 // The page's terminal: the same buffer rules and damage-based encoding as a
-// POSIX terminal, with the page's terminal emulator as the output. A frame
-// that changes nothing sends nothing.
+// POSIX terminal, with the page's terminal emulator as the output. Every
+// present reaches the page, even one that changes no cell, so the page knows
+// which frame its terminal shows.
 #include "platform/web/browser_terminal.h"
 
 #include <string_view>
@@ -64,7 +65,9 @@ void BrowserTerminal::setCursor(term::ScreenBuffer& buffer, bool visible, DWORD 
 }
 
 void BrowserTerminal::refresh() {
-    if (active_ != nullptr) send(encoder_.encode(active_->cells()));
+    if (active_ == nullptr) return;
+    const std::string_view bytes = encoder_.encode(active_->cells());
+    glyph_host_write(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
 void BrowserTerminal::applyCursor() {
