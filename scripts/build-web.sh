@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the flight as a web page with Debian's emscripten and writes a
 # self-contained site: index.html, the page's script and style, the engine
-# (glyphmotor-web.js and .wasm), the terminal emulator (xterm.js from the npm
-# lockfile in platform/web) and the README; the music file too when found.
+# (glyphmotor-web.js and .wasm), the terminal emulator (xterm.js and its WebGL
+# renderer, from the npm lockfile in platform/web) and the README; the music
+# file too when found.
 #   scripts/build-web.sh [BUILD_DIR]     (default: build-web; site in BUILD_DIR/site)
 # GLYPH_MUSIC names the Ogg to put beside the page (default: "Qorvu -
 # Lintavel.ogg" in the repository's folder, when present). Serve the site
@@ -26,7 +27,7 @@ if ! cmp -s "$root/platform/web/package-lock.json" "$npm_dir/package-lock.json" 
   (cd "$npm_dir" && npm ci --no-audit --no-fund --loglevel=error)
 fi
 
-emcmake cmake -S "$root" -B "$build/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+emcmake cmake -S "$root" -B "$build/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLYPH_WEB_OUTPUT_DIR="$build" >/dev/null
 cmake --build "$build/cmake" -j "${GLYPH_JOBS:-2}" --target glyphmotor-web golden_frames_test
 
 site="$build/site"
@@ -34,7 +35,8 @@ rm -rf "$site"
 mkdir -p "$site"
 cp "$root"/platform/web/site/{index.html,page.js,page.css} "$site/"
 cp "$build"/cmake/platform/web/glyphmotor-web.{js,wasm} "$site/"
-cp "$npm_dir/node_modules/@xterm/xterm/lib/xterm.js" "$npm_dir/node_modules/@xterm/xterm/css/xterm.css" "$site/"
+cp "$npm_dir/node_modules/@xterm/xterm/lib/xterm.js" "$npm_dir/node_modules/@xterm/xterm/css/xterm.css" \
+   "$npm_dir/node_modules/@xterm/addon-webgl/lib/addon-webgl.js" "$site/"
 cp "$root/README.md" "$site/"
 music="${GLYPH_MUSIC:-$root/Qorvu - Lintavel.ogg}"
 if [ -f "$music" ]; then

@@ -41,6 +41,24 @@
   });
   term.open(terminalBox);
 
+  // The WebGL renderer draws the half blocks as exact rectangles and costs a
+  // small part of what the DOM renderer does per present. Where WebGL is
+  // missing, or its context is lost, the terminal keeps its DOM renderer.
+  function loadWebglRenderer() {
+    if (!window.WebglAddon) return 'dom';
+    try {
+      const addon = new WebglAddon.WebglAddon();
+      addon.onContextLoss(() => {
+        addon.dispose();
+        page.renderer = 'dom';
+      });
+      term.loadAddon(addon);
+      return 'webgl';
+    } catch (error) {
+      return 'dom';
+    }
+  }
+
   // What the test and a curious reader can see: the state, the number of
   // the frame whose cells the terminal shows, the render time of each frame
   // and the page's timings (milliseconds since navigation start).
@@ -53,8 +71,10 @@
     timing: {},
     music: 'none',
     readCells: readCells,
+    renderer: 'dom',
   };
   window.glyphPage = page;
+  page.renderer = loadWebglRenderer();
 
   // --- Layout: the largest font at which 80 x 50 cells fit the window ----
   function fitTerminal() {
