@@ -1,7 +1,9 @@
 // The web page in a real browser: serves the built site from 127.0.0.1,
 // loads it in headless Chromium, presses a key, waits until the page shows
 // frame 100 or later, and checks the terminal's cells against the cells the
-// native renderer makes for that frame; no console error may be logged.
+// native renderer makes for that frame. Then drops scene scripts on the
+// page: a refused one must show the validator's FILE:LINE: reason, a good one
+// must play and show that scene's cells. No console error may be logged.
 //   node browser_test.cjs --site DIR --modules NODE_MODULES --render GLYPHMOTOR_RENDER
 //                         [--screenshot FILE] [--frame N]
 'use strict';
@@ -72,8 +74,9 @@ function serve(folders) {
 // --- The native renderer's cells for one frame --------------------------
 // Raw layout: 8000 frame words, then the attribute words of an odd-phase and
 // of an even-phase present (docs/tools.md).
-function nativeCells(tool, frame, work) {
-  execFileSync(tool, ['--frames', String(frame), '--format', 'raw', '--out', work], { stdio: 'pipe' });
+function nativeCells(tool, frame, work, scene) {
+  const sceneOption = scene ? ['--scene', scene] : [];
+  execFileSync(tool, [...sceneOption, '--frames', String(frame), '--format', 'raw', '--out', work], { stdio: 'pipe' });
   const raw = fs.readFileSync(path.join(work, 'frame-' + String(frame).padStart(5, '0') + '.raw'));
   const phase = (offset) => Array.from({ length: kCells }, (_, i) => raw.readUInt16LE(offset + 2 * i));
   return { odd: phase(kFramePixels * 4), even: phase(kFramePixels * 4 + kCells * 2) };
@@ -86,6 +89,36 @@ function mismatches(cells, attributes) {
     if (cell.ch !== want.ch || cell.fg !== want.fg || cell.bg !== want.bg) wrong.push({ i, cell, want });
   });
   return wrong;
+}
+
+// The page's cells against either dither phase of the native frame: null
+// when one matches exactly, else what differs.
+function compareCells(shown, native) {
+  const odd = mismatches(shown.cells, native.odd);
+  const even = mismatches(shown.cells, native.even);
+  const best = odd.length <= even.length ? odd : even;
+  if (best.length === 0) return null;
+  const first = best[0];
+  return 'frame ' + shown.frame + ': ' + best.length + ' cells differ from either phase of the native frame ' +
+         '(first at column ' + first.i % kColumns + ', row ' + Math.floor(first.i / kColumns) + ': ' +
+         JSON.stringify(first.cell) + ' instead of ' + JSON.stringify(first.want) + ')';
+}
+
+// The frame number and the cells in one step: the engine cannot run between.
+function readShown(page) {
+  return page.evaluate(() => ({
+    frame: window.glyphPage.frame, cells: window.glyphPage.readCells(), title: document.title,
+  }));
+}
+
+// Drops a file on the page as a person would drag it there.
+function dropFile(page, name, bytes) {
+  return page.evaluate((fileName, base64) => {
+    const data = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([data], fileName));
+    window.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, name, Buffer.from(bytes).toString('base64'));
 }
 
 function percentile(sorted, share) {
@@ -121,24 +154,11 @@ async function run() {
     await page.keyboard.press('Space');
     await page.waitForFunction((n) => window.glyphPage.frame >= n, { timeout: kFlightTimeoutMs, polling: 20 },
                                options.frame);
-    // The frame number and the cells in one step: the engine cannot run
-    // between them.
-    const shown = await page.evaluate(() => ({
-      frame: window.glyphPage.frame, cells: window.glyphPage.readCells(), title: document.title,
-    }));
+    const shown = await readShown(page);
     if (options.screenshot) await page.screenshot({ path: options.screenshot });
-
-    const native = nativeCells(options.render, shown.frame, work);
-    const odd = mismatches(shown.cells, native.odd);
-    const even = mismatches(shown.cells, native.even);
-    const best = odd.length <= even.length ? odd : even;
     const failures = [];
-    if (best.length !== 0) {
-      const first = best[0];
-      failures.push('frame ' + shown.frame + ': ' + best.length + ' cells differ from either phase of the native ' +
-                    'frame (first at column ' + first.i % kColumns + ', row ' + Math.floor(first.i / kColumns) +
-                    ': ' + JSON.stringify(first.cell) + ' instead of ' + JSON.stringify(first.want) + ')');
-    }
+    const difference = compareCells(shown, nativeCells(options.render, shown.frame, work));
+    if (difference) failures.push(difference);
     if (shown.title !== 'Vorkane Glyphmotor Beta v0.24') failures.push('tab title is "' + shown.title + '"');
 
     // A later key ends the flight and the page offers another.
@@ -150,12 +170,33 @@ async function run() {
       navigation: performance.getEntriesByType('navigation')[0].toJSON(),
     }));
     if (options.music && after.music !== 'ready') failures.push('the music was not decoded (' + after.music + ')');
+
+    // A refused script: the page shows the validator's own message.
+    const refusedScript = Buffer.from('mc 1\r\nd 255\r\nn A\r\nvc 70000\r\n');
+    const refusal = 'refused.txt:4: vertex count 70000 outside 0 to 65536';
+    await dropFile(page, 'refused.txt', refusedScript);
+    await page.waitForFunction((text) => document.getElementById('status').textContent === text,
+                               { timeout: kLoadTimeoutMs }, refusal)
+      .catch(() => failures.push('no refusal "' + refusal + '" on the page'));
+
+    // A good script plays at once (the page has had a key) and shows that
+    // scene's cells.
+    const sceneFile = path.join(__dirname, '..', 'scenes', 'golden_scene.txt');
+    await dropFile(page, 'golden_scene.txt', fs.readFileSync(sceneFile));
+    await page.waitForFunction(() => window.glyphPage.state === 'playing' && window.glyphPage.frame >= 10,
+                               { timeout: kFlightTimeoutMs, polling: 20 });
+    const dropped = await readShown(page);
+    const droppedDifference = compareCells(dropped, nativeCells(options.render, dropped.frame, work, sceneFile));
+    if (droppedDifference) failures.push('dropped scene, ' + droppedDifference);
+    await page.keyboard.press('Space');
+    await page.waitForFunction(() => window.glyphPage.state === 'ended', { timeout: kLoadTimeoutMs });
+
     failures.push(...errors.map((text) => 'console error: ' + text));
 
     const times = after.frameTimes.slice().sort((a, b) => a - b);
     const t = after.timing;
-    console.log('browser_test: frame ' + shown.frame + ' matches the native ' + (best === odd ? 'odd' : 'even') +
-                '-phase cells' + (best.length ? ' except ' + best.length : ''));
+    console.log('browser_test: frame ' + shown.frame + ' of the flight and frame ' + dropped.frame +
+                ' of a dropped scene checked against the native cells');
     console.log('browser_test: page load to ready ' + t.ready.toFixed(0) + ' ms; start key to first picture ' +
                 (t.firstPicture - t.started).toFixed(0) + ' ms; ' + times.length + ' frames rendered, median ' +
                 percentile(times, 0.5).toFixed(2) + ' ms, p99 ' + percentile(times, 0.99).toFixed(2) + ' ms; ' +
