@@ -60,12 +60,14 @@
   }
 
   // What the test and a curious reader can see: the state, the number of
-  // the frame whose cells the terminal shows, the render time of each frame
-  // and the page's timings (milliseconds since navigation start).
+  // the frame whose cells the terminal shows, the number and render time of
+  // each frame rendered, and the page's timings (milliseconds since
+  // navigation start).
   const page = {
     state: 'loading',
     frame: -1,
     frameTimes: [],
+    framesRendered: [],
     bytesWritten: 0,
     presents: 0,
     timing: {},
@@ -188,7 +190,10 @@
       keyWaiting() { return flight.stopRequested; },
       frameRendered(frameNumber, milliseconds) {
         flight.renderedFrame = frameNumber;
-        if (page.frameTimes.length < kMaxFrameTimes) page.frameTimes.push(milliseconds);
+        if (page.frameTimes.length < kMaxFrameTimes) {
+          page.frameTimes.push(milliseconds);
+          page.framesRendered.push(frameNumber);
+        }
       },
       audioOpen(name) {
         if (!audio.context) return 0;
@@ -225,10 +230,17 @@
   }
 
   // --- The engine --------------------------------------------------------
-  // Compiled once; each flight instantiates it afresh.
-  const compiled = (WebAssembly.compileStreaming
-    ? WebAssembly.compileStreaming(fetch('glyphmotor-web.wasm'))
-    : fetch('glyphmotor-web.wasm').then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b)));
+  // Compiled once; each flight instantiates it afresh. Streaming needs the
+  // server to send the application/wasm type; any other server still works.
+  function compileFromBytes() {
+    return fetch('glyphmotor-web.wasm').then((response) => {
+      if (!response.ok) throw new Error('glyphmotor-web.wasm: HTTP ' + response.status);
+      return response.arrayBuffer();
+    }).then((bytes) => WebAssembly.compile(bytes));
+  }
+  const compiled = WebAssembly.compileStreaming
+    ? WebAssembly.compileStreaming(fetch('glyphmotor-web.wasm')).catch(compileFromBytes)
+    : compileFromBytes();
 
   function newEngine(host, onExit) {
     return compiled.then((module) => createGlyphmotor({
@@ -255,6 +267,7 @@
     page.state = 'playing';
     page.frame = -1;
     page.frameTimes = [];
+    page.framesRendered = [];
     page.timing.started = performance.now();
     delete page.timing.firstPicture;
     setStatus(scene ? 'playing ' + scene.name : 'playing');
