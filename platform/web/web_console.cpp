@@ -7,6 +7,7 @@
 
 #include "platform/console_api.h"
 #include "platform/posix/cp437_unicode.h"
+#include "platform/terminal_colors.h"
 #include "platform/web/browser_host.h"
 #include "platform/web/browser_terminal.h"
 
@@ -86,6 +87,27 @@ BOOL SetConsoleCursorInfo(HANDLE console, const CONSOLE_CURSOR_INFO* cursorInfo)
     pageTerminal().setCursor(*buffer, cursorInfo->bVisible != FALSE, cursorInfo->dwSize);
     return TRUE;
 }
+
+// The page's terminal is the window onto the buffer; it is always 80 x 50.
+BOOL GetConsoleScreenBufferInfo(HANDLE console, CONSOLE_SCREEN_BUFFER_INFO* info) {
+    const ScreenBuffer* buffer = bufferOf(console);
+    if (buffer == nullptr || info == nullptr) return FALSE;
+    const auto columns = static_cast<SHORT>(glyph::web::kTerminalColumns);
+    const auto rows = static_cast<SHORT>(glyph::web::kTerminalRows);
+    info->dwSize = COORD{static_cast<SHORT>(buffer->columns()), static_cast<SHORT>(buffer->rows())};
+    info->dwCursorPosition = COORD{0, 0};
+    info->wAttributes = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
+    info->srWindow = SMALL_RECT{0, 0, static_cast<SHORT>(columns - 1), static_cast<SHORT>(rows - 1)};
+    info->dwMaximumWindowSize = COORD{columns, rows};
+    return TRUE;
+}
+
+// The page's terminal already shows the console's own palette for the 16
+// colours, and its encoder writes no 24-bit cells yet: both calls report
+// that they change nothing, and the player keeps to the console's cells.
+BOOL SetTerminalColorForm(TerminalColorForm) { return FALSE; }
+
+BOOL WriteConsoleOutputTrueColor(HANDLE, const TrueColorCell*, COORD, COORD, SMALL_RECT*) { return FALSE; }
 
 // The page is found by the console's window class or by the title last set.
 HWND FindWindowA(const char* className, const char* windowName) {
