@@ -252,6 +252,8 @@
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
       onExit: onExit,
+      // A fault inside the engine ends the flight like an exit would.
+      onAbort: () => onExit(1),
     }));
   }
 
