@@ -89,7 +89,11 @@
       const scale = Math.min(width / screen.offsetWidth, height / screen.offsetHeight);
       const size = Math.max(4, Math.floor(term.options.fontSize * scale * 4) / 4);
       if (size === term.options.fontSize) return;
+      const before = screen.offsetWidth;
       term.options.fontSize = size;
+      // Measured again only once the terminal has re-rendered: no second
+      // scaling from the old size.
+      if (screen.offsetWidth === before) return;
     }
   }
   window.addEventListener('resize', fitTerminal);
