@@ -40,7 +40,7 @@ if [ -x "$root/scripts/build-web.sh" ]; then
   web_start=$SECONDS
   # Bounded as a whole; the page's cells are checked against the native
   # glyphmotor-render of the first build.
-  timeout 600 "$root/scripts/build-web.sh" "$root/build-web"
+  timeout 900 "$root/scripts/build-web.sh" "$root/build-web"
   ctest --test-dir "$root/build-web/cmake/tests/web" --output-on-failure --timeout 180
   echo "web stage: $((SECONDS - web_start)) s"
 fi
