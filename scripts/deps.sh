@@ -2,18 +2,23 @@
 # Checks the Debian packages a task needs and installs the missing ones when
 # run as root; otherwise prints the exact command to run and fails.
 #   scripts/deps.sh play   - build and play the flight
-#   scripts/deps.sh test   - build and run every test (includes play)
+#   scripts/deps.sh web    - build the web page and run its browser test
+#   scripts/deps.sh test   - build and run every test (includes play and web)
 set -euo pipefail
 
 play_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-mixer-dev)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libpng-dev libgif-dev
                clang libclang-rt-14-dev tmux sox vorbis-tools time
                g++-mingw-w64-x86-64 mingw-w64 wine wine64 libstb-dev)
+# Node.js and npm come with the machine (npm is not taken from Debian: its
+# package would replace the machine's Node.js).
+web_packages=(cmake ninja-build g++ emscripten chromium nodejs)
 
 case "${1:-}" in
   play) wanted=("${play_packages[@]}") ;;
-  test) wanted=("${play_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: $0 play|test" >&2; exit 2 ;;
+  web) wanted=("${web_packages[@]}") ;;
+  test) wanted=("${play_packages[@]}" "${test_packages[@]}" "${web_packages[@]}") ;;
+  *) echo "usage: $0 play|web|test" >&2; exit 2 ;;
 esac
 
 missing=()

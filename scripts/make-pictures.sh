@@ -2,7 +2,8 @@
 # Renders the pictures of the flight for the documentation with
 # glyphmotor-render: docs/flight-sheet.png (every 50th frame) and
 # docs/flight.gif (the whole flight at its own speed, as detailed as fits in
-# about 3 MB). Run it again whenever the embedded scene changes.
+# about 3 MB); and docs/web.png, the web page in headless Chromium (with
+# scripts/build-web.sh). Run it again whenever the embedded scene changes.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${GLYPH_BUILD_DIR:-$root/build-pictures}"
@@ -15,6 +16,12 @@ docs="$root/docs"
 
 "$tool" --frames 0-7200/50 --format sheet --columns 12 --scale 2 --out "$docs" --name flight-sheet.png
 echo "docs/flight-sheet.png: $(stat -c %s "$docs/flight-sheet.png") bytes"
+
+# The page, once it shows frame 100, taken by the browser test itself (which
+# also checks those cells against this build's renderer).
+"$root/scripts/build-web.sh" "$root/build-web" >/dev/null
+"$root/tests/web/run_browser_test.sh" "$root/build-web" "$tool" --screenshot "$docs/web.png"
+echo "docs/web.png: $(stat -c %s "$docs/web.png") bytes"
 
 # From the most detailed to the smallest; the first that fits is kept.
 tmp="$(mktemp -d)"

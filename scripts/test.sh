@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the normal build, a second build
 # under AddressSanitizer and UndefinedBehaviorSanitizer, a bounded fuzzing
-# run of the scene validator and loader, and the Windows build's smoke test
-# under Wine. GLYPH_QUICK=1 runs the normal build's tests only.
+# run of the scene validator and loader, the Windows build's smoke test
+# under Wine, and the web build's golden frames under Node and its page in
+# headless Chromium. GLYPH_QUICK=1 runs the normal build's tests only.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="${GLYPH_JOBS:-$(nproc)}"
@@ -32,4 +33,14 @@ fi
 if [ -x "$root/scripts/windows-smoke.sh" ]; then
   step "Windows build under Wine"
   "$root/scripts/windows-smoke.sh"
+fi
+
+if [ -x "$root/scripts/build-web.sh" ]; then
+  step "Web build: golden frames under Node, the page in headless Chromium"
+  web_start=$SECONDS
+  # Bounded as a whole; the page's cells are checked against the native
+  # glyphmotor-render of the first build.
+  timeout 900 "$root/scripts/build-web.sh" "$root/build-web"
+  ctest --test-dir "$root/build-web/cmake/tests/web" --output-on-failure --timeout 180
+  echo "web stage: $((SECONDS - web_start)) s"
 fi

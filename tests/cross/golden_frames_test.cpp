@@ -1,8 +1,9 @@
-// The Windows build's pictures against the committed golden frames, which
-// come from the Linux build: the same scene and frame numbers must give the
-// same bytes (the frame's words and the cells of both dither phases) under
-// mingw's code generation and maths library. The frames are rendered by the
-// same headless flight session the render tool uses.
+// A cross build's pictures against the committed golden frames, which come
+// from the Linux build: the same scene and frame numbers must give the same
+// bytes (the frame's words and the cells of both dither phases) under the
+// Windows build's (mingw) or the WebAssembly build's code generation and
+// maths library. The frames are rendered by the same headless flight session
+// the render tool uses.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,12 @@
 #include "tools/render/raw_format.h"
 
 namespace {
+
+#ifdef _WIN32
+constexpr char kPathSeparator = '\\';
+#else
+constexpr char kPathSeparator = '/';
+#endif
 
 std::vector<uint8_t> readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -61,7 +68,7 @@ int main(int argc, char** argv) {
         char name[32];
         std::snprintf(name, sizeof name, "frame-%05d.raw", static_cast<int>(frameNumber));
         const std::vector<uint8_t> got = glyph::tools::encodeRaw(session.capture(false), false);
-        std::vector<uint8_t> want = readFile(std::string(argv[2]) + "\\" + name);
+        std::vector<uint8_t> want = readFile(std::string(argv[2]) + kPathSeparator + name);
         if (want.size() > got.size()) want.resize(got.size());
         if (got != want) {
             std::printf("FAILED %s: %s\n", name, describeDifference(got, want).c_str());

@@ -1,0 +1,415 @@
+// The page around the engine: the terminal emulator, the start and stop
+// keys, scene scripts dropped on the page, and the host object through which
+// the engine's console, clock, keyboard and audio calls reach the page
+// (platform/web/browser_host.js). Each flight runs in a fresh instance of
+// the engine, so a second flight starts exactly as the first did.
+'use strict';
+
+(function () {
+  const kColumns = 80;
+  const kRows = 50;
+  // The file the player asks for when the music starts (frame 411); it is
+  // fetched and decoded on the start key so it is ready by then.
+  const kMusicFile = 'Qorvu - Lintavel.ogg';
+  const kMaxSceneBytes = 64 * 1024 * 1024;
+  const kMaxFrameTimes = 8000;
+
+  // The console's 16 colours in the terminal's ANSI order (red 1, green 2,
+  // blue 4, then the bright eight), so the cells show the console's palette.
+  const kTheme = {
+    background: '#000000', foreground: '#c0c0c0', cursor: '#000000',
+    black: '#000000', red: '#800000', green: '#008000', yellow: '#808000',
+    blue: '#000080', magenta: '#800080', cyan: '#008080', white: '#c0c0c0',
+    brightBlack: '#808080', brightRed: '#ff0000', brightGreen: '#00ff00', brightYellow: '#ffff00',
+    brightBlue: '#0000ff', brightMagenta: '#ff00ff', brightCyan: '#00ffff', brightWhite: '#ffffff',
+  };
+
+  const statusLine = document.getElementById('status');
+  const terminalBox = document.getElementById('terminal');
+  const term = new Terminal({
+    cols: kColumns,
+    rows: kRows,
+    disableStdin: true,
+    cursorBlink: false,
+    cursorStyle: 'block',
+    scrollback: 0,
+    fontFamily: '"DejaVu Sans Mono", "Cascadia Mono", Consolas, "Liberation Mono", monospace',
+    fontSize: 12,
+    lineHeight: 1,
+    letterSpacing: 0,
+    theme: kTheme,
+  });
+  term.open(terminalBox);
+
+  // The WebGL renderer draws the half blocks as exact rectangles and costs a
+  // small part of what the DOM renderer does per present. Where WebGL is
+  // missing, or its context is lost, the terminal keeps its DOM renderer.
+  function loadWebglRenderer() {
+    if (!window.WebglAddon) return 'dom';
+    try {
+      const addon = new WebglAddon.WebglAddon();
+      addon.onContextLoss(() => {
+        addon.dispose();
+        page.renderer = 'dom';
+      });
+      term.loadAddon(addon);
+      return 'webgl';
+    } catch (error) {
+      return 'dom';
+    }
+  }
+
+  // What the test and a curious reader can see: the state, the number of
+  // the frame whose cells the terminal shows, the number and render time of
+  // each frame rendered, and the page's timings (milliseconds since
+  // navigation start).
+  const page = {
+    state: 'loading',
+    frame: -1,
+    frameTimes: [],
+    framesRendered: [],
+    bytesWritten: 0,
+    presents: 0,
+    timing: {},
+    music: 'none',
+    readCells: readCells,
+    renderer: 'dom',
+  };
+  window.glyphPage = page;
+  page.renderer = loadWebglRenderer();
+
+  // --- Layout: the largest font at which 80 x 50 cells fit the window ----
+  function fitTerminal() {
+    const stage = document.getElementById('stage');
+    const width = stage.clientWidth - 8;
+    const height = stage.clientHeight - 8;
+    for (let pass = 0; pass < 3; ++pass) {
+      const screen = terminalBox.querySelector('.xterm-screen');
+      if (!screen || screen.offsetWidth === 0 || screen.offsetHeight === 0) return;
+      const scale = Math.min(width / screen.offsetWidth, height / screen.offsetHeight);
+      const size = Math.max(4, Math.floor(term.options.fontSize * scale * 4) / 4);
+      if (size === term.options.fontSize) return;
+      const before = screen.offsetWidth;
+      term.options.fontSize = size;
+      // Measured again only once the terminal has re-rendered: no second
+      // scaling from the old size.
+      if (screen.offsetWidth === before) return;
+    }
+  }
+  window.addEventListener('resize', fitTerminal);
+  fitTerminal();
+
+  // --- Messages in the terminal between flights --------------------------
+  function centred(row, text, colour) {
+    const column = Math.max(1, Math.floor((kColumns - text.length) / 2) + 1);
+    return '\x1b[' + row + ';' + column + 'H\x1b[' + colour + 'm' + text;
+  }
+  function showCard(lines) {
+    let text = '\x1b[0m\x1b[2J\x1b[?25l';
+    const top = Math.floor((kRows - lines.length * 2) / 2);
+    lines.forEach((line, i) => { text += centred(top + i * 2, line[0], line[1]); });
+    term.write(text + '\x1b[0m');
+  }
+  function setStatus(text, isRefusal) {
+    statusLine.textContent = text;
+    statusLine.classList.toggle('refusal', Boolean(isRefusal));
+  }
+
+  // --- Sound over the Web Audio API ---------------------------------------
+  const audio = { context: null, files: new Map(), streams: new Map(), nextHandle: 1 };
+
+  // Browsers allow sound only from a user gesture: called from the start key.
+  function openAudioOutput() {
+    try {
+      if (!audio.context) audio.context = new AudioContext();
+      if (audio.context.state === 'suspended') audio.context.resume().catch(() => {});
+    } catch (e) {
+      audio.context = null;
+    }
+  }
+
+  // One decode per file name; null when missing or undecodable (silence).
+  function musicFile(name) {
+    let file = audio.files.get(name);
+    if (file) return file;
+    file = { buffer: undefined };
+    file.ready = (audio.context ? fetch(encodeURIComponent(name)) : Promise.reject(new Error('no audio output')))
+      .then((response) => (response.ok ? response.arrayBuffer() : null))
+      .then((bytes) => (bytes ? audio.context.decodeAudioData(bytes) : null))
+      .catch(() => null)
+      .then((buffer) => {
+        file.buffer = buffer;
+        page.music = buffer ? 'ready' : 'missing';
+        return buffer;
+      });
+    audio.files.set(name, file);
+    return file;
+  }
+
+  function startSource(stream, offset) {
+    const buffer = stream.file.buffer;
+    if (offset >= buffer.duration) {
+      stream.playing = false;
+      return;
+    }
+    const source = audio.context.createBufferSource();
+    source.buffer = buffer;
+    source.connect(audio.context.destination);
+    source.onended = () => {
+      if (stream.source === source) stream.playing = false;
+    };
+    stream.source = source;
+    source.start(0, offset);
+    page.music = 'playing';
+  }
+
+  function stopStreams() {
+    for (const stream of audio.streams.values()) {
+      stream.playing = false;
+      if (stream.source) {
+        try { stream.source.stop(); } catch (e) { /* never started */ }
+        stream.source.disconnect();
+        stream.source = null;
+      }
+    }
+    audio.streams.clear();
+  }
+
+  // --- The host object: the engine's calls into the page ----------------
+  function makeHost(flight) {
+    return {
+      write(bytes) {
+        // The terminal parses its input later; the frame number changes
+        // once it has drawn this frame's cells.
+        const frame = flight.renderedFrame;
+        page.bytesWritten += bytes.length;
+        page.presents += 1;
+        term.write(bytes, () => {
+          if (flight !== current || frame < 0) return;
+          if (page.frame < 0) page.timing.firstPicture = performance.now();
+          page.frame = frame;
+        });
+      },
+      setTitle(title) { document.title = title; },
+      keyWaiting() { return flight.stopRequested; },
+      frameRendered(frameNumber, milliseconds) {
+        flight.renderedFrame = frameNumber;
+        if (page.frameTimes.length < kMaxFrameTimes) {
+          page.frameTimes.push(milliseconds);
+          page.framesRendered.push(frameNumber);
+        }
+      },
+      audioOpen(name) {
+        if (!audio.context) return 0;
+        const file = musicFile(name);
+        if (file.buffer === null) return 0;
+        const handle = audio.nextHandle++;
+        audio.streams.set(handle, { file: file, playing: false, source: null });
+        return handle;
+      },
+      audioPlay(handle) {
+        const stream = audio.streams.get(handle);
+        if (!stream || stream.playing) return Boolean(stream);
+        stream.playing = true;
+        if (stream.file.buffer) {
+          startSource(stream, 0);
+          return true;
+        }
+        // Still decoding: start where the music would be by now, so it
+        // keeps time with the frames; a file that fails ends the stream.
+        const requested = audio.context.currentTime;
+        stream.file.ready.then((buffer) => {
+          if (!stream.playing || !audio.streams.has(handle)) return;
+          if (!buffer) stream.playing = false;
+          else startSource(stream, audio.context.currentTime - requested);
+        });
+        return true;
+      },
+      audioIsActive(handle) {
+        const stream = audio.streams.get(handle);
+        return Boolean(stream && stream.playing);
+      },
+      audioFree() { stopStreams(); },
+    };
+  }
+
+  // --- The engine --------------------------------------------------------
+  // Compiled once; each flight instantiates it afresh. Streaming needs the
+  // server to send the application/wasm type; any other server still works.
+  function compileFromBytes() {
+    return fetch('glyphmotor-web.wasm').then((response) => {
+      if (!response.ok) throw new Error('glyphmotor-web.wasm: HTTP ' + response.status);
+      return response.arrayBuffer();
+    }).then((bytes) => WebAssembly.compile(bytes));
+  }
+  const compiled = WebAssembly.compileStreaming
+    ? WebAssembly.compileStreaming(fetch('glyphmotor-web.wasm')).catch(compileFromBytes)
+    : compileFromBytes();
+
+  function newEngine(host, onExit) {
+    return compiled.then((module) => createGlyphmotor({
+      glyphHost: host,
+      instantiateWasm(imports, receiveInstance) {
+        WebAssembly.instantiate(module, imports).then((instance) => receiveInstance(instance, module));
+        return {};
+      },
+      print: (text) => console.log(text),
+      printErr: (text) => console.warn(text),
+      onExit: onExit,
+      // A fault inside the engine ends the flight like an exit would.
+      onAbort: () => onExit(1),
+    }));
+  }
+
+  let current = null;       // the flight playing, if any
+  let scene = null;         // { name, bytes } of a dropped script, or null
+
+  function start() {
+    if (current || page.state === 'loading') return;
+    openAudioOutput();
+    if (audio.context) musicFile(kMusicFile);
+    const flight = { stopRequested: false, renderedFrame: -1 };
+    current = flight;
+    page.state = 'playing';
+    page.frame = -1;
+    page.frameTimes = [];
+    page.framesRendered = [];
+    page.timing.started = performance.now();
+    delete page.timing.firstPicture;
+    setStatus(scene ? 'playing ' + scene.name : 'playing');
+    term.reset();
+    newEngine(makeHost(flight), (status) => ended(flight, status)).then((engine) => {
+      if (flight !== current) return;
+      if (scene) {
+        engine.FS.writeFile(scene.name, scene.bytes);
+        engine.callMain([scene.name]);
+      } else {
+        engine.callMain([]);
+      }
+    }).catch((error) => {
+      console.error('the engine did not start: ' + error);
+      ended(flight, 1);
+    });
+  }
+
+  function ended(flight, status) {
+    if (flight !== current) return;
+    current = null;
+    stopStreams();
+    page.state = 'ended';
+    if (status !== 0 && status !== undefined) setStatus('the flight stopped with status ' + status, true);
+    else setStatus('press a key to play again');
+    showCard([[document.title, '97'], ['press a key to play again', '93']]);
+  }
+
+  function keyOrClick(event) {
+    if (event.type === 'keydown') {
+      // Modifiers alone and the browser's own keys (reload, full screen,
+      // developer tools) are left to the browser.
+      if (['Shift', 'Control', 'Alt', 'Meta', 'AltGraph', 'CapsLock'].includes(event.key)) return;
+      if (event.ctrlKey || event.metaKey || event.altKey || /^F\d+$/.test(event.key)) return;
+      if (event.repeat) return;
+    } else if (event.target.closest && event.target.closest('a')) {
+      return;
+    }
+    event.preventDefault();
+    if (current) current.stopRequested = true;
+    else start();
+  }
+  window.addEventListener('keydown', keyOrClick);
+  window.addEventListener('mousedown', keyOrClick);
+
+  // --- Dropped scene scripts -----------------------------------------------
+  // The dropped file is checked by the engine's own validator before it is
+  // offered; a refusal shows as FILE:LINE: reason.
+  function checkScene(name, bytes) {
+    return newEngine(null, () => {}).then((engine) => {
+      engine.FS.writeFile(name, bytes);
+      const refusal = engine.ccall('glyph_check_scene', 'string', ['string'], [name]);
+      return refusal || null;
+    });
+  }
+
+  function sceneFileName(name) {
+    const base = String(name).split(/[\\/]/).pop().replace(/[^\w.\- ]/g, '_');
+    return base && base !== '.' && base !== '..' ? base : 'scene.txt';
+  }
+
+  function dropped(file) {
+    const name = sceneFileName(file.name);
+    if (file.size > kMaxSceneBytes) {
+      setStatus(name + ': larger than ' + kMaxSceneBytes / (1024 * 1024) + ' MiB, not a scene script', true);
+      return;
+    }
+    file.arrayBuffer().then((buffer) => {
+      const bytes = new Uint8Array(buffer);
+      return checkScene(name, bytes).then((refusal) => {
+        if (refusal) {
+          setStatus(refusal, true);
+          return;
+        }
+        scene = { name: name, bytes: bytes };
+        if (current) current.stopRequested = true;
+        const waitForEnd = () => {
+          if (current) { setTimeout(waitForEnd, 20); return; }
+          if (navigator.userActivation && navigator.userActivation.hasBeenActive) {
+            start();
+          } else {
+            setStatus(name + ': press a key or click to start');
+            showCard([[name, '97'], ['press a key or click to start', '93']]);
+          }
+        };
+        waitForEnd();
+      });
+    }).catch((error) => setStatus(name + ': cannot read the file (' + error + ')', true));
+  }
+
+  window.addEventListener('dragover', (event) => {
+    event.preventDefault();
+    document.body.classList.add('dragging');
+  });
+  window.addEventListener('dragleave', () => document.body.classList.remove('dragging'));
+  window.addEventListener('drop', (event) => {
+    event.preventDefault();
+    document.body.classList.remove('dragging');
+    const file = event.dataTransfer && event.dataTransfer.files[0];
+    if (file) dropped(file);
+  });
+
+  // --- The cells, for the browser test -----------------------------------
+  // Each cell's character and its colours as console colour numbers (bit 0
+  // blue, 1 green, 2 red, 3 intensity); -1 for the terminal's default.
+  function consoleColour(isDefault, isPalette, colour) {
+    if (isDefault || !isPalette || colour > 15) return -1;
+    const ansi = colour & 7;
+    return (colour & 8) | ((ansi & 1) << 2) | (ansi & 2) | ((ansi & 4) >> 2);
+  }
+  function readCells() {
+    const buffer = term.buffer.active;
+    const cells = [];
+    const cell = buffer.getNullCell();
+    for (let y = 0; y < kRows; ++y) {
+      const line = buffer.getLine(buffer.viewportY + y);
+      for (let x = 0; x < kColumns; ++x) {
+        line.getCell(x, cell);
+        cells.push({
+          ch: cell.getChars(),
+          fg: consoleColour(cell.isFgDefault(), cell.isFgPalette(), cell.getFgColor()),
+          bg: consoleColour(cell.isBgDefault(), cell.isBgPalette(), cell.getBgColor()),
+        });
+      }
+    }
+    return cells;
+  }
+
+  // --- Ready --------------------------------------------------------------
+  compiled.then(() => {
+    page.state = 'ready';
+    showCard([[document.title, '97'], ['press a key or click to start', '93']]);
+    setStatus('press a key or click to start');
+    term.write('', () => { page.timing.ready = performance.now(); });
+  }).catch((error) => {
+    setStatus('the engine could not be loaded: ' + error, true);
+    console.error('the engine could not be loaded: ' + error);
+  });
+})();

@@ -1,0 +1,219 @@
+// The web page in a real browser: serves the built site from 127.0.0.1,
+// loads it in headless Chromium, presses a key, waits until the page shows
+// frame 100 or later, and checks the terminal's cells against the cells the
+// native renderer makes for that frame. Then drops scene scripts on the
+// page: a refused one must show the validator's FILE:LINE: reason, a good one
+// must play and show that scene's cells. No console error may be logged.
+//   node browser_test.cjs --site DIR --modules NODE_MODULES --render GLYPHMOTOR_RENDER
+//                         [--screenshot FILE] [--frame N]
+'use strict';
+
+const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const http = require('node:http');
+const os = require('node:os');
+const path = require('node:path');
+
+const kColumns = 80;
+const kRows = 50;
+const kCells = kColumns * kRows;
+const kFramePixels = 8000;
+const kLowerHalfBlock = '\u2584';
+const kLoadTimeoutMs = 30000;
+const kFlightTimeoutMs = 60000;
+
+function parseArguments(argv) {
+  const options = { frame: 100 };
+  for (let i = 0; i < argv.length; i += 2) {
+    const name = argv[i].replace(/^--/, '');
+    if (!['site', 'modules', 'render', 'screenshot', 'frame', 'music'].includes(name) || i + 1 >= argv.length) {
+      throw new Error('usage: browser_test.cjs --site DIR --modules DIR --render TOOL [--screenshot FILE] [--frame N]');
+    }
+    options[name] = name === 'frame' ? Number(argv[i + 1]) : argv[i + 1];
+  }
+  for (const needed of ['site', 'modules', 'render']) {
+    if (!options[needed]) throw new Error('browser_test: --' + needed + ' is missing');
+  }
+  if (!fs.existsSync(options.render)) {
+    throw new Error('browser_test: no native renderer at ' + options.render +
+                    ' (cmake --build build --target glyphmotor-render)');
+  }
+  return options;
+}
+
+// --- A static server for the site, on loopback only ----------------------
+const kTypes = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
+  '.wasm': 'application/wasm', '.ogg': 'audio/ogg', '.md': 'text/plain; charset=utf-8',
+};
+
+function serve(folders) {
+  const server = http.createServer((request, response) => {
+    let name;
+    try {
+      name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
+    } catch (e) {
+      response.writeHead(400).end();
+      return;
+    }
+    if (name.endsWith('/')) name += 'index.html';
+    for (const folder of folders) {
+      const file = path.join(folder, path.normalize(name));
+      if (!file.startsWith(folder + path.sep)) break;
+      if (fs.existsSync(file) && fs.statSync(file).isFile()) {
+        response.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream' });
+        fs.createReadStream(file).pipe(response);
+        return;
+      }
+    }
+    response.writeHead(404).end();
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// --- The native renderer's cells for one frame --------------------------
+// Raw layout: 8000 frame words, then the attribute words of an odd-phase and
+// of an even-phase present (docs/tools.md).
+function nativeCells(tool, frame, work, scene) {
+  const sceneOption = scene ? ['--scene', scene] : [];
+  execFileSync(tool, [...sceneOption, '--frames', String(frame), '--format', 'raw', '--out', work], { stdio: 'pipe' });
+  const raw = fs.readFileSync(path.join(work, 'frame-' + String(frame).padStart(5, '0') + '.raw'));
+  const phase = (offset) => Array.from({ length: kCells }, (_, i) => raw.readUInt16LE(offset + 2 * i));
+  return { odd: phase(kFramePixels * 4), even: phase(kFramePixels * 4 + kCells * 2) };
+}
+
+function mismatches(cells, attributes) {
+  const wrong = [];
+  cells.forEach((cell, i) => {
+    const want = { ch: kLowerHalfBlock, fg: attributes[i] & 15, bg: (attributes[i] >> 4) & 15 };
+    if (cell.ch !== want.ch || cell.fg !== want.fg || cell.bg !== want.bg) wrong.push({ i, cell, want });
+  });
+  return wrong;
+}
+
+// The page's cells against either dither phase of the native frame: null
+// when one matches exactly, else what differs.
+function compareCells(shown, native) {
+  const odd = mismatches(shown.cells, native.odd);
+  const even = mismatches(shown.cells, native.even);
+  const best = odd.length <= even.length ? odd : even;
+  if (best.length === 0) return null;
+  const first = best[0];
+  return 'frame ' + shown.frame + ': ' + best.length + ' cells differ from either phase of the native frame ' +
+         '(first at column ' + first.i % kColumns + ', row ' + Math.floor(first.i / kColumns) + ': ' +
+         JSON.stringify(first.cell) + ' instead of ' + JSON.stringify(first.want) + ')';
+}
+
+// The frame number and the cells in one step: the engine cannot run between.
+function readShown(page) {
+  return page.evaluate(() => ({
+    frame: window.glyphPage.frame, cells: window.glyphPage.readCells(), title: document.title,
+  }));
+}
+
+// Drops a file on the page as a person would drag it there.
+function dropFile(page, name, bytes) {
+  return page.evaluate((fileName, base64) => {
+    const data = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([data], fileName));
+    window.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, name, Buffer.from(bytes).toString('base64'));
+}
+
+function percentile(sorted, share) {
+  return sorted.length ? sorted[Math.min(sorted.length - 1, Math.ceil(share * sorted.length) - 1)] : NaN;
+}
+
+async function run() {
+  const options = parseArguments(process.argv.slice(2));
+  const puppeteer = require(path.join(path.resolve(options.modules), 'puppeteer-core'));
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'glyph-browser-'));
+  const folders = [path.resolve(options.site)];
+  if (options.music) folders.push(path.resolve(options.music));
+  const server = await serve(folders);
+  let browser;
+  try {
+    browser = await puppeteer.launch({
+      executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+      headless: true,
+      userDataDir: path.join(work, 'profile'),
+      args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+             '--disable-component-update', '--disable-sync', '--window-size=1280,1000'],
+    });
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1280, height: 1000 });
+    const errors = [];
+    page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
+    page.on('pageerror', (error) => errors.push(String(error)));
+    page.on('requestfailed', (request) => errors.push('request failed: ' + request.url()));
+
+    const url = 'http://127.0.0.1:' + server.address().port + '/';
+    await page.goto(url);
+    await page.waitForFunction(() => window.glyphPage && window.glyphPage.state === 'ready', { timeout: kLoadTimeoutMs });
+    await page.keyboard.press('Space');
+    await page.waitForFunction((n) => window.glyphPage.frame >= n, { timeout: kFlightTimeoutMs, polling: 20 },
+                               options.frame);
+    const shown = await readShown(page);
+    if (options.screenshot) await page.screenshot({ path: options.screenshot });
+    const failures = [];
+    const difference = compareCells(shown, nativeCells(options.render, shown.frame, work));
+    if (difference) failures.push(difference);
+    if (shown.title !== 'Vorkane Glyphmotor Beta v0.24') failures.push('tab title is "' + shown.title + '"');
+
+    // A later key ends the flight and the page offers another.
+    await page.keyboard.press('Space');
+    await page.waitForFunction(() => window.glyphPage.state === 'ended', { timeout: kLoadTimeoutMs });
+    const after = await page.evaluate(() => ({
+      timing: window.glyphPage.timing, frameTimes: window.glyphPage.frameTimes, music: window.glyphPage.music,
+      bytes: window.glyphPage.bytesWritten, presents: window.glyphPage.presents,
+      navigation: performance.getEntriesByType('navigation')[0].toJSON(),
+    }));
+    if (options.music && after.music !== 'ready') failures.push('the music was not decoded (' + after.music + ')');
+
+    // A refused script: the page shows the validator's own message.
+    const refusedScript = Buffer.from('mc 1\r\nd 255\r\nn A\r\nvc 70000\r\n');
+    const refusal = 'refused.txt:4: vertex count 70000 outside 0 to 65536';
+    await dropFile(page, 'refused.txt', refusedScript);
+    await page.waitForFunction((text) => document.getElementById('status').textContent === text,
+                               { timeout: kLoadTimeoutMs }, refusal)
+      .catch(() => failures.push('no refusal "' + refusal + '" on the page'));
+
+    // A good script plays at once (the page has had a key) and shows that
+    // scene's cells.
+    const sceneFile = path.join(__dirname, '..', 'scenes', 'golden_scene.txt');
+    await dropFile(page, 'golden_scene.txt', fs.readFileSync(sceneFile));
+    await page.waitForFunction(() => window.glyphPage.state === 'playing' && window.glyphPage.frame >= 10,
+                               { timeout: kFlightTimeoutMs, polling: 20 });
+    const dropped = await readShown(page);
+    const droppedDifference = compareCells(dropped, nativeCells(options.render, dropped.frame, work, sceneFile));
+    if (droppedDifference) failures.push('dropped scene, ' + droppedDifference);
+    await page.keyboard.press('Space');
+    await page.waitForFunction(() => window.glyphPage.state === 'ended', { timeout: kLoadTimeoutMs });
+
+    failures.push(...errors.map((text) => 'console error: ' + text));
+
+    const times = after.frameTimes.slice().sort((a, b) => a - b);
+    const t = after.timing;
+    console.log('browser_test: frame ' + shown.frame + ' of the flight and frame ' + dropped.frame +
+                ' of a dropped scene checked against the native cells');
+    console.log('browser_test: page load to ready ' + t.ready.toFixed(0) + ' ms; start key to first picture ' +
+                (t.firstPicture - t.started).toFixed(0) + ' ms; ' + times.length + ' frames rendered, median ' +
+                percentile(times, 0.5).toFixed(2) + ' ms, p99 ' + percentile(times, 0.99).toFixed(2) + ' ms; ' +
+                (after.bytes / Math.max(1, after.presents)).toFixed(0) + ' terminal bytes per present');
+    if (failures.length) {
+      for (const failure of failures) console.log('FAILED ' + failure);
+      return 1;
+    }
+    return 0;
+  } finally {
+    if (browser) await browser.close();
+    server.close();
+    fs.rmSync(work, { recursive: true, force: true });
+  }
+}
+
+run().then((status) => { process.exitCode = status; }, (error) => {
+  console.error('browser_test: ' + (error && error.stack ? error.stack : error));
+  process.exitCode = 1;
+});
