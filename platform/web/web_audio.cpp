@@ -25,6 +25,9 @@ BOOL BASS_StreamPlay(HSTREAM stream, BOOL, DWORD) { return glyph_host_audio_play
 
 DWORD BASS_ChannelIsActive(DWORD handle) { return handle != 0 && glyph_host_audio_is_active(handle) != 0 ? 1 : 0; }
 
+// The page always starts the flight from its first frame: no seeking.
+BOOL BASS_ChannelSetPosition(DWORD, QWORD, DWORD) { return FALSE; }
+
 BOOL BASS_Free() {
     glyph_host_audio_free();
     return TRUE;
