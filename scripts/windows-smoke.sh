@@ -24,7 +24,7 @@ need wineserver wine
 need wineboot wine
 need tmux tmux
 need sox sox
-[ -f /usr/include/stb/stb_vorbis.h ] || missing+=(libstb-dev)
+need dpkg-source dpkg-dev
 [ -e /usr/lib/wine/wine64 ] || [ -e /usr/lib/x86_64-linux-gnu/wine/x86_64-unix/ntdll.so ] || missing+=(wine64)
 if [ ${#missing[@]} -gt 0 ]; then
   mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)

@@ -238,7 +238,7 @@ void testRestartsStayFlat(const char* name, DWORD seconds, int minRestarts) {
     CHECK(restarts >= minRestarts, context + ", too few restarts: " + std::to_string(restarts));
     CHECK(last.handles <= baseline.handles + 4, context + ", handles grew");
     CHECK(last.threads <= baseline.threads + 1, context + ", threads grew");
-    CHECK(last.memoryKb <= baseline.memoryKb + 2048, context + ", memory grew");
+    CHECK(last.memoryKb <= baseline.memoryKb + 512, context + ", memory grew");
 }
 
 void testFreeReleasesEverything() {
