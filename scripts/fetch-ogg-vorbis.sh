@@ -46,7 +46,10 @@ apt_options=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::Sourc
 [ "$(id -u)" -eq 0 ] && apt_options+=(-o APT::Sandbox::User=root)
 
 echo "fetch-ogg-vorbis: reading the source package lists" >&2
-apt-get "${apt_options[@]}" -qq update >&2
+# A repository without source lists (some third-party ones) fails here
+# without harm: apt-get source below says so if Debian's own lists failed.
+apt-get "${apt_options[@]}" -qq update >&2 ||
+  echo "fetch-ogg-vorbis: some source lists could not be read; trying with the rest" >&2
 work="$dest/fetch"
 rm -rf "$work"
 mkdir -p "$work"
