@@ -130,8 +130,10 @@ remainingMs=$(( 18000 - ($(msNow) - launched) ))
 sceneShown() { [ "$(picture 1)" = ok ]; }
 waitFor 10 sceneShown || fail "the picture broke once the music started: $(picture 1)"
 say "picture still up after the music's start"
-[ "$(waveOutCalls waveOutOpen)" -ge 1 ] && [ "$(waveOutCalls waveOutWrite)" -ge 1 ] ||
-  fail "the music did not reach waveOut"
+# Polled too: on a loaded machine the flight may reach frame 411 late, and
+# the stream's thread opens the file and the device only after that.
+musicReachedWaveOut() { [ "$(waveOutCalls waveOutOpen)" -ge 1 ] && [ "$(waveOutCalls waveOutWrite)" -ge 1 ]; }
+waitFor 15 musicReachedWaveOut || fail "the music did not reach waveOut"
 say "the music plays through waveOut"
 
 keyed=$(msNow)
