@@ -19,7 +19,9 @@ constexpr DWORD BASS_POS_BYTE = 0;
 DWORD BASS_GetVersion();
 // Opens the output device. Repeated calls are harmless.
 BOOL BASS_Init(int device, DWORD frequency, DWORD flags, HWND window, const void* classId);
-// Creates a stream playing the named file; 0 when it cannot be opened or decoded.
+// Creates a stream playing the named file; 0 when it cannot be opened or
+// decoded. A layer that opens the file on the stream's own thread (Windows)
+// returns a stream instead, which ends at once, in silence, when played.
 HSTREAM BASS_StreamCreateFile(BOOL fromMemory, const void* file, DWORD offset, DWORD length, DWORD flags);
 BOOL BASS_StreamPlay(HSTREAM stream, BOOL flush, DWORD flags);
 // Non-zero while the stream plays; 0 for handle 0, unknown handles and ended streams.

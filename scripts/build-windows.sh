@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Cross-compiles the player for 64-bit Windows with mingw-w64 (Debian packages
-# g++-mingw-w64-x86-64 and mingw-w64; stb_vorbis from libstb-dev):
+# g++-mingw-w64-x86-64 and mingw-w64). The Ogg Vorbis decoder (libogg,
+# libvorbis) is built from Debian's source packages, fetched with apt-get
+# source (dpkg-dev) on the first build and kept in BUILD_DIR/ogg-vorbis-source:
 #   scripts/build-windows.sh [BUILD_DIR]     (default: build-win)
 # Leaves BUILD_DIR/glyphmotor.exe, statically linked, and the Windows tests
 # in BUILD_DIR/tests/windows (run under Wine by scripts/windows-smoke.sh).

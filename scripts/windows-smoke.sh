@@ -24,7 +24,7 @@ need wineserver wine
 need wineboot wine
 need tmux tmux
 need sox sox
-[ -f /usr/include/stb/stb_vorbis.h ] || missing+=(libstb-dev)
+need dpkg-source dpkg-dev
 [ -e /usr/lib/wine/wine64 ] || [ -e /usr/lib/x86_64-linux-gnu/wine/x86_64-unix/ntdll.so ] || missing+=(wine64)
 if [ ${#missing[@]} -gt 0 ]; then
   mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
@@ -130,8 +130,10 @@ remainingMs=$(( 18000 - ($(msNow) - launched) ))
 sceneShown() { [ "$(picture 1)" = ok ]; }
 waitFor 10 sceneShown || fail "the picture broke once the music started: $(picture 1)"
 say "picture still up after the music's start"
-[ "$(waveOutCalls waveOutOpen)" -ge 1 ] && [ "$(waveOutCalls waveOutWrite)" -ge 1 ] ||
-  fail "the music did not reach waveOut"
+# Polled too: on a loaded machine the flight may reach frame 411 late, and
+# the stream's thread opens the file and the device only after that.
+musicReachedWaveOut() { [ "$(waveOutCalls waveOutOpen)" -ge 1 ] && [ "$(waveOutCalls waveOutWrite)" -ge 1 ]; }
+waitFor 15 musicReachedWaveOut || fail "the music did not reach waveOut"
 say "the music plays through waveOut"
 
 keyed=$(msNow)

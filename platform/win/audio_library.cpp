@@ -1,7 +1,9 @@
 // The six audio library calls on Windows, over WINMM waveOut with Ogg Vorbis
-// decoded by stb_vorbis. Handles count up from 1 and are never reused, so a
-// stale handle stays unknown (inactive) even after BASS_Free.
+// decoded by the reference decoder. Handles count up from 1 and are never
+// reused, so a stale handle stays unknown (inactive) even after BASS_Free.
+// No call touches the music file: each stream's own thread opens it.
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -38,6 +40,14 @@ glyph::win::MusicChannel* findStream(DWORD handle) {
     return nullptr;
 }
 
+// A stream that has played to its end is replaced by the next one the
+// player creates: it is forgotten, so a short piece restarted all night, or
+// a file that never plays, keeps no more than the stream playing now.
+void forgetEndedStreams() {
+    auto& streams = library().streams;
+    std::erase_if(streams, [](auto& entry) { return entry.second->hasEnded(); });
+}
+
 }  // namespace
 
 DWORD BASS_GetVersion() { return kLibraryVersion; }
@@ -52,12 +62,14 @@ BOOL BASS_Init(int device, DWORD, DWORD, HWND, const void*) {
     return TRUE;
 }
 
+// The file is not looked at here: whether it plays is found out by the
+// stream's thread, and one that does not ends at once, in silence.
 HSTREAM BASS_StreamCreateFile(BOOL fromMemory, const void* file, DWORD, DWORD, DWORD) {
     AudioLibrary& audio = library();
     // Streams play files only; a memory image is not supported.
     if (!audio.initialised || fromMemory || file == nullptr) return 0;
-    auto channel = std::make_unique<glyph::win::MusicChannel>();
-    if (!channel->open(static_cast<const char*>(file))) return 0;
+    forgetEndedStreams();
+    auto channel = std::make_unique<glyph::win::MusicChannel>(static_cast<const char*>(file));
     audio.lastHandle += 1;
     if (audio.lastHandle == 0) audio.lastHandle = 1;
     audio.streams.emplace_back(audio.lastHandle, std::move(channel));
@@ -71,8 +83,12 @@ BOOL BASS_StreamPlay(HSTREAM stream, BOOL, DWORD) {
 }
 
 DWORD BASS_ChannelIsActive(DWORD handle) {
-    const glyph::win::MusicChannel* channel = findStream(handle);
-    return channel != nullptr && channel->isActive() ? 1 : 0;
+    glyph::win::MusicChannel* channel = findStream(handle);
+    if (channel == nullptr) return 0;
+    if (channel->isActive()) return 1;
+    // Seen ended: its thread and event go now, not at the next stream.
+    channel->hasEnded();
+    return 0;
 }
 
 // Seeking is not offered by this decoder: a late start plays from the top.

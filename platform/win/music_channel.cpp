@@ -1,47 +1,63 @@
-// The feeding thread decodes one block ahead of the output and ends by
-// waiting for the queued blocks to finish, so the stream reports inactive
-// only once everything has been heard.
+// The feeding thread opens the file, decodes one block ahead of the output
+// and ends by waiting for the queued blocks to finish, so the stream reports
+// inactive only once everything has been heard and the file is closed.
 #include "platform/win/music_channel.h"
 
 #include <process.h>
 
+#include <utility>
+
+#include "platform/win/music_file.h"
+#include "platform/win/ogg_decoder.h"
 #include "platform/win/pcm_output.h"
 
 namespace glyph::win {
 
-MusicChannel::~MusicChannel() {
-    stop();
-    if (stopRequest != nullptr) CloseHandle(stopRequest);
-}
+MusicChannel::MusicChannel(std::string name) : fileName(std::move(name)) {}
 
-bool MusicChannel::open(const char* fileName) {
-    if (!decoder.open(fileName)) return false;
-    stopRequest = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    return stopRequest != nullptr;
-}
+MusicChannel::~MusicChannel() { stop(); }
 
 bool MusicChannel::play(bool useDevice) {
     stop();
-    decoder.rewind();
+    stopRequest = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    if (stopRequest == nullptr) return false;
     outputToDevice = useDevice;
     active.store(true);
     const uintptr_t started = _beginthreadex(nullptr, 0, &MusicChannel::feed, this, 0, nullptr);
     if (started == 0) {
         active.store(false);
+        releaseThread();
         return false;
     }
     thread = reinterpret_cast<HANDLE>(started);
+    played = true;
+    return true;
+}
+
+bool MusicChannel::hasEnded() {
+    if (!played || active.load()) return false;
+    // The thread has let go of everything but may not have returned yet;
+    // it will in a moment, so this wait is short.
+    releaseThread();
     return true;
 }
 
 void MusicChannel::stop() {
-    if (thread == nullptr) return;
-    SetEvent(stopRequest);
-    WaitForSingleObject(thread, INFINITE);
-    CloseHandle(thread);
-    thread = nullptr;
-    ResetEvent(stopRequest);
+    if (thread != nullptr) SetEvent(stopRequest);
+    releaseThread();
     active.store(false);
+}
+
+void MusicChannel::releaseThread() {
+    if (thread != nullptr) {
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+        thread = nullptr;
+    }
+    if (stopRequest != nullptr) {
+        CloseHandle(stopRequest);
+        stopRequest = nullptr;
+    }
 }
 
 unsigned __stdcall MusicChannel::feed(void* channel) {
@@ -50,19 +66,25 @@ unsigned __stdcall MusicChannel::feed(void* channel) {
 }
 
 void MusicChannel::feedToEnd() {
-    PcmOutput output;
-    output.open(decoder.channels(), decoder.sampleRate(), outputToDevice);
-    for (;;) {
-        int16_t* block = output.nextBlock(stopRequest);
-        if (block == nullptr) break;
-        const int32_t frames = decoder.read(block, PcmOutput::kBlockFrames);
-        if (frames <= 0) {
-            output.drain(stopRequest);
-            break;
+    {
+        MusicFile file;
+        OggDecoder decoder;
+        if (file.open(fileName.c_str(), stopRequest) && decoder.open(file)) {
+            PcmOutput output;
+            output.open(decoder.channels(), decoder.sampleRate(), outputToDevice);
+            for (;;) {
+                int16_t* block = output.nextBlock(stopRequest);
+                if (block == nullptr) break;
+                const int32_t frames = decoder.read(block, PcmOutput::kBlockFrames);
+                if (frames <= 0) {
+                    output.drain(stopRequest);
+                    break;
+                }
+                output.submit(frames);
+            }
+            output.close();
         }
-        output.submit(frames);
     }
-    output.close();
     active.store(false);
 }
 

@@ -1,40 +1,46 @@
-// One stream of the audio library: its decoder and the thread that feeds the
-// output from it while the stream plays. Only the owning thread calls these;
-// the feeding thread touches nothing but its own channel.
+// One stream of the audio library: the file it plays and, while it plays,
+// the thread that opens, decodes and feeds that file to the output. The
+// thread owns the file, the decoder and the output and releases them before
+// the stream reports its end; the owner releases the thread and its event.
+// Only the owning thread calls these; the feeding thread touches nothing but
+// its own channel.
 #pragma once
 
 #include <atomic>
-#include <cstdint>
+#include <string>
 
 #include "platform/console_api.h"
-#include "platform/win/ogg_file_decoder.h"
 
 namespace glyph::win {
 
 class MusicChannel {
 public:
-    MusicChannel() = default;
+    explicit MusicChannel(std::string fileName);
     ~MusicChannel();
     MusicChannel(const MusicChannel&) = delete;
     MusicChannel& operator=(const MusicChannel&) = delete;
 
-    bool open(const char* fileName);
     // Plays from the start, stopping a playback still running; false when
-    // no thread could be started.
+    // no thread could be started. The file is opened by the new thread, so
+    // this never waits on the file: one that cannot be played ends at once.
     bool play(bool useDevice);
     // True from play until the last sample has played or stop.
     bool isActive() const { return active.load(); }
+    // True once a playback has ended; its thread and event are released.
+    bool hasEnded();
     // Silences the stream; returns as soon as the feeding thread has seen it.
     void stop();
 
 private:
     static unsigned __stdcall feed(void* channel);
     void feedToEnd();
+    void releaseThread();
 
-    OggFileDecoder decoder;
+    const std::string fileName;
     HANDLE thread = nullptr;
     HANDLE stopRequest = nullptr;
     bool outputToDevice = false;
+    bool played = false;
     std::atomic<bool> active{false};
 };
 

@@ -1,14 +1,21 @@
 // The Windows audio layer against real Ogg files, as the music wrapper uses
-// it: streams open or fail cleanly, play in real time whether or not there
-// is a sound device, end, restart from their beginning, and are all released
-// by BASS_Free. The fixtures folder comes from run_audio_test.sh.
+// it: hostile files give silence, streams play in real time whether or not
+// there is a sound device, end, restart from their beginning, and are all
+// released by BASS_Free; with --restarts, a short piece restarted for half a
+// minute, and files that never play retried as often, leave the process's
+// handles, threads and memory where they were. The fixtures folder comes
+// from run_audio_test.sh.
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "platform/audio_api.h"
 
 #include <mmsystem.h>
+#include <psapi.h>
+#include <tlhelp32.h>
 
 namespace {
 
@@ -52,11 +59,28 @@ void testBeforeInit() {
     CHECK(BASS_StreamPlay(0, FALSE, 0) == FALSE, context);
 }
 
-void testFilesThatCannotPlay() {
+// Files that must give silence: each makes no stream or one that ends at
+// once, and none crashes, hangs or blocks the caller. The directory, FIFO
+// and device are refused before anything is read (a FIFO without a writer
+// would never deliver a byte); the .ogg files of tests/music crashed or
+// leaked in the decoder this layer used before.
+void testHostileFilesAreSilent() {
     BASS_Init(1, 44100, 0, nullptr, nullptr);
-    const char* const unplayable[] = {"missing.ogg", "garbage.ogg", "empty.ogg", "tone.wav"};
-    for (const char* name : unplayable) {
-        CHECK(create(fixture(name)) == 0, name);
+    const char* const hostile[] = {"missing.ogg", "garbage.ogg",     "empty.ogg",           "tone.wav",
+                                   "folder.ogg",  "fifo.ogg",        "zero-device.ogg",     "null-read.ogg",
+                                   "wild-free.ogg", "failed-open-leak.ogg"};
+    for (const char* name : hostile) {
+        const DWORD start = GetTickCount();
+        const HSTREAM stream = create(fixture(name));
+        CHECK(GetTickCount() - start < 100, std::string(name) + ", creating the stream waited");
+        if (stream == 0) continue;
+        BASS_StreamPlay(stream, FALSE, 0);
+        CHECK(msUntilInactive(stream, 2000) <= 2000, std::string(name) + ", still playing");
+    }
+    const HSTREAM device = BASS_StreamCreateFile(FALSE, "NUL", 0, 0, 0);
+    if (device != 0) {
+        BASS_StreamPlay(device, FALSE, 0);
+        CHECK(msUntilInactive(device, 2000) <= 2000, "NUL, still playing");
     }
     CHECK(BASS_StreamCreateFile(FALSE, nullptr, 0, 0, 0) == 0, "no file name");
     const std::string good = fixture("tone-stereo-44k.ogg");
@@ -109,6 +133,114 @@ void testDamagedStreamEnds() {
     BASS_Free();
 }
 
+struct Usage {
+    unsigned long handles = 0;
+    unsigned long threads = 0;
+    unsigned long memoryKb = 0;
+};
+
+// The process's own entries in the system's handle list: Wine answers
+// GetProcessHandleCount with 0, but lists every handle here.
+unsigned long countHandlesInSystemList() {
+    using QuerySystemInformation = LONG(WINAPI*)(ULONG, void*, ULONG, ULONG*);
+    struct HandleEntry {
+        ULONG ownerProcessId;
+        BYTE objectType;
+        BYTE flags;
+        USHORT value;
+        void* object;
+        ULONG access;
+    };
+    constexpr ULONG kSystemHandleInformation = 16;
+    const auto query = reinterpret_cast<QuerySystemInformation>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQuerySystemInformation")));
+    if (query == nullptr) return 0;
+    std::vector<unsigned char> buffer(1 << 20);
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        ULONG needed = 0;
+        const LONG status = query(kSystemHandleInformation, buffer.data(), static_cast<ULONG>(buffer.size()), &needed);
+        if (status == 0) break;
+        buffer.resize(buffer.size() * 4);
+        if (attempt == 5) return 0;
+    }
+    ULONG count = 0;
+    std::memcpy(&count, buffer.data(), sizeof(count));
+    const auto* entries = reinterpret_cast<const HandleEntry*>(buffer.data() + sizeof(void*));
+    unsigned long own = 0;
+    for (ULONG i = 0; i < count; ++i) {
+        if (entries[i].ownerProcessId == GetCurrentProcessId()) own += 1;
+    }
+    return own;
+}
+
+Usage measureUsage() {
+    Usage usage;
+    DWORD handles = 0;
+    GetProcessHandleCount(GetCurrentProcess(), &handles);
+    usage.handles = handles != 0 ? handles : countHandlesInSystemList();
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot != INVALID_HANDLE_VALUE) {
+        THREADENTRY32 entry{};
+        entry.dwSize = sizeof(entry);
+        for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+            if (entry.th32OwnerProcessID == GetCurrentProcessId()) usage.threads += 1;
+        }
+        CloseHandle(snapshot);
+    }
+    PROCESS_MEMORY_COUNTERS memory{};
+    memory.cb = sizeof(memory);
+    if (GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof(memory))) {
+        usage.memoryKb = static_cast<unsigned long>(memory.PagefileUsage / 1024);
+    }
+    return usage;
+}
+
+// Restarts the file whenever its stream is inactive, as the player's music
+// does once a frame (here every 10 ms), for `seconds`. Usage is measured at
+// restarts, when the last stream has ended and the next has not begun: at
+// the first restart after one second, and at the last one. A stream kept
+// per restart (a thread, an event, a file, a decoder) would add hundreds of
+// handles; what Wine's sound system starts and keeps may add a little.
+void testRestartsStayFlat(const char* name, DWORD seconds, int minRestarts) {
+    const std::string path = fixture(name);
+    HSTREAM stream = 0;
+    int restarts = 0;
+    Usage baseline;
+    Usage last;
+    bool measured = false;
+    const DWORD start = GetTickCount();
+    for (;;) {
+        const DWORD elapsed = GetTickCount() - start;
+        if (BASS_ChannelIsActive(stream) == 0) {
+            if (elapsed >= 1000 && !measured) {
+                baseline = measureUsage();
+                measured = true;
+            }
+            if (elapsed >= seconds * 1000) {
+                last = measureUsage();
+                break;
+            }
+            BASS_Init(1, 44100, 0, nullptr, nullptr);
+            stream = create(path);
+            if (stream != 0) BASS_StreamPlay(stream, FALSE, 0);
+            restarts += 1;
+        } else if (elapsed >= seconds * 1000 + 5000) {
+            break;
+        }
+        Sleep(10);
+    }
+    BASS_Free();
+    std::printf("%s restarted %d times in %lu s: handles %lu -> %lu, threads %lu -> %lu, memory %lu -> %lu KB\n",
+                name, restarts, static_cast<unsigned long>(seconds), baseline.handles, last.handles,
+                baseline.threads, last.threads, baseline.memoryKb, last.memoryKb);
+    const std::string context = std::string("restarting ") + name;
+    CHECK(last.threads != 0, context + ", the last stream never ended");
+    CHECK(restarts >= minRestarts, context + ", too few restarts: " + std::to_string(restarts));
+    CHECK(last.handles <= baseline.handles + 4, context + ", handles grew");
+    CHECK(last.threads <= baseline.threads + 1, context + ", threads grew");
+    CHECK(last.memoryKb <= baseline.memoryKb + 512, context + ", memory grew");
+}
+
 void testFreeReleasesEverything() {
     const std::string context = "BASS_Free while playing";
     BASS_Init(1, 44100, 0, nullptr, nullptr);
@@ -134,25 +266,34 @@ void testFreeReleasesEverything() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool untimedDevice = argc == 3 && std::string(argv[2]) == "--untimed-device";
-    if (argc != 2 && !untimedDevice) {
-        std::printf("usage: waveout_audio_test FIXTURE_FOLDER [--untimed-device]\n");
+    const std::string mode = argc == 3 ? argv[2] : "";
+    if (argc < 2 || argc > 3 || (argc == 3 && mode != "--untimed-device" && mode != "--restarts")) {
+        std::printf("usage: waveout_audio_test FIXTURE_FOLDER [--untimed-device | --restarts]\n");
         return 2;
     }
     fixtures = argv[1];
-    if (untimedDevice) {
-        deviceKeepsTime = false;
-        // The run is meant for the device path; without a device it would
-        // only repeat the silent one.
-        CHECK(waveOutGetNumDevs() > 0, "a sound device was expected");
+    if (mode == "--restarts") {
+        // A 0.05 s piece for half a minute, then files that never play.
+        // Through waveOut under Wine a restart takes 60 to 300 ms, so the
+        // minimum counts only show that the restarts never stopped.
+        testRestartsStayFlat("tone-50ms.ogg", 30, 30);
+        testRestartsStayFlat("failed-open-leak.ogg", 5, 20);
+        testRestartsStayFlat("missing.ogg", 5, 20);
+    } else {
+        if (mode == "--untimed-device") {
+            deviceKeepsTime = false;
+            // The run is meant for the device path; without a device it
+            // would only repeat the silent one.
+            CHECK(waveOutGetNumDevs() > 0, "a sound device was expected");
+        }
+        testBeforeInit();
+        testHostileFilesAreSilent();
+        testPlaysInRealTime(1, {"tone-stereo-44k.ogg", "tone-mono-22k.ogg", "tone-5ch-48k.ogg"});
+        // Device 0 asks for no sound; the stream must keep the same time.
+        testPlaysInRealTime(0, {"tone-stereo-44k.ogg"});
+        testDamagedStreamEnds();
+        testFreeReleasesEverything();
     }
-    testBeforeInit();
-    testFilesThatCannotPlay();
-    testPlaysInRealTime(1, {"tone-stereo-44k.ogg", "tone-mono-22k.ogg", "tone-5ch-48k.ogg"});
-    // Device 0 asks for no sound; the stream must keep the same time.
-    testPlaysInRealTime(0, {"tone-stereo-44k.ogg"});
-    testDamagedStreamEnds();
-    testFreeReleasesEverything();
     if (failures == 0) {
         std::printf("waveout_audio_test: all passed\n");
     } else {
