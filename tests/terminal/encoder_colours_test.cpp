@@ -78,8 +78,12 @@ void expectConsoleCell(const EmulatedTerminal& screen, int x, int y, WORD attrib
     EXPECT_EQ(uint32_t(shown.glyph), uint32_t(kLowerHalfBlock)) << x << "," << y;
     EXPECT_EQ(shown.foreground, foreground.index) << x << "," << y;
     EXPECT_EQ(shown.background, background.index) << x << "," << y;
-    if (foreground.index == kDirectColour) EXPECT_EQ(shown.foregroundRgb, foreground.rgb) << x << "," << y;
-    if (background.index == kDirectColour) EXPECT_EQ(shown.backgroundRgb, background.rgb) << x << "," << y;
+    if (foreground.index == kDirectColour) {
+        EXPECT_EQ(shown.foregroundRgb, foreground.rgb) << x << "," << y;
+    }
+    if (background.index == kDirectColour) {
+        EXPECT_EQ(shown.backgroundRgb, background.rgb) << x << "," << y;
+    }
 }
 
 TerminalEncoder squareEncoder(TerminalColorForm form) {
