@@ -1,12 +1,15 @@
 // The terminal encoder on real flight frames: time per present and bytes
 // written, for a full repaint, for the same frame presented again (only the
 // dither phase flips), for a present in which the frame also moved on, and
-// for cells that did not change at all.
+// for cells that did not change at all. Each in three colour forms: the 16
+// ANSI colours (argument 0), the console palette in 24-bit SGR (1), and the
+// same pictures as true-colour cells of the palette's colours (2).
 #include <benchmark/benchmark.h>
 
 #include "app/renderer.h"
 #include "flight_frames.h"
 #include "console/console_setup.h"
+#include "platform/console_palette.h"
 #include "platform/posix/terminal_encoder.h"
 
 namespace glyph::bench {
@@ -18,21 +21,53 @@ const std::vector<PresentedFrame>& frames() {
     return rendered;
 }
 
-term::TerminalEncoder makeEncoder() {
+enum Form { kAnsi16 = 0, kConsolePalette = 1, kTrueColour = 2 };
+
+term::TerminalEncoder makeEncoder(const benchmark::State& state) {
     term::TerminalEncoder encoder;
     encoder.setBufferSize(kConsoleColumns, kConsoleRows);
     encoder.setTerminalSize(kConsoleColumns, kConsoleRows);
+    if (state.range(0) == kConsolePalette) encoder.setColorForm(TerminalColorForm::ConsolePalette);
     return encoder;
+}
+
+// The cells as true-colour cells of the colours the palette form shows.
+const std::vector<TrueColorCell>& trueCellsOf(const std::vector<CHAR_INFO>* cells) {
+    static std::vector<std::pair<const std::vector<CHAR_INFO>*, std::vector<TrueColorCell>>> made;
+    for (const auto& entry : made) {
+        if (entry.first == cells) return entry.second;
+    }
+    std::vector<TrueColorCell> out(cells->size());
+    for (size_t i = 0; i < cells->size(); ++i) {
+        const WORD a = (*cells)[i].Attributes;
+        out[i] = TrueColorCell{kConsolePaletteRgb[a & 0x0F], kConsolePaletteRgb[(a >> 4) & 0x0F]};
+    }
+    made.emplace_back(cells, std::move(out));
+    return made.back().second;
+}
+
+std::string_view encodeIn(const benchmark::State& state, term::TerminalEncoder& encoder,
+                          const std::vector<CHAR_INFO>* cells) {
+    if (state.range(0) != kTrueColour) return encoder.encode(cells->data());
+    static const std::vector<uint8_t> allTrue(kConsoleCells, 1);
+    return encoder.encode(cells->data(), trueCellsOf(cells).data(), allTrue.data());
 }
 
 // Runs presents of the given cell arrays in turn and reports bytes each.
 void presentInTurn(benchmark::State& state, term::TerminalEncoder& encoder,
                    const std::vector<const std::vector<CHAR_INFO>*>& sequence, bool repaintEach) {
+    // The terminal starts out showing the last of the sequence; the
+    // true-colour cells are made here, outside the timing.
+    for (const auto* cells : sequence) {
+        encodeIn(state, encoder, cells);
+        encoder.invalidate();
+    }
+    encodeIn(state, encoder, sequence.back());
     size_t bytes = 0;
     size_t presents = 0;
     for (auto _ : state) {
         if (repaintEach) encoder.invalidate();
-        const std::string_view out = encoder.encode(sequence[presents % sequence.size()]->data());
+        const std::string_view out = encodeIn(state, encoder, sequence[presents % sequence.size()]);
         benchmark::DoNotOptimize(out.data());
         bytes += out.size();
         ++presents;
@@ -43,31 +78,28 @@ void presentInTurn(benchmark::State& state, term::TerminalEncoder& encoder,
 }
 
 void BM_FullRepaint(benchmark::State& state) {
-    term::TerminalEncoder encoder = makeEncoder();
+    term::TerminalEncoder encoder = makeEncoder(state);
     presentInTurn(state, encoder, {&frames()[0].odd}, true);
 }
-BENCHMARK(BM_FullRepaint);
+BENCHMARK(BM_FullRepaint)->Arg(kAnsi16)->Arg(kConsolePalette)->Arg(kTrueColour);
 
 void BM_DitherPhaseFlip(benchmark::State& state) {
-    term::TerminalEncoder encoder = makeEncoder();
-    encoder.encode(frames()[0].odd.data());
+    term::TerminalEncoder encoder = makeEncoder(state);
     presentInTurn(state, encoder, {&frames()[0].even, &frames()[0].odd}, false);
 }
-BENCHMARK(BM_DitherPhaseFlip);
+BENCHMARK(BM_DitherPhaseFlip)->Arg(kAnsi16)->Arg(kConsolePalette)->Arg(kTrueColour);
 
 void BM_NextFrame(benchmark::State& state) {
-    term::TerminalEncoder encoder = makeEncoder();
-    encoder.encode(frames()[0].even.data());
+    term::TerminalEncoder encoder = makeEncoder(state);
     presentInTurn(state, encoder, {&frames()[1].odd, &frames()[0].even}, false);
 }
-BENCHMARK(BM_NextFrame);
+BENCHMARK(BM_NextFrame)->Arg(kAnsi16)->Arg(kConsolePalette)->Arg(kTrueColour);
 
 void BM_UnchangedCells(benchmark::State& state) {
-    term::TerminalEncoder encoder = makeEncoder();
-    encoder.encode(frames()[0].odd.data());
+    term::TerminalEncoder encoder = makeEncoder(state);
     presentInTurn(state, encoder, {&frames()[0].odd}, false);
 }
-BENCHMARK(BM_UnchangedCells);
+BENCHMARK(BM_UnchangedCells)->Arg(kAnsi16)->Arg(kConsolePalette)->Arg(kTrueColour);
 
 }  // namespace
 }  // namespace glyph::bench

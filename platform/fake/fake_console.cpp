@@ -1,4 +1,5 @@
-// Recording fake of the console, window, clock and keyboard calls.
+// Recording fake of the console, window, clock and keyboard calls, and of
+// the terminal's colour calls.
 #include "platform/fake/fake_platform.h"
 
 using fake::platform;
@@ -50,6 +51,7 @@ BOOL SetConsoleCursorInfo(HANDLE console, const CONSOLE_CURSOR_INFO* cursorInfo)
 
 BOOL GetConsoleScreenBufferInfo(HANDLE console, CONSOLE_SCREEN_BUFFER_INFO* info) {
     fake::record("GetConsoleScreenBufferInfo", {handleValue(console)});
+    if (info == nullptr) return FALSE;
     *info = CONSOLE_SCREEN_BUFFER_INFO{};
     info->dwSize = COORD{platform().terminalColumns, platform().terminalRows};
     info->srWindow = SMALL_RECT{0, 0, static_cast<SHORT>(platform().terminalColumns - 1),
@@ -60,6 +62,7 @@ BOOL GetConsoleScreenBufferInfo(HANDLE console, CONSOLE_SCREEN_BUFFER_INFO* info
 
 BOOL SetTerminalColorForm(TerminalColorForm form) {
     fake::record("SetTerminalColorForm", {static_cast<int64_t>(form)});
+    platform().colorForm = form;
     return TRUE;
 }
 
@@ -69,6 +72,7 @@ BOOL WriteConsoleOutputTrueColor(HANDLE console, const TrueColorCell* cells, COO
                  {handleValue(console), bufferSize.X, bufferSize.Y, bufferCoord.X, bufferCoord.Y, writeRegion->Left,
                   writeRegion->Top, writeRegion->Right, writeRegion->Bottom});
     platform().lastTrueColorCells.assign(cells, cells + static_cast<size_t>(bufferSize.X) * bufferSize.Y);
+    platform().trueColorWriteCount += 1;
     return TRUE;
 }
 

@@ -32,11 +32,13 @@ struct Platform {
     HWND windowHandle = reinterpret_cast<HWND>(0x5678);
     std::vector<CHAR_INFO> lastCells;
     int writeCount = 0;
-    // The terminal's size that GetConsoleScreenBufferInfo reports, and the
-    // cells of the last true-colour write.
+    // The terminal's size that GetConsoleScreenBufferInfo reports, the
+    // colour form last set, and the cells of the last true-colour write.
     SHORT terminalColumns = 80;
     SHORT terminalRows = 50;
+    TerminalColorForm colorForm = TerminalColorForm::Ansi16;
     std::vector<TrueColorCell> lastTrueColorCells;
+    int trueColorWriteCount = 0;
 
     // Clock: Sleep advances it by the time slept. onGetTickCount, when set,
     // runs before every read (a test can move `now` there, e.g. for a stall).

@@ -19,11 +19,13 @@ BOOL SetConsoleMode(HANDLE, DWORD) { return TRUE; }
 BOOL SetConsoleTitleA(const char*) { return TRUE; }
 BOOL WriteConsoleOutputA(HANDLE, const CHAR_INFO*, COORD, COORD, SMALL_RECT*) { return TRUE; }
 BOOL SetConsoleCursorInfo(HANDLE, const CONSOLE_CURSOR_INFO*) { return TRUE; }
+// An 80 x 50 buffer on an 80 x 50 terminal: the size the picture is made for.
 BOOL GetConsoleScreenBufferInfo(HANDLE, CONSOLE_SCREEN_BUFFER_INFO* info) {
+    if (info == nullptr) return FALSE;
     *info = CONSOLE_SCREEN_BUFFER_INFO{};
     info->dwSize = COORD{80, 50};
     info->srWindow = SMALL_RECT{0, 0, 79, 49};
-    info->dwMaximumWindowSize = info->dwSize;
+    info->dwMaximumWindowSize = COORD{80, 50};
     return TRUE;
 }
 BOOL SetTerminalColorForm(TerminalColorForm) { return TRUE; }

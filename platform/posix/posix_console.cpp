@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/console_api.h"
+#include "platform/terminal_colors.h"
 #include "platform/posix/process_terminal.h"
 
 using glyph::term::processTerminal;
@@ -71,6 +72,27 @@ BOOL SetConsoleCursorInfo(HANDLE console, const CONSOLE_CURSOR_INFO* cursorInfo)
     }
     processTerminal().setCursor(*buffer, cursorInfo->bVisible != FALSE, cursorInfo->dwSize);
     return TRUE;
+}
+
+BOOL GetConsoleScreenBufferInfo(HANDLE console, CONSOLE_SCREEN_BUFFER_INFO* info) {
+    ScreenBuffer* buffer = bufferOf(console);
+    if (buffer == nullptr || info == nullptr) return FALSE;
+    processTerminal().bufferInfo(*buffer, *info);
+    return TRUE;
+}
+
+BOOL SetTerminalColorForm(TerminalColorForm form) {
+    if (form != TerminalColorForm::Ansi16 && form != TerminalColorForm::ConsolePalette) return FALSE;
+    processTerminal().setColorForm(form);
+    return TRUE;
+}
+
+BOOL WriteConsoleOutputTrueColor(HANDLE console, const TrueColorCell* cells, COORD bufferSize, COORD bufferCoord,
+                                 SMALL_RECT* writeRegion) {
+    ScreenBuffer* target = bufferOf(console);
+    if (target == nullptr || writeRegion == nullptr) return FALSE;
+    return processTerminal().writeTrueColorCells(*target, cells, bufferSize, bufferCoord, *writeRegion) ? TRUE
+                                                                                                       : FALSE;
 }
 
 // The terminal's window is found by the console's window class or by the

@@ -25,6 +25,21 @@ bool isAcceptedSize(int columns, int rows) {
            static_cast<long long>(columns) * rows <= ScreenBuffer::kMaxCells;
 }
 
+// The cells of a columns x rows grid made from old (oldColumns wide): those
+// inside both sizes kept, the rest set to fill.
+template <typename Cell>
+std::vector<Cell> keepOverlap(const std::vector<Cell>& old, int oldColumns, int columns, int rows, Cell fill) {
+    std::vector<Cell> resized(static_cast<size_t>(columns) * rows, fill);
+    const int oldRows = oldColumns > 0 ? static_cast<int>(old.size() / static_cast<size_t>(oldColumns)) : 0;
+    const int keepColumns = std::min(columns, oldColumns);
+    const int keepRows = std::min(rows, oldRows);
+    for (int y = 0; y < keepRows; ++y) {
+        std::copy_n(old.begin() + static_cast<std::ptrdiff_t>(y) * oldColumns, keepColumns,
+                    resized.begin() + static_cast<std::ptrdiff_t>(y) * columns);
+    }
+    return resized;
+}
+
 }  // namespace
 
 ScreenBuffer::ScreenBuffer(int columns, int rows) : columns_(0), rows_(0) {
@@ -34,21 +49,20 @@ ScreenBuffer::ScreenBuffer(int columns, int rows) : columns_(0), rows_(0) {
 
 bool ScreenBuffer::resize(int columns, int rows) {
     if (!isAcceptedSize(columns, rows)) return false;
-    std::vector<CHAR_INFO> resized(static_cast<size_t>(columns) * rows, blankCell());
-    const int keepColumns = std::min(columns, columns_);
-    const int keepRows = std::min(rows, rows_);
-    for (int y = 0; y < keepRows; ++y) {
-        std::copy_n(cells_.begin() + static_cast<std::ptrdiff_t>(y) * columns_, keepColumns,
-                    resized.begin() + static_cast<std::ptrdiff_t>(y) * columns);
+    cells_ = keepOverlap(cells_, columns_, columns, rows, blankCell());
+    if (!trueCells_.empty()) {
+        trueCells_ = keepOverlap(trueCells_, columns_, columns, rows, TrueColorCell{});
+        trueMarks_ = keepOverlap(trueMarks_, columns_, columns, rows, uint8_t{0});
     }
-    cells_ = std::move(resized);
     columns_ = columns;
     rows_ = rows;
     return true;
 }
 
-bool ScreenBuffer::write(const CHAR_INFO* source, COORD sourceSize, COORD sourceOrigin, SMALL_RECT& region) {
-    if (source == nullptr || sourceSize.X < 1 || sourceSize.Y < 1 || sourceOrigin.X < 0 || sourceOrigin.Y < 0 ||
+template <typename CopyRow>
+bool ScreenBuffer::copyBlock(bool hasSource, COORD sourceSize, COORD sourceOrigin, SMALL_RECT& region,
+                             CopyRow copyRow) {
+    if (!hasSource || sourceSize.X < 1 || sourceSize.Y < 1 || sourceOrigin.X < 0 || sourceOrigin.Y < 0 ||
         sourceOrigin.X >= sourceSize.X || sourceOrigin.Y >= sourceSize.Y) {
         return false;
     }
@@ -68,14 +82,34 @@ bool ScreenBuffer::write(const CHAR_INFO* source, COORD sourceSize, COORD source
     }
     for (int y = clippedTop; y <= clippedBottom; ++y) {
         const int sourceRow = sourceOrigin.Y + (y - top);
-        const CHAR_INFO* from = source + static_cast<std::ptrdiff_t>(sourceRow) * sourceSize.X + sourceOrigin.X +
-                                (clippedLeft - left);
-        std::copy_n(from, clippedRight - clippedLeft + 1,
-                    cells_.begin() + static_cast<std::ptrdiff_t>(y) * columns_ + clippedLeft);
+        copyRow(static_cast<std::ptrdiff_t>(sourceRow) * sourceSize.X + sourceOrigin.X + (clippedLeft - left),
+                static_cast<std::ptrdiff_t>(y) * columns_ + clippedLeft, clippedRight - clippedLeft + 1);
     }
     region = SMALL_RECT{static_cast<SHORT>(clippedLeft), static_cast<SHORT>(clippedTop),
                         static_cast<SHORT>(clippedRight), static_cast<SHORT>(clippedBottom)};
     return true;
+}
+
+bool ScreenBuffer::write(const CHAR_INFO* source, COORD sourceSize, COORD sourceOrigin, SMALL_RECT& region) {
+    return copyBlock(source != nullptr, sourceSize, sourceOrigin, region,
+                     [&](std::ptrdiff_t from, std::ptrdiff_t to, int count) {
+                         std::copy_n(source + from, count, cells_.begin() + to);
+                         if (!trueMarks_.empty()) std::fill_n(trueMarks_.begin() + to, count, uint8_t{0});
+                     });
+}
+
+bool ScreenBuffer::writeTrueColor(const TrueColorCell* source, COORD sourceSize, COORD sourceOrigin,
+                                  SMALL_RECT& region) {
+    const size_t cellCount = cells_.size();
+    return copyBlock(source != nullptr, sourceSize, sourceOrigin, region,
+                     [&](std::ptrdiff_t from, std::ptrdiff_t to, int count) {
+                         if (trueCells_.empty()) {
+                             trueCells_.assign(cellCount, TrueColorCell{});
+                             trueMarks_.assign(cellCount, 0);
+                         }
+                         std::copy_n(source + from, count, trueCells_.begin() + to);
+                         std::fill_n(trueMarks_.begin() + to, count, uint8_t{1});
+                     });
 }
 
 }  // namespace glyph::term

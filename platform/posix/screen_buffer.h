@@ -1,11 +1,15 @@
 // One console screen buffer held in memory: its cells, its size, and the
 // cursor and mode settings made on it. The rectangle copy follows the
-// console's rules for writing a block of cells, clipped at every edge.
+// console's rules for writing a block of cells, clipped at every edge; a
+// cell holds either a console cell or a true-colour cell, whichever was
+// written last.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/console_api.h"
+#include "platform/terminal_colors.h"
 
 namespace glyph::term {
 
@@ -28,8 +32,15 @@ public:
     // (0, 0, -1, -1 when nothing was). False for a missing or malformed
     // source; nothing is copied then.
     bool write(const CHAR_INFO* source, COORD sourceSize, COORD sourceOrigin, SMALL_RECT& region);
+    // The same copy for true-colour cells, with the same clipping.
+    bool writeTrueColor(const TrueColorCell* source, COORD sourceSize, COORD sourceOrigin, SMALL_RECT& region);
 
     const CHAR_INFO* cells() const { return cells_.data(); }
+    // Both null until the first true-colour write (a buffer of console cells
+    // alone carries nothing extra); then a true-colour cell per cell and a
+    // mark per cell, non-zero where the true-colour cell is the one shown.
+    const TrueColorCell* trueColorCells() const { return trueCells_.empty() ? nullptr : trueCells_.data(); }
+    const uint8_t* trueColorMarks() const { return trueMarks_.empty() ? nullptr : trueMarks_.data(); }
     int columns() const { return columns_; }
     int rows() const { return rows_; }
 
@@ -38,9 +49,16 @@ public:
     DWORD mode = 0;
 
 private:
+    // Clips the copy of a sourceSize block from sourceOrigin into region
+    // and calls copyRow(sourceIndex, bufferIndex, count) for each row.
+    template <typename CopyRow>
+    bool copyBlock(bool hasSource, COORD sourceSize, COORD sourceOrigin, SMALL_RECT& region, CopyRow copyRow);
+
     int columns_;
     int rows_;
     std::vector<CHAR_INFO> cells_;
+    std::vector<TrueColorCell> trueCells_;
+    std::vector<uint8_t> trueMarks_;
 };
 
 }  // namespace glyph::term

@@ -5,12 +5,15 @@
 // Auto-wrap is switched off on every full repaint and the cursor position is
 // taken as unknown after the last column, so no write can wrap or scroll.
 // Each row's changed cells go out left to right or colour by colour,
-// whichever takes fewer bytes.
+// whichever takes fewer bytes. A true-colour cell is the lower half block
+// with its lower pixel as foreground and its upper pixel as background,
+// exactly as a console cell of the picture shows its two pixels.
 #include "platform/posix/terminal_encoder.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "platform/console_palette.h"
 #include "platform/posix/cp437_unicode.h"
 
 namespace glyph::term {
@@ -25,9 +28,14 @@ constexpr std::string_view kClearScreen = "\x1b[2J";
 constexpr std::string_view kResetColoursShort = "\x1b[m";
 
 // The longest cell: a move "ESC[rrrrr;cccccH" (14), colours "ESC[97;107m"
-// (9) and a three-byte glyph. A row is written twice at most (the second
-// try after the first), so one row's worth is kept spare.
+// (9) and a three-byte glyph; with 24-bit colours the colours take up to
+// "ESC[38;2;rrr;ggg;bbb;48;2;rrr;ggg;bbbm" (38). A row is written twice at
+// most (the second try after the first), so one row's worth is kept spare.
 constexpr size_t kMaxBytesPerCell = 14 + 9 + 3;
+constexpr size_t kMaxBytesPerDirectCell = 14 + 38 + 3;
+// The code page 437 byte of the lower half block.
+constexpr uint8_t kLowerHalfBlock = 220;
+constexpr uint64_t kTrueColourKey = uint64_t{1} << 48;
 constexpr size_t kMaxFrameOverhead = kBeginUpdate.size() + kNoAutoWrap.size() + kResetColours.size() +
                                      kClearScreen.size() + kResetColoursShort.size() + kEndUpdate.size();
 
@@ -41,25 +49,59 @@ int digitCount(int value) {
 }
 
 // What the terminal shows for a cell: glyph byte and attribute low byte.
-uint16_t keyOf(const CHAR_INFO& cell) {
-    return static_cast<uint16_t>(static_cast<uint8_t>(cell.Char.AsciiChar) | (cell.Attributes & 0xFFu) << 8);
+uint64_t keyOf(const CHAR_INFO& cell) {
+    return static_cast<uint8_t>(cell.Char.AsciiChar) | (cell.Attributes & 0xFFu) << 8;
+}
+
+uint64_t keyOf(const TrueColorCell& cell) {
+    return kTrueColourKey | uint64_t{cell.lower & 0xFFFFFFu} << 24 | (cell.upper & 0xFFFFFFu);
 }
 
 }  // namespace
 
-TerminalEncoder::TerminalEncoder() { setBufferSize(0, 0); }
+TerminalEncoder::TerminalEncoder() {
+    setColorForm(TerminalColorForm::Ansi16);
+    setBufferSize(0, 0);
+}
 
 void TerminalEncoder::setBufferSize(int columns, int rows) {
     columns_ = columns > 0 && rows > 0 ? columns : 0;
     rows_ = columns > 0 && rows > 0 ? rows : 0;
     const size_t cells = static_cast<size_t>(columns_) * static_cast<size_t>(rows_);
-    shown_ = std::make_unique<uint16_t[]>(std::max<size_t>(cells, 1));
-    changed_ = std::make_unique<int[]>(std::max(columns_, 1));
-    written_ = std::make_unique<bool[]>(std::max(columns_, 1));
-    capacity_ = kMaxFrameOverhead + (cells + static_cast<size_t>(columns_)) * kMaxBytesPerCell;
-    output_ = std::make_unique<char[]>(capacity_);
+    const size_t rowCells = static_cast<size_t>(std::max(columns_, 1));
+    shown_ = std::make_unique<uint64_t[]>(std::max<size_t>(cells, 1));
+    changed_ = std::make_unique<int[]>(rowCells);
+    changedForeground_ = std::make_unique<int[]>(rowCells);
+    changedBackground_ = std::make_unique<int[]>(rowCells);
+    changedGlyph_ = std::make_unique<uint8_t[]>(rowCells);
+    written_ = std::make_unique<bool[]>(rowCells);
+    allocateOutput();
     fullRepaint_ = true;
     clearFirst_ = true;
+}
+
+// 24-bit colour settings are four times as long as the 16-colour ones, so
+// the room for them is only taken once they can occur.
+void TerminalEncoder::allocateOutput() {
+    const size_t cells = static_cast<size_t>(columns_) * static_cast<size_t>(rows_);
+    capacity_ = kMaxFrameOverhead + (cells + static_cast<size_t>(columns_)) *
+                                        (directCapacity_ ? kMaxBytesPerDirectCell : kMaxBytesPerCell);
+    output_ = std::make_unique<char[]>(capacity_);
+}
+
+void TerminalEncoder::setColorForm(TerminalColorForm form) {
+    for (int colour = 0; colour < 16; ++colour) {
+        consoleColours_[colour] =
+            form == TerminalColorForm::ConsolePalette ? kDirectColour | static_cast<int>(kConsolePaletteRgb[colour])
+                                                      : colour;
+    }
+    if (form == form_) return;
+    form_ = form;
+    fullRepaint_ = true;
+    if (form == TerminalColorForm::ConsolePalette && !directCapacity_) {
+        directCapacity_ = true;
+        allocateOutput();
+    }
 }
 
 void TerminalEncoder::setTerminalSize(int columns, int rows) {
@@ -126,26 +168,40 @@ void TerminalEncoder::moveTo(int x, int y) {
     state_.cursorY = y;
 }
 
+void TerminalEncoder::putColour(int colour, bool foreground) {
+    if ((colour & kDirectColour) == 0) {
+        putNumber((colour & 8 ? (foreground ? 90 : 100) : (foreground ? 30 : 40)) + ansiColour(colour));
+        return;
+    }
+    put(foreground ? "38;2;" : "48;2;");
+    putNumber((colour >> 16) & 0xFF);
+    *cursor_++ = ';';
+    putNumber((colour >> 8) & 0xFF);
+    *cursor_++ = ';';
+    putNumber(colour & 0xFF);
+}
+
 void TerminalEncoder::setColours(int foreground, int background) {
     const bool newForeground = foreground != state_.foreground;
     const bool newBackground = background != state_.background;
     if (!newForeground && !newBackground) return;
     put("\x1b[");
     if (newForeground) {
-        putNumber((foreground & 8 ? 90 : 30) + ansiColour(foreground));
+        putColour(foreground, true);
         if (newBackground) *cursor_++ = ';';
     }
-    if (newBackground) putNumber((background & 8 ? 100 : 40) + ansiColour(background));
+    if (newBackground) putColour(background, false);
     *cursor_++ = 'm';
     ++colourChanges_;
     state_.foreground = foreground;
     state_.background = background;
 }
 
-void TerminalEncoder::writeCell(const CHAR_INFO& cell, int x, int y) {
+void TerminalEncoder::writeCell(int index, int y) {
+    const int x = changed_[index];
     moveTo(x, y);
-    setColours(cell.Attributes & 0x0F, (cell.Attributes >> 4) & 0x0F);
-    const Utf8Glyph& utf8 = cp437ToUtf8(static_cast<uint8_t>(cell.Char.AsciiChar));
+    setColours(changedForeground_[index], changedBackground_[index]);
+    const Utf8Glyph& utf8 = cp437ToUtf8(changedGlyph_[index]);
     put(std::string_view(utf8.bytes, utf8.length));
     // At the right edge terminals differ (pending wrap, or none, or an
     // early wrap where auto-wrap could not be switched off), so the next
@@ -158,15 +214,15 @@ void TerminalEncoder::writeCell(const CHAR_INFO& cell, int x, int y) {
     }
 }
 
-void TerminalEncoder::writeRowInOrder(const CHAR_INFO* row, int y, int changedCount) {
-    for (int i = 0; i < changedCount; ++i) writeCell(row[changed_[i]], changed_[i], y);
+void TerminalEncoder::writeRowInOrder(int y, int changedCount) {
+    for (int i = 0; i < changedCount; ++i) writeCell(i, y);
 }
 
 // A dithered area alternates two attributes cell by cell; written in
 // order it needs a colour change per cell, written colour by colour a
 // three-byte step over the other colour's cells. The colours the terminal
 // has set go first.
-void TerminalEncoder::writeRowByColour(const CHAR_INFO* row, int y, int changedCount) {
+void TerminalEncoder::writeRowByColour(int y, int changedCount) {
     for (int i = 0; i < changedCount; ++i) written_[i] = false;
     int firstUnwritten = 0;
     int remaining = changedCount;
@@ -174,23 +230,32 @@ void TerminalEncoder::writeRowByColour(const CHAR_INFO* row, int y, int changedC
         while (written_[firstUnwritten]) ++firstUnwritten;
         int first = firstUnwritten;
         for (int i = firstUnwritten; i < changedCount; ++i) {
-            const WORD a = row[changed_[i]].Attributes;
-            if (!written_[i] && (a & 0x0F) == state_.foreground && ((a >> 4) & 0x0F) == state_.background) {
+            if (!written_[i] && changedForeground_[i] == state_.foreground &&
+                changedBackground_[i] == state_.background) {
                 first = i;
                 break;
             }
         }
-        const uint8_t attributes = static_cast<uint8_t>(row[changed_[first]].Attributes);
+        const int foreground = changedForeground_[first];
+        const int background = changedBackground_[first];
         for (int i = first; i < changedCount; ++i) {
-            if (written_[i] || static_cast<uint8_t>(row[changed_[i]].Attributes) != attributes) continue;
-            writeCell(row[changed_[i]], changed_[i], y);
+            if (written_[i] || changedForeground_[i] != foreground || changedBackground_[i] != background) continue;
+            writeCell(i, y);
             written_[i] = true;
             --remaining;
         }
     }
 }
 
-std::string_view TerminalEncoder::encode(const CHAR_INFO* cells) {
+std::string_view TerminalEncoder::encode(const CHAR_INFO* cells, const TrueColorCell* trueCells,
+                                         const uint8_t* trueMarks) {
+    if (trueCells == nullptr || trueMarks == nullptr) {
+        trueCells = nullptr;
+        trueMarks = nullptr;
+    } else if (!directCapacity_) {
+        directCapacity_ = true;
+        allocateOutput();
+    }
     char* const begin = output_.get();
     cursor_ = begin;
     state_ = TerminalState{};
@@ -210,17 +275,38 @@ std::string_view TerminalEncoder::encode(const CHAR_INFO* cells) {
         }
     }
     for (int y = 0; y < visibleRows; ++y) {
-        const CHAR_INFO* row = cells + static_cast<std::ptrdiff_t>(y) * columns_;
-        uint16_t* shownRow = shown_.get() + static_cast<std::ptrdiff_t>(y) * columns_;
+        const std::ptrdiff_t rowStartIndex = static_cast<std::ptrdiff_t>(y) * columns_;
+        const CHAR_INFO* row = cells + rowStartIndex;
+        uint64_t* shownRow = shown_.get() + rowStartIndex;
         int changedCount = 0;
         bool severalColours = false;
         for (int x = 0; x < visibleColumns; ++x) {
-            const uint16_t key = keyOf(row[x]);
-            if (!full && shownRow[x] == key) continue;
-            if (changedCount > 0 && (row[x].Attributes & 0xFF) != (row[changed_[0]].Attributes & 0xFF)) {
+            int foreground;
+            int background;
+            uint8_t glyph;
+            uint64_t key;
+            if (trueMarks != nullptr && trueMarks[rowStartIndex + x] != 0) {
+                const TrueColorCell& cell = trueCells[rowStartIndex + x];
+                key = keyOf(cell);
+                if (!full && shownRow[x] == key) continue;
+                foreground = kDirectColour | static_cast<int>(cell.lower & 0xFFFFFFu);
+                background = kDirectColour | static_cast<int>(cell.upper & 0xFFFFFFu);
+                glyph = kLowerHalfBlock;
+            } else {
+                key = keyOf(row[x]);
+                if (!full && shownRow[x] == key) continue;
+                foreground = consoleColours_[row[x].Attributes & 0x0F];
+                background = consoleColours_[(row[x].Attributes >> 4) & 0x0F];
+                glyph = static_cast<uint8_t>(row[x].Char.AsciiChar);
+            }
+            if (changedCount > 0 && (foreground != changedForeground_[0] || background != changedBackground_[0])) {
                 severalColours = true;
             }
-            changed_[changedCount++] = x;
+            changed_[changedCount] = x;
+            changedForeground_[changedCount] = foreground;
+            changedBackground_[changedCount] = background;
+            changedGlyph_[changedCount] = glyph;
+            ++changedCount;
             shownRow[x] = key;
         }
         if (changedCount == 0) continue;
@@ -231,13 +317,13 @@ std::string_view TerminalEncoder::encode(const CHAR_INFO* cells) {
         char* const rowStart = cursor_;
         const TerminalState before = state_;
         colourChanges_ = 0;
-        writeRowInOrder(row, y, changedCount);
+        writeRowInOrder(y, changedCount);
         if (!severalColours || colourChanges_ <= 2) continue;
 
         char* const inOrderEnd = cursor_;
         const TerminalState afterInOrder = state_;
         state_ = before;
-        writeRowByColour(row, y, changedCount);
+        writeRowByColour(y, changedCount);
         const size_t inOrderLength = static_cast<size_t>(inOrderEnd - rowStart);
         const size_t byColourLength = static_cast<size_t>(cursor_ - inOrderEnd);
         if (byColourLength < inOrderLength) {

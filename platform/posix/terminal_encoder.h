@@ -1,5 +1,6 @@
 // Turns a console screen buffer into the bytes that bring a terminal up to
-// date: UTF-8 glyphs and 16-colour SGR for the cells that changed since the
+// date: UTF-8 glyphs and SGR colours (16-colour, or 24-bit for the console
+// palette and for true-colour cells) for the cells that changed since the
 // last frame, clipped to the terminal, as one synchronized update. Pure (no
 // file descriptors), so it is tested against a terminal emulator and measured.
 #pragma once
@@ -10,6 +11,7 @@
 #include <string_view>
 
 #include "platform/console_api.h"
+#include "platform/terminal_colors.h"
 
 namespace glyph::term {
 
@@ -25,10 +27,17 @@ public:
     void setTerminalSize(int columns, int rows);
     // Forgets what the terminal shows: the next frame repaints everything.
     void invalidate() { fullRepaint_ = true; }
+    // How console colours are written from the next frame on; a change of
+    // form repaints everything, since every colour on screen changes.
+    void setColorForm(TerminalColorForm form);
+    TerminalColorForm colorForm() const { return form_; }
 
     // The bytes for one frame of columns x rows cells (the buffer size),
     // valid until the next call; empty when the terminal already shows it.
-    std::string_view encode(const CHAR_INFO* cells);
+    // trueCells and trueMarks (both or neither) give the true-colour cells
+    // and mark where they, not the console cells, are shown.
+    std::string_view encode(const CHAR_INFO* cells, const TrueColorCell* trueCells = nullptr,
+                            const uint8_t* trueMarks = nullptr);
 
     int bufferColumns() const { return columns_; }
     int bufferRows() const { return rows_; }
@@ -38,6 +47,10 @@ public:
     static int ansiColour(int consoleColour) {
         return ((consoleColour & 1) << 2) | (consoleColour & 2) | ((consoleColour & 4) >> 2);
     }
+
+    // A colour as the terminal is told it: a console colour (0-15) in the
+    // 16-colour SGR, or kDirectColour | 0xRRGGBB in the 24-bit SGR.
+    static constexpr int kDirectColour = 1 << 24;
 
 private:
     // The terminal's state while one frame is encoded; -1 when unknown.
@@ -50,13 +63,15 @@ private:
 
     // The changed cells of one row, written left to right or colour by
     // colour; the frame keeps whichever came out shorter.
-    void writeRowInOrder(const CHAR_INFO* row, int y, int changedCount);
-    void writeRowByColour(const CHAR_INFO* row, int y, int changedCount);
-    void writeCell(const CHAR_INFO& cell, int x, int y);
+    void writeRowInOrder(int y, int changedCount);
+    void writeRowByColour(int y, int changedCount);
+    void writeCell(int index, int y);
     void moveTo(int x, int y);
     void setColours(int foreground, int background);
+    void putColour(int colour, bool foreground);
     void put(std::string_view bytes);
     void putNumber(int value);
+    void allocateOutput();
 
     int columns_ = 0;
     int rows_ = 0;
@@ -64,11 +79,21 @@ private:
     int terminalRows_ = 0;
     bool fullRepaint_ = true;
     bool clearFirst_ = true;
-    // What the terminal shows per cell: glyph byte | attribute low byte << 8.
-    std::unique_ptr<uint16_t[]> shown_;
-    // Columns of the changed cells of the row being written, and a mark
-    // per column for the colour-by-colour pass.
+    TerminalColorForm form_ = TerminalColorForm::Ansi16;
+    // The colour each console colour is written as, in the current form.
+    int consoleColours_[16] = {};
+    // Whether the output has room for 24-bit colour settings on every cell.
+    bool directCapacity_ = false;
+    // What the terminal shows per cell: for a console cell its glyph byte |
+    // attribute low byte << 8, for a true-colour cell a mark bit above
+    // both of its colours.
+    std::unique_ptr<uint64_t[]> shown_;
+    // The changed cells of the row being written: column, colours and
+    // glyph byte, and a mark per cell for the colour-by-colour pass.
     std::unique_ptr<int[]> changed_;
+    std::unique_ptr<int[]> changedForeground_;
+    std::unique_ptr<int[]> changedBackground_;
+    std::unique_ptr<uint8_t[]> changedGlyph_;
     std::unique_ptr<bool[]> written_;
     std::unique_ptr<char[]> output_;
     size_t capacity_ = 0;

@@ -166,9 +166,40 @@ bool TerminalSession::writeCells(ScreenBuffer& buffer, const CHAR_INFO* source, 
 
 void TerminalSession::refresh() {
     if (active_ == nullptr || !outputIsTerminal_ || !screenEntered_) return;
-    const std::string_view frame = encoder_.encode(active_->cells());
+    const std::string_view frame =
+        encoder_.encode(active_->cells(), active_->trueColorCells(), active_->trueColorMarks());
     // Stops early when a stop signal restored the terminal mid-frame.
     if (!frame.empty() && !writeAll(outputFd_, frame.data(), frame.size(), &screenEntered_)) encoder_.invalidate();
+}
+
+bool TerminalSession::writeTrueColorCells(ScreenBuffer& buffer, const TrueColorCell* source, COORD sourceSize,
+                                          COORD sourceOrigin, SMALL_RECT& region) {
+    if (!buffer.writeTrueColor(source, sourceSize, sourceOrigin, region)) return false;
+    if (&buffer == active_) refresh();
+    return true;
+}
+
+void TerminalSession::setColorForm(TerminalColorForm form) {
+    if (form == encoder_.colorForm()) return;
+    encoder_.setColorForm(form);
+    refresh();
+}
+
+// Read from the terminal on every call rather than from the last resize
+// notice, so a caller that sizes its picture from it never works from a
+// size the terminal has already left.
+void TerminalSession::bufferInfo(const ScreenBuffer& buffer, CONSOLE_SCREEN_BUFFER_INFO& info) const {
+    int columns = kFallbackColumns;
+    int rows = kFallbackRows;
+    winsize size{};
+    if (outputIsTerminal_ && ioctl(outputFd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+        columns = size.ws_col;
+        rows = size.ws_row;
+    }
+    info = CONSOLE_SCREEN_BUFFER_INFO{};
+    info.dwSize = COORD{static_cast<SHORT>(buffer.columns()), static_cast<SHORT>(buffer.rows())};
+    info.srWindow = SMALL_RECT{0, 0, static_cast<SHORT>(columns - 1), static_cast<SHORT>(rows - 1)};
+    info.dwMaximumWindowSize = COORD{static_cast<SHORT>(columns), static_cast<SHORT>(rows)};
 }
 
 void TerminalSession::setCursor(ScreenBuffer& buffer, bool visible, DWORD size) {

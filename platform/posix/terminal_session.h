@@ -45,6 +45,12 @@ public:
     bool writeCells(ScreenBuffer& buffer, const CHAR_INFO* source, COORD sourceSize, COORD sourceOrigin,
                     SMALL_RECT& region);
     void setCursor(ScreenBuffer& buffer, bool visible, DWORD size);
+    bool writeTrueColorCells(ScreenBuffer& buffer, const TrueColorCell* source, COORD sourceSize,
+                             COORD sourceOrigin, SMALL_RECT& region);
+    // How console colours are written; a change repaints the picture.
+    void setColorForm(TerminalColorForm form);
+    // The buffer's size, and the terminal's as the window onto it.
+    void bufferInfo(const ScreenBuffer& buffer, CONSOLE_SCREEN_BUFFER_INFO& info) const;
 
     void setTitle(const char* title);
     const std::string& title() const { return title_; }

@@ -1,6 +1,6 @@
-// The console and window calls at their edges: handles that did not come
-// from CreateConsoleScreenBuffer, missing or malformed arguments, and the
-// window found only by the console's class or its title. The calls start the
+// The console, window and terminal colour calls at their edges: handles that
+// did not come from CreateConsoleScreenBuffer, missing or malformed
+// arguments, and the window found only by the console's class or its title. The calls start the
 // process's terminal session, so they run in a child process whose standard
 // input and output are not the test's.
 #include <fcntl.h>
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/console_api.h"
+#include "platform/terminal_colors.h"
 
 namespace {
 
@@ -47,6 +48,21 @@ std::string runChecks() {
     note("write without cells", WriteConsoleOutputA(console, nullptr, COORD{2, 2}, COORD{0, 0}, &region) != FALSE);
     note("write to foreign handle",
          WriteConsoleOutputA(&notABuffer, cells, COORD{2, 2}, COORD{0, 0}, &region) != FALSE);
+
+    const TrueColorCell trueCells[4] = {};
+    region = SMALL_RECT{0, 0, 1, 1};
+    note("true-colour write", WriteConsoleOutputTrueColor(console, trueCells, COORD{2, 2}, COORD{0, 0}, &region) != FALSE);
+    note("true-colour write without region",
+         WriteConsoleOutputTrueColor(console, trueCells, COORD{2, 2}, COORD{0, 0}, nullptr) != FALSE);
+    note("true-colour write to foreign handle",
+         WriteConsoleOutputTrueColor(&notABuffer, trueCells, COORD{2, 2}, COORD{0, 0}, &region) != FALSE);
+    note("palette colour form", SetTerminalColorForm(TerminalColorForm::ConsolePalette) != FALSE);
+    note("unknown colour form", SetTerminalColorForm(static_cast<TerminalColorForm>(7)) != FALSE);
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    note("buffer info", GetConsoleScreenBufferInfo(console, &info) != FALSE && info.dwSize.X == 80 &&
+                            info.dwSize.Y == 50);
+    note("buffer info of foreign handle", GetConsoleScreenBufferInfo(&notABuffer, &info) != FALSE);
+    note("buffer info without info", GetConsoleScreenBufferInfo(console, nullptr) != FALSE);
 
     const CONSOLE_CURSOR_INFO hidden{1, FALSE};
     const CONSOLE_CURSOR_INFO sizeZero{0, FALSE};
@@ -106,6 +122,14 @@ TEST(ConsoleCalls, EdgesGiveTheConsoleOutcomes) {
               "write without region: no\n"
               "write without cells: no\n"
               "write to foreign handle: no\n"
+              "true-colour write: yes\n"
+              "true-colour write without region: no\n"
+              "true-colour write to foreign handle: no\n"
+              "palette colour form: yes\n"
+              "unknown colour form: no\n"
+              "buffer info: yes\n"
+              "buffer info of foreign handle: no\n"
+              "buffer info without info: no\n"
               "cursor hidden: yes\n"
               "cursor size 0: no\n"
               "cursor size 101: no\n"

@@ -12,7 +12,12 @@ namespace {
 int colourIndex(const VTermColor& colour, bool foreground) {
     if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return kDefaultColour;
     if (VTERM_COLOR_IS_INDEXED(&colour)) return colour.indexed.idx;
-    return -2;  // a direct colour: never sent by the encoder
+    return kDirectColour;
+}
+
+uint32_t rgbOf(const VTermColor& colour) {
+    if (!VTERM_COLOR_IS_RGB(&colour)) return 0;
+    return uint32_t{colour.rgb.red} << 16 | uint32_t{colour.rgb.green} << 8 | colour.rgb.blue;
 }
 
 }  // namespace
@@ -94,7 +99,7 @@ void EmulatedTerminal::resize(int columns, int rows) {
 EmulatedCell EmulatedTerminal::cell(int x, int y) const {
     VTermScreenCell c{};
     vterm_screen_get_cell(screen_, VTermPos{y, x}, &c);
-    return EmulatedCell{c.chars[0], colourIndex(c.fg, true), colourIndex(c.bg, false)};
+    return EmulatedCell{c.chars[0], colourIndex(c.fg, true), colourIndex(c.bg, false), rgbOf(c.fg), rgbOf(c.bg)};
 }
 
 }  // namespace glyph::term::testing

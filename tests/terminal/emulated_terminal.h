@@ -1,6 +1,6 @@
 // A terminal emulator (libvterm) to read back what our bytes put on a
-// screen: glyphs, colours as palette indices, the alternate screen, cursor
-// visibility, the title and any line that scrolled off the top.
+// screen: glyphs, colours as palette indices or 24-bit RGB, the alternate
+// screen, cursor visibility, the title and any line that scrolled off the top.
 #pragma once
 
 #include <cstdint>
@@ -12,13 +12,17 @@ struct VTermScreen;
 
 namespace glyph::term::testing {
 
-// Palette index of a colour: 0-15, or kDefaultColour for the terminal's own.
+// Palette index of a colour: 0-15, kDefaultColour for the terminal's own,
+// or kDirectColour for a 24-bit colour (its value in the Rgb field).
 constexpr int kDefaultColour = -1;
+constexpr int kDirectColour = -2;
 
 struct EmulatedCell {
     char32_t glyph;
     int foreground;
     int background;
+    uint32_t foregroundRgb;  // 0x00RRGGBB, for a direct colour only
+    uint32_t backgroundRgb;
 };
 
 class EmulatedTerminal {

@@ -1,5 +1,6 @@
 // The in-memory screen buffer: the block copy of WriteConsoleOutputA with
-// its clipping, and resizing.
+// its clipping, the same copy for true-colour cells, which of the two a cell
+// shows, and resizing.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,13 +21,26 @@ std::vector<CHAR_INFO> letterSource() {
     return cells;
 }
 
-// The buffer's glyphs, one string per row, '.' for a blank.
+// The same letters as true-colour cells, the letter in the lower colour.
+std::vector<TrueColorCell> trueLetterSource() {
+    std::vector<TrueColorCell> cells(24);
+    for (int i = 0; i < 24; ++i) cells[i] = TrueColorCell{static_cast<uint32_t>('a' + i), 0};
+    return cells;
+}
+
+// The buffer's glyphs, one string per row, '.' for a blank; a cell that
+// shows a true-colour cell gives its letter in upper case.
 std::vector<std::string> rowsOf(const ScreenBuffer& buffer) {
     std::vector<std::string> rows;
     for (int y = 0; y < buffer.rows(); ++y) {
         std::string row;
         for (int x = 0; x < buffer.columns(); ++x) {
-            const char c = buffer.cells()[y * buffer.columns() + x].Char.AsciiChar;
+            const int at = y * buffer.columns() + x;
+            if (buffer.trueColorMarks() != nullptr && buffer.trueColorMarks()[at] != 0) {
+                row.push_back(static_cast<char>(buffer.trueColorCells()[at].lower - 'a' + 'A'));
+                continue;
+            }
+            const char c = buffer.cells()[at].Char.AsciiChar;
             row.push_back(c == ' ' ? '.' : c);
         }
         rows.push_back(row);
@@ -54,17 +68,45 @@ TEST(ScreenBufferWrite, CopiesAndClipsLikeTheConsole) {
         {"corners reversed", {0, 0}, {3, 2, 1, 0}, {0, 0, -1, -1}, {".....", ".....", "....."}},
     };
     const std::vector<CHAR_INFO> source = letterSource();
-    for (const CopyCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        ScreenBuffer buffer(5, 3);
-        SMALL_RECT region = c.region;
-        EXPECT_TRUE(buffer.write(source.data(), COORD{6, 4}, c.origin, region));
-        EXPECT_EQ(region.Left, c.written.Left);
-        EXPECT_EQ(region.Top, c.written.Top);
-        EXPECT_EQ(region.Right, c.written.Right);
-        EXPECT_EQ(region.Bottom, c.written.Bottom);
-        EXPECT_EQ(rowsOf(buffer), c.rows);
+    const std::vector<TrueColorCell> trueSource = trueLetterSource();
+    for (const bool trueColour : {false, true}) {
+        for (const CopyCase& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (trueColour ? ", true colour" : ""));
+            ScreenBuffer buffer(5, 3);
+            SMALL_RECT region = c.region;
+            EXPECT_TRUE(trueColour ? buffer.writeTrueColor(trueSource.data(), COORD{6, 4}, c.origin, region)
+                                   : buffer.write(source.data(), COORD{6, 4}, c.origin, region));
+            EXPECT_EQ(region.Left, c.written.Left);
+            EXPECT_EQ(region.Top, c.written.Top);
+            EXPECT_EQ(region.Right, c.written.Right);
+            EXPECT_EQ(region.Bottom, c.written.Bottom);
+            std::vector<std::string> expected = c.rows;
+            if (trueColour) {
+                for (std::string& row : expected) {
+                    for (char& letter : row) letter = letter == '.' ? '.' : static_cast<char>(letter - 'a' + 'A');
+                }
+            }
+            EXPECT_EQ(rowsOf(buffer), expected);
+        }
     }
+}
+
+// A cell shows whichever of its console and true-colour cells was written
+// last; a resize keeps both kinds.
+TEST(ScreenBufferWrite, LastWriteDecidesWhichKindACellShows) {
+    const std::vector<CHAR_INFO> source = letterSource();
+    const std::vector<TrueColorCell> trueSource = trueLetterSource();
+    ScreenBuffer buffer(5, 3);
+    SMALL_RECT region{0, 0, 4, 2};
+    buffer.write(source.data(), COORD{6, 4}, COORD{0, 0}, region);
+    EXPECT_EQ(buffer.trueColorMarks(), nullptr);
+    region = SMALL_RECT{1, 0, 3, 2};
+    buffer.writeTrueColor(trueSource.data(), COORD{6, 4}, COORD{0, 0}, region);
+    region = SMALL_RECT{2, 1, 4, 1};
+    buffer.write(source.data(), COORD{6, 4}, COORD{0, 3}, region);
+    EXPECT_EQ(rowsOf(buffer), (std::vector<std::string>{"aABCe", "gGstu", "mMNOq"}));
+    ASSERT_TRUE(buffer.resize(3, 4));
+    EXPECT_EQ(rowsOf(buffer), (std::vector<std::string>{"aAB", "gGs", "mMN", "..."}));
 }
 
 TEST(ScreenBufferWrite, MalformedSourceIsRefusedWithoutEffect) {
@@ -80,11 +122,13 @@ TEST(ScreenBufferWrite, MalformedSourceIsRefusedWithoutEffect) {
         {"negative origin", false, {6, 4}, {0, -1}},
     };
     const std::vector<CHAR_INFO> source = letterSource();
+    const std::vector<TrueColorCell> trueSource = trueLetterSource();
     for (const Refused& c : cases) {
         SCOPED_TRACE(c.name);
         ScreenBuffer buffer(5, 3);
         SMALL_RECT region{0, 0, 4, 2};
         EXPECT_FALSE(buffer.write(c.nullSource ? nullptr : source.data(), c.size, c.origin, region));
+        EXPECT_FALSE(buffer.writeTrueColor(c.nullSource ? nullptr : trueSource.data(), c.size, c.origin, region));
         EXPECT_EQ(rowsOf(buffer), (std::vector<std::string>{".....", ".....", "....."}));
     }
 }

@@ -202,6 +202,52 @@ TEST(TerminalSession, ResizeRepaintsClippedToTheNewSize) {
     session.restore(false);
 }
 
+// The colour form and true-colour cells reach the terminal as soon as they
+// are set or written, and the buffer info gives the terminal's size as it
+// is now, even before a resize notice.
+TEST(TerminalSession, ColourFormTrueColourCellsAndTheWindowSize) {
+    PseudoTerminal pty(90, 52);
+    TerminalSession session(pty.terminalFd(), pty.terminalFd());
+    session.start();
+    ScreenBuffer* buffer = session.createBuffer();
+    ASSERT_TRUE(session.resizeBuffer(*buffer, 80, 50));
+    session.activate(*buffer);
+    present(session, *buffer, frameOf(0x1E));
+    session.setColorForm(TerminalColorForm::ConsolePalette);
+    const std::vector<TrueColorCell> block(4, TrueColorCell{0xFF8000, 0x0080FF});
+    SMALL_RECT region{78, 48, 81, 51};
+    ASSERT_TRUE(session.writeTrueColorCells(*buffer, block.data(), COORD{2, 2}, COORD{0, 0}, region));
+    EXPECT_EQ(region.Right, 79);
+    EXPECT_EQ(region.Bottom, 49);
+    pty.waitForQuiet();
+    EmulatedTerminal screen(90, 52);
+    screen.feed(pty.takeNewOutput());
+    EXPECT_EQ(screen.cell(0, 0).foregroundRgb, 0xFFFF00u);
+    EXPECT_EQ(screen.cell(0, 0).backgroundRgb, 0x000080u);
+    EXPECT_EQ(screen.cell(79, 49).foregroundRgb, 0xFF8000u);
+    EXPECT_EQ(screen.cell(79, 49).backgroundRgb, 0x0080FFu);
+    EXPECT_EQ(screen.cell(77, 49).foregroundRgb, 0xFFFF00u);
+
+    struct Sizes {
+        int columns;
+        int rows;
+    };
+    for (const Sizes terminal : {Sizes{90, 52}, Sizes{60, 20}}) {
+        pty.setSize(terminal.columns, terminal.rows);
+        CONSOLE_SCREEN_BUFFER_INFO info{};
+        session.bufferInfo(*buffer, info);
+        EXPECT_EQ(info.dwSize.X, 80);
+        EXPECT_EQ(info.dwSize.Y, 50);
+        EXPECT_EQ(info.srWindow.Left, 0);
+        EXPECT_EQ(info.srWindow.Top, 0);
+        EXPECT_EQ(info.srWindow.Right, terminal.columns - 1);
+        EXPECT_EQ(info.srWindow.Bottom, terminal.rows - 1);
+        EXPECT_EQ(info.dwMaximumWindowSize.X, terminal.columns);
+        EXPECT_EQ(info.dwMaximumWindowSize.Y, terminal.rows);
+    }
+    session.restore(false);
+}
+
 // Standard output redirected to a file or pipe: the picture is not written
 // there (no escape sequences in someone's file), and the calls still work.
 // Standard input that is no terminal never has a key waiting.

@@ -5,13 +5,26 @@
 
 #include <algorithm>
 
+#include "platform/console_palette.h"
+
 namespace glyph::tools {
 
+namespace {
+
+constexpr Rgb rgbOf(uint32_t value) {
+    return Rgb{static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
+}
+
+}  // namespace
+
+// The player's terminal palette form writes the same table.
 const Rgb kConsolePalette[16] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0x80}, {0x00, 0x80, 0x00}, {0x00, 0x80, 0x80},
-    {0x80, 0x00, 0x00}, {0x80, 0x00, 0x80}, {0x80, 0x80, 0x00}, {0xC0, 0xC0, 0xC0},
-    {0x80, 0x80, 0x80}, {0x00, 0x00, 0xFF}, {0x00, 0xFF, 0x00}, {0x00, 0xFF, 0xFF},
-    {0xFF, 0x00, 0x00}, {0xFF, 0x00, 0xFF}, {0xFF, 0xFF, 0x00}, {0xFF, 0xFF, 0xFF},
+    rgbOf(kConsolePaletteRgb[0]),  rgbOf(kConsolePaletteRgb[1]),  rgbOf(kConsolePaletteRgb[2]),
+    rgbOf(kConsolePaletteRgb[3]),  rgbOf(kConsolePaletteRgb[4]),  rgbOf(kConsolePaletteRgb[5]),
+    rgbOf(kConsolePaletteRgb[6]),  rgbOf(kConsolePaletteRgb[7]),  rgbOf(kConsolePaletteRgb[8]),
+    rgbOf(kConsolePaletteRgb[9]),  rgbOf(kConsolePaletteRgb[10]), rgbOf(kConsolePaletteRgb[11]),
+    rgbOf(kConsolePaletteRgb[12]), rgbOf(kConsolePaletteRgb[13]), rgbOf(kConsolePaletteRgb[14]),
+    rgbOf(kConsolePaletteRgb[15]),
 };
 
 namespace {
