@@ -4,7 +4,7 @@ first terminal output and to the first picture of the flight (the first
 output that sets a blue colour: the sky of frame 0; the presents before it
 show the still black frame), over a pseudo-terminal of 80 x 50.
 
-    bench/startup/first_picture.py build/app/glyphmotor [RUNS]
+    bench/startup/first_picture.py build/glyphmotor [RUNS]
 """
 import fcntl
 import os

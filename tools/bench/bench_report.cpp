@@ -58,7 +58,7 @@ Summary summarize(std::vector<double> values) {
 BenchFigures computeFigures(const BenchSettings& settings, const BenchResult& result) {
     BenchFigures f;
     f.frames = static_cast<int32_t>(result.frameMs.size());
-    f.presentsPerFrame = settings.presentsPerFrame;
+    f.presentsPerFrame = result.presentsPerFrame;
     f.frameMs = summarize(result.frameMs);
 
     const double renderMs = sumOf(result.frameMs);
@@ -83,6 +83,8 @@ BenchFigures computeFigures(const BenchSettings& settings, const BenchResult& re
     f.bytesPerPresent = summarize(bytes);
     f.firstPresentMeanBytes = meanOf(result.firstPresentBytes);
     f.repeatPresentMeanBytes = meanOf(result.repeatPresentBytes);
+    if (f.frames > 0) f.bytesPerSecond = sumOf(bytes) / (f.frames * 0.04);
+    f.presentMs = summarize(result.presentMs);
     return f;
 }
 
@@ -107,6 +109,9 @@ std::string formatTable(const BenchFigures& f, const std::string& sceneName) {
            printf1("%.0f", f.bytesPerPresent.mean) + "\n";
     out += "  first present of a frame  mean " + printf1("%.0f", f.firstPresentMeanBytes) + "\n";
     out += "  later presents (phase)    mean " + printf1("%.0f", f.repeatPresentMeanBytes) + "\n";
+    out += "terminal bytes per second    " + printf1("%.0f", f.bytesPerSecond) + " at 25 frames a second\n";
+    out += "ms per present (build + encode)   median " + printf1("%.3f", f.presentMs.median) + "   p99 " +
+           printf1("%.3f", f.presentMs.p99) + "   max " + printf1("%.3f", f.presentMs.max) + "\n";
     return out;
 }
 
@@ -136,7 +141,9 @@ std::string formatJson(const BenchFigures& f, const std::string& sceneName) {
     out += "  ],\n";
     out += "  \"bytesPerPresent\": " + summary(f.bytesPerPresent, "%.1f") + ",\n";
     out += "  \"firstPresentMeanBytes\": " + printf1("%.1f", f.firstPresentMeanBytes) + ",\n";
-    out += "  \"repeatPresentMeanBytes\": " + printf1("%.1f", f.repeatPresentMeanBytes) + "\n";
+    out += "  \"repeatPresentMeanBytes\": " + printf1("%.1f", f.repeatPresentMeanBytes) + ",\n";
+    out += "  \"bytesPerSecond\": " + printf1("%.1f", f.bytesPerSecond) + ",\n";
+    out += "  \"presentMs\": " + summary(f.presentMs, "%.4f") + "\n";
     out += "}\n";
     return out;
 }

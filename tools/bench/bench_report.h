@@ -34,6 +34,10 @@ struct BenchFigures {
     Summary bytesPerPresent;
     double firstPresentMeanBytes = 0;
     double repeatPresentMeanBytes = 0;
+    // Over the flight's own time (25 frames a second), at the player's
+    // present rate for the mode.
+    double bytesPerSecond = 0;
+    Summary presentMs;  // build plus encode of one present
 };
 
 BenchFigures computeFigures(const BenchSettings& settings, const BenchResult& result);

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <memory>
+#include <vector>
 
 #include "assets/embedded_scene.h"
 #include "console/presenter.h"
@@ -35,16 +36,29 @@ std::string runFlightBench(const BenchSettings& settings, BenchResult& result) {
 
     FlightSession session(script);
 
+    const PresentPlan plan = planPresent(settings.size, settings.color, settings.terminalColumns,
+                                         settings.terminalRows);
     term::TerminalEncoder encoder;
-    encoder.setBufferSize(kConsoleColumns, kConsoleRows);
-    encoder.setTerminalSize(kConsoleColumns, kConsoleRows);
+    encoder.setBufferSize(plan.columns, plan.rows);
+    encoder.setTerminalSize(settings.terminalColumns, settings.terminalRows);
+    encoder.setColorForm(settings.color == ColorMode::Console ? TerminalColorForm::ConsolePalette
+                                                              : TerminalColorForm::Ansi16);
     auto cells = std::make_unique<CHAR_INFO[]>(kConsoleCells);
+    PictureBuilder builder;
+    // A 24-bit picture covers its whole buffer: every cell is marked as one.
+    const size_t bufferCells = static_cast<size_t>(plan.columns) * static_cast<size_t>(plan.rows);
+    const std::vector<CHAR_INFO> underneath(plan.trueColour ? bufferCells : 0);
+    const std::vector<uint8_t> allTrue(plan.trueColour ? bufferCells : 0, 1);
 
     StageClock clock;
     AttachedProbe attached(settings.stages ? &clock : nullptr);
     result = BenchResult{};
     result.frameMs.reserve(settings.frames.size());
+    // A 24-bit picture is written once per rendered frame; the others on
+    // every pass, flipping the dither.
+    result.presentsPerFrame = plan.trueColour ? 1 : settings.presentsPerFrame;
     int32_t presentCount = 0;
+    uint32_t generation = 0;
 
     for (const int32_t frameNumber : settings.frames) {
         const Clock::time_point start = Clock::now();
@@ -53,17 +67,30 @@ std::string runFlightBench(const BenchSettings& settings, BenchResult& result) {
         clock.stop();
         const Clock::time_point rendered = Clock::now();
         result.frameMs.push_back(static_cast<double>(nanosecondsBetween(start, rendered)) / 1e6);
+        generation += 1;
 
-        for (int32_t p = 0; p < settings.presentsPerFrame; ++p) {
+        for (int32_t p = 0; p < result.presentsPerFrame; ++p) {
             presentCount += 1;
+            const bool oddPhase = (presentCount & 1) != 0;
             const Clock::time_point before = Clock::now();
-            buildCells(session.target().frame, session.tables(), (presentCount & 1) != 0, cells.get());
-            const Clock::time_point built = Clock::now();
-            const size_t bytes = encoder.encode(cells.get()).size();
+            std::string_view bytes;
+            Clock::time_point built;
+            if (plan.classic) {
+                buildCells(session.target().frame, session.tables(), oddPhase, cells.get());
+                built = Clock::now();
+                bytes = encoder.encode(cells.get());
+            } else {
+                builder.build(session.target(), session.tables(), plan, oddPhase, generation);
+                built = Clock::now();
+                bytes = plan.trueColour
+                            ? encoder.encode(underneath.data(), builder.trueCells().data(), allTrue.data())
+                            : encoder.encode(builder.cells().data());
+            }
             const Clock::time_point encoded = Clock::now();
             result.cellsNs += nanosecondsBetween(before, built);
             result.encodeNs += nanosecondsBetween(built, encoded);
-            (p == 0 ? result.firstPresentBytes : result.repeatPresentBytes).push_back(bytes);
+            result.presentMs.push_back(static_cast<double>(nanosecondsBetween(before, encoded)) / 1e6);
+            (p == 0 ? result.firstPresentBytes : result.repeatPresentBytes).push_back(bytes.size());
         }
     }
     result.stageNs = clock.totals();

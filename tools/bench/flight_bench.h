@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console/picture_plan.h"
 #include "raster/stage_probe.h"
 
 namespace glyph::tools {
@@ -17,6 +18,11 @@ struct BenchSettings {
     int32_t presentsPerFrame = 3;
     bool stages = true;           // attach the stage probe
     std::string scenePath;        // empty: the embedded flight
+    // The present as the player plans it for a terminal of this size.
+    SizeMode size = SizeMode::Exact;
+    ColorMode color = ColorMode::Ansi16;
+    int32_t terminalColumns = 80;
+    int32_t terminalRows = 50;
 };
 
 struct BenchResult {
@@ -26,6 +32,8 @@ struct BenchResult {
     int64_t encodeNs = 0;  // encoding them into terminal bytes
     std::vector<size_t> firstPresentBytes;   // the first present after each frame change
     std::vector<size_t> repeatPresentBytes;  // the presents after it (phase flips only)
+    std::vector<double> presentMs;           // build plus encode, each present
+    int32_t presentsPerFrame = 0;            // as the player presents in this mode
 };
 
 // Returns an empty string and fills `result`, or a message (a refused scene).

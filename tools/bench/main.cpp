@@ -1,6 +1,7 @@
 // glyphmotor-bench: renders the whole flight in order, as a player that
 // never drops a frame would, and reports frame times, stage shares and the
 // terminal bytes of every present. Touches no terminal.
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -22,9 +23,45 @@ per present.
   --presents N      presents per frame, alternating dither phase (default 3)
   --frames LIST     frames to render instead of 0-7200 (as glyphmotor-render)
   --scene FILE      a scene script instead of the embedded flight
+  --size MODE       exact (default), fit or fill, as the player's --size
+  --color MODE      16 (default), console or true, as the player's --color
+  --terminal CxR    the terminal's size in cells (default 80x50)
   --no-stages       no stage timing: frame times without the probe's cost
   --help            show this text
 )";
+
+bool parseDisplayOption(const std::string& option, const std::string& v, glyph::tools::BenchSettings& settings) {
+    using glyph::ColorMode;
+    using glyph::SizeMode;
+    if (option == "--size") {
+        if (v == "exact") settings.size = SizeMode::Exact;
+        else if (v == "fit") settings.size = SizeMode::Fit;
+        else if (v == "fill") settings.size = SizeMode::Fill;
+        else return false;
+        return true;
+    }
+    if (option == "--color") {
+        if (v == "16") settings.color = ColorMode::Ansi16;
+        else if (v == "console") settings.color = ColorMode::Console;
+        else if (v == "true") settings.color = ColorMode::True;
+        else return false;
+        return true;
+    }
+    const size_t x = v.find('x');
+    if (x == std::string::npos) return false;
+    const int columns = std::atoi(v.substr(0, x).c_str());
+    const int rows = std::atoi(v.substr(x + 1).c_str());
+    if (columns < 1 || columns > 1000 || rows < 1 || rows > 1000) return false;
+    settings.terminalColumns = columns;
+    settings.terminalRows = rows;
+    return true;
+}
+
+const char* displayOptionValues(const std::string& option) {
+    if (option == "--size") return "exact, fit or fill";
+    if (option == "--color") return "16, console or true";
+    return "COLUMNSxROWS, each 1 to 1000";
+}
 
 }  // namespace
 
@@ -66,6 +103,11 @@ int main(int argc, char** argv) {
                 return 2;
             }
             settings.frames = std::move(list.frames);
+        } else if (a == "--size" || a == "--color" || a == "--terminal") {
+            if (!value(v) || !parseDisplayOption(a, v, settings)) {
+                std::cerr << "glyphmotor-bench: " << a << " takes " << displayOptionValues(a) << '\n';
+                return 2;
+            }
         } else if (a == "--scene") {
             if (!value(settings.scenePath) || settings.scenePath.empty()) {
                 std::cerr << "glyphmotor-bench: --scene needs a file name\n";
