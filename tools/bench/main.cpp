@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "glyph_version.h"
 #include "tools/bench/bench_report.h"
 #include "tools/bench/flight_bench.h"
 #include "tools/render/frame_list.h"
@@ -24,6 +25,7 @@ per present.
   --scene FILE      a scene script instead of the embedded flight
   --no-stages       no stage timing: frame times without the probe's cost
   --help            show this text
+  --version         show the version
 )";
 
 }  // namespace
@@ -44,6 +46,9 @@ int main(int argc, char** argv) {
         std::string v;
         if (a == "--help" || a == "-h") {
             std::cout << kUsage;
+            return 0;
+        } else if (a == "--version") {
+            std::cout << "glyphmotor-bench " << glyph::kVersion << '\n';
             return 0;
         } else if (a == "--json") {
             json = true;
