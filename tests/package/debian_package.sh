@@ -29,13 +29,15 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
 [ "$(field Section)" = games ] || fail "Section: $(field Section)"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
-field Description | head -n 1 | grep -q "flythrough" || fail "Description: $(field Description | head -n 1)"
-[ "$(field Description | wc -l)" -gt 2 ] || fail "no long description"
+description="$(field Description)"
+grep -q "flythrough" <<<"${description%%$'\n'*}" || fail "summary: ${description%%$'\n'*}"
+[ "$(wc -l <<<"$description")" -gt 2 ] || fail "no long description: $description"
 depends="$(field Depends)"
 # From the binaries: the C and C++ runtimes, SDL2_mixer for the player,
 # libpng and giflib for the render tool.
+names="$(sed 's/ ([^)]*)//g; s/ | /\n/g; s/, /\n/g' <<<"$depends")"
 for lib in libc6 libstdc++6 libsdl2-mixer-2.0-0 libpng16-16 libgif7; do
-  grep -Eq "(^|, )$lib( |,|$)" <<<"$depends" || fail "Depends lacks $lib: $depends"
+  grep -qxF "$lib" <<<"$names" || fail "Depends lacks $lib: $depends"
 done
 echo "$(basename "$deb"): $(stat -c %s "$deb") bytes"
 echo "Depends: $depends"

@@ -136,7 +136,7 @@ TEST(RenderRun, AFailedWriteEndsWithStatusOneNamingTheFileAndLeavesNoFile) {
             TempDir dir;
             const auto target = dir.path() / c.file;
             if (diskFull) {
-                std::filesystem::create_symlink("/dev/full", OutputFile(target).temporaryPath());
+                std::filesystem::create_symlink("/dev/full", OutputFile::temporaryPathFor(target));
             } else {
                 std::filesystem::create_directory(target);
             }

@@ -11,10 +11,11 @@ namespace glyph::tools {
 
 namespace fs = std::filesystem;
 
-OutputFile::OutputFile(fs::path target) : target_(std::move(target)) {
-    temporary_ = target_.parent_path() /
-                 ("." + target_.filename().string() + "." + std::to_string(::getpid()) + ".partial");
+fs::path OutputFile::temporaryPathFor(const fs::path& target) {
+    return target.parent_path() / ("." + target.filename().string() + "." + std::to_string(::getpid()) + ".partial");
 }
+
+OutputFile::OutputFile(fs::path target) : target_(std::move(target)), temporary_(temporaryPathFor(target_)) {}
 
 OutputFile::~OutputFile() {
     if (committed_) return;

@@ -19,6 +19,7 @@ public:
 
     // Where to write: ".NAME.PID.partial" beside the target, so the rename
     // stays inside one file system and two runs never share it.
+    static std::filesystem::path temporaryPathFor(const std::filesystem::path& target);
     const std::filesystem::path& temporaryPath() const { return temporary_; }
     const std::filesystem::path& target() const { return target_; }
 
