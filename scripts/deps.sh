@@ -3,11 +3,14 @@
 # run as root; otherwise prints the exact command to run and fails.
 #   scripts/deps.sh play   - build and play the flight
 #   scripts/deps.sh web    - build the web page and run its browser test
-#   scripts/deps.sh test   - build and run every test (includes play and web)
+#   scripts/deps.sh package - build the Debian package and the Windows zip
+#   scripts/deps.sh test   - build and run every test (includes play, web and package)
 set -euo pipefail
 
 play_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-mixer-dev)
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libpng-dev libgif-dev
+package_packages=(libpng-dev libgif-dev help2man man-db groff-base gzip dpkg-dev file
+                  g++-mingw-w64-x86-64 mingw-w64)
+test_packages=(nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libpng-dev libgif-dev
                clang libclang-rt-14-dev tmux sox vorbis-tools time
                g++-mingw-w64-x86-64 mingw-w64 wine wine64 dpkg-dev)
 # Node.js and npm come with the machine (npm is not taken from Debian: its
@@ -17,8 +20,9 @@ web_packages=(cmake ninja-build g++ emscripten chromium nodejs)
 case "${1:-}" in
   play) wanted=("${play_packages[@]}") ;;
   web) wanted=("${web_packages[@]}") ;;
-  test) wanted=("${play_packages[@]}" "${test_packages[@]}" "${web_packages[@]}") ;;
-  *) echo "usage: $0 play|web|test" >&2; exit 2 ;;
+  package) wanted=("${play_packages[@]}" "${package_packages[@]}") ;;
+  test) wanted=("${play_packages[@]}" "${package_packages[@]}" "${test_packages[@]}" "${web_packages[@]}") ;;
+  *) echo "usage: $0 play|web|package|test" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -46,6 +46,24 @@ for dll in $dlls; do
   esac
 done
 
+# --- The zip for Windows users ---------------------------------------------------
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")"
+zip="$build/package/glyphmotor-$version-win64.zip"
+rm -f "$zip"
+cpack --config "$build/CPackConfig.cmake" -B "$build/package" >/dev/null
+top="glyphmotor-$version-win64"
+listing="$(cd "$build" && cmake -E tar tf "$zip" | sort | tr '\n' ' ')"
+[ "$listing" = "$top/ $top/LICENSE.txt $top/README.txt $top/glyphmotor.exe " ] ||
+  [ "$listing" = "$top/LICENSE.txt $top/README.txt $top/glyphmotor.exe " ] ||
+  { echo "windows-smoke: $zip holds: $listing" >&2; exit 1; }
+unpacked="$(mktemp -d)"
+(cd "$unpacked" && cmake -E tar xf "$zip")
+grep -q $'\r$' "$unpacked/$top/README.txt" || { echo "windows-smoke: README.txt lacks CRLF line ends" >&2; exit 1; }
+cmp -s "$unpacked/$top/glyphmotor.exe" "$exe" || x86_64-w64-mingw32-objdump -f "$unpacked/$top/glyphmotor.exe" >/dev/null ||
+  { echo "windows-smoke: the zip's exe is no Windows program" >&2; exit 1; }
+rm -rf "$unpacked"
+say "$(basename "$zip"): $(stat -c %s "$zip") bytes"
+
 # --- A fresh Wine prefix of our own --------------------------------------------
 work="$(mktemp -d /tmp/glyph-windows-smoke.XXXXXX)"
 socket="glyph-smoke-$$-$RANDOM"

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "tests/tools/tool_test_support.h"
+#include "tools/render/output_file.h"
 #include "tools/render/render_run.h"
 
 namespace glyph::tools {
@@ -43,6 +44,7 @@ TEST(RenderOptions, DefaultsFollowTheFormat) {
         {"sheet", Phase::Blend, 2, "sheet.png"},
         {"gif", Phase::Blend, 2, "flight.gif"},
         {"ansi", Phase::Odd, 1, ""},
+        {"cast", Phase::Blend, 1, "flight.cast"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format);
@@ -54,10 +56,13 @@ TEST(RenderOptions, DefaultsFollowTheFormat) {
     }
 }
 
-TEST(RenderOptions, HelpWinsOverEverythingElse) {
+TEST(RenderOptions, HelpAndVersionWinOverEverythingElse) {
     EXPECT_TRUE(parse({"--frames", "x", "--help"}).options.help);
     EXPECT_TRUE(parse({"-h", "--bogus"}).options.help);
     EXPECT_NE(renderUsage().find("--frames"), std::string::npos);
+    EXPECT_TRUE(parse({"--bogus", "--version"}).options.version);
+    // The first line is what manual page tools read: name, then version.
+    EXPECT_EQ(renderVersion().rfind("glyphmotor-render 0.", 0), 0u) << renderVersion();
 }
 
 TEST(RenderOptions, RefusesBadLinesNamingTheProblem) {
@@ -86,6 +91,9 @@ TEST(RenderOptions, RefusesBadLinesNamingTheProblem) {
         {{"--frames", "1", "--out", "d", "--format", "gif", "--name", "a/b.gif"}, "not a path"},
         {{"--frames", "1", "--out", "d", "--format", "ansi", "--phase", "blend"}, "one phase"},
         {{"--frames", "0-7200", "--out", "d", "--format", "sheet", "--scale", "16"}, "million pixels"},
+        {{"--frames", "7000-7201", "--out", "d", "--format", "cast"}, "stops at frame 7200"},
+        {{"--frames", "1", "--out", "d", "--format", "cast", "--scale", "2"}, "--scale only applies"},
+        {{"--frames", "1", "--out", "d", "--format", "cast", "--name", "../x.cast"}, "not a path"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.messagePart);
@@ -107,8 +115,11 @@ TEST(RenderRun, RefusesOutputThatCannotBeWrittenBeforeRendering) {
     EXPECT_NE(errors.str().find("output folder"), std::string::npos) << errors.str();
 }
 
-// Every format's file is made to land on a full disk.
-TEST(RenderRun, AFailedWriteEndsWithStatusOneNamingTheFile) {
+// Every format's file meets a full disk while it is written, and a folder
+// standing where it should be renamed to. Either way the run ends with
+// status 1 naming the file, and nothing is left under the real name or the
+// temporary one.
+TEST(RenderRun, AFailedWriteEndsWithStatusOneNamingTheFileAndLeavesNoFile) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
     struct Case {
         OutputFormat format;
@@ -117,21 +128,34 @@ TEST(RenderRun, AFailedWriteEndsWithStatusOneNamingTheFile) {
     const Case cases[] = {
         {OutputFormat::Raw, "frame-00000.raw"}, {OutputFormat::Png, "frame-00000.png"},
         {OutputFormat::Ansi, "frame-00000.ans"}, {OutputFormat::Sheet, "sheet.png"},
-        {OutputFormat::Gif, "flight.gif"},
+        {OutputFormat::Gif, "flight.gif"},       {OutputFormat::Cast, "flight.cast"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        TempDir dir;
-        std::filesystem::create_symlink("/dev/full", dir.path() / c.file);
-        RenderOptions o;
-        o.frames = {0};
-        o.format = c.format;
-        o.outDir = dir.path().string();
-        o.scale = 1;
-        o.name = c.file;
-        std::ostringstream errors;
-        EXPECT_EQ(runRender(o, errors, false), kExitWriteFailed);
-        EXPECT_NE(errors.str().find(c.file), std::string::npos) << errors.str();
+    for (const bool diskFull : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.file) + (diskFull ? " on a full disk" : " behind a folder"));
+            TempDir dir;
+            const auto target = dir.path() / c.file;
+            if (diskFull) {
+                std::filesystem::create_symlink("/dev/full", OutputFile::temporaryPathFor(target));
+            } else {
+                std::filesystem::create_directory(target);
+            }
+            RenderOptions o;
+            o.frames = {0};
+            o.format = c.format;
+            o.outDir = dir.path().string();
+            o.scale = 1;
+            o.name = c.file;
+            std::ostringstream errors;
+            EXPECT_EQ(runRender(o, errors, false), kExitWriteFailed);
+            EXPECT_NE(errors.str().find(c.file), std::string::npos) << errors.str();
+            EXPECT_EQ(std::filesystem::is_regular_file(target), false);
+            int leftOver = 0;
+            for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+                leftOver += entry.path().filename().string().ends_with(".partial") ? 1 : 0;
+            }
+            EXPECT_EQ(leftOver, 0);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "glyph_version.h"
 #include "tools/bench/bench_report.h"
 #include "tools/bench/flight_bench.h"
 #include "tools/render/frame_list.h"
@@ -28,6 +29,7 @@ per present.
   --terminal CxR    the terminal's size in cells (default 80x50)
   --no-stages       no stage timing: frame times without the probe's cost
   --help            show this text
+  --version         show the version
 )";
 
 bool parseDisplayOption(const std::string& option, const std::string& v, glyph::tools::BenchSettings& settings) {
@@ -81,6 +83,9 @@ int main(int argc, char** argv) {
         std::string v;
         if (a == "--help" || a == "-h") {
             std::cout << kUsage;
+            return 0;
+        } else if (a == "--version") {
+            std::cout << "glyphmotor-bench " << glyph::kVersion << '\n';
             return 0;
         } else if (a == "--json") {
             json = true;

@@ -16,6 +16,10 @@ int main(int argc, char** argv) {
         std::cout << renderUsage();
         return kExitDone;
     }
+    if (parsed.options.version) {
+        std::cout << renderVersion();
+        return kExitDone;
+    }
     if (!parsed.error.empty()) {
         std::cerr << "glyphmotor-render: " << parsed.error << '\n';
         return kExitUsage;

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+#include "app/flight.h"
+#include "glyph_version.h"
 #include "tools/render/contact_sheet.h"
 #include "tools/render/frame_list.h"
 
@@ -33,6 +35,7 @@ std::optional<OutputFormat> formatNamed(const std::string& text) {
     if (text == "sheet") return OutputFormat::Sheet;
     if (text == "gif") return OutputFormat::Gif;
     if (text == "ansi") return OutputFormat::Ansi;
+    if (text == "cast") return OutputFormat::Cast;
     return std::nullopt;
 }
 
@@ -67,7 +70,7 @@ std::string applyValue(const std::string& key, const std::string& value, RenderO
         o.frames = std::move(list.frames);
     } else if (key == "--format") {
         const auto format = formatNamed(value);
-        if (!format) return "unknown format '" + value + "' (raw, png, sheet, gif or ansi)";
+        if (!format) return "unknown format '" + value + "' (raw, png, sheet, gif, ansi or cast)";
         o.format = *format;
     } else if (key == "--out") {
         if (value.empty()) return "--out needs a folder name";
@@ -107,8 +110,9 @@ std::string crossCheck(RenderOptions& o, const GivenOptions& given) {
     if (o.hires && o.format != OutputFormat::Raw) return "--hires only applies to --format raw";
     if (given.scale && !pictures) return "--scale only applies to --format png, sheet or gif";
     if (given.columns && o.format != OutputFormat::Sheet) return "--columns only applies to --format sheet";
-    if (given.name && o.format != OutputFormat::Sheet && o.format != OutputFormat::Gif) {
-        return "--name only applies to --format sheet or gif";
+    if (given.name && o.format != OutputFormat::Sheet && o.format != OutputFormat::Gif &&
+        o.format != OutputFormat::Cast) {
+        return "--name only applies to --format sheet, gif or cast";
     }
     if (given.phase && o.format == OutputFormat::Raw) return "--phase does not apply to --format raw (it holds both phases)";
     if (o.format == OutputFormat::Ansi) {
@@ -127,6 +131,10 @@ std::string crossCheck(RenderOptions& o, const GivenOptions& given) {
     }
     if (o.name.empty() && o.format == OutputFormat::Gif) o.name = "flight.gif";
     if (o.name.empty() && o.format == OutputFormat::Sheet) o.name = "sheet.png";
+    if (o.name.empty() && o.format == OutputFormat::Cast) o.name = "flight.cast";
+    if (o.format == OutputFormat::Cast && o.frames.back() > kFrameLimit) {
+        return "--format cast follows the player's clock, which stops at frame " + std::to_string(kFrameLimit);
+    }
     return {};
 }
 
@@ -138,6 +146,10 @@ ParsedOptions parseRenderOptions(const std::vector<std::string>& args) {
     for (const std::string& arg : args) {
         if (arg == "--help" || arg == "-h") {
             o.help = true;
+            return parsed;
+        }
+        if (arg == "--version") {
+            o.version = true;
             return parsed;
         }
     }
@@ -183,20 +195,29 @@ no console, clock or sound. Each frame depends on its number alone.
                     sheet  one PNG contact sheet of all frames, labelled
                     gif    one animated GIF at the flight's own timing
                     ansi   frame-NNNNN.ans: half blocks with colour codes for cat
+                    cast   one asciicast v2 recording: the player's terminal
+                           output at the player's timing (asciinema play)
   --scene FILE      render this scene script instead of the embedded flight;
                     it is validated first and refused with its line number
   --phase PHASE     odd, even or blend (default; ansi: odd) - which dither
-                    phase of the presents to show; blend averages both
+                    phase of the presents to show; blend averages both, and
+                    in a cast it records every present with the dither
+                    flipping as live (odd or even: one present per frame)
   --scale N         screen pixels per frame pixel (png 8, sheet 2, gif 2)
   --columns N       pictures per row of a sheet (default 10)
-  --name FILE       file name of the sheet or GIF in DIR
-                    (default sheet.png or flight.gif)
+  --name FILE       file name of the sheet, GIF or cast in DIR
+                    (default sheet.png, flight.gif or flight.cast)
   --hires           raw only: append the 320 x 400 colour and depth buffers
   --help            show this text
+  --version         show the version
+
+Files appear whole: each is written under a temporary name and renamed.
 
 Exit status: 0 done, 1 an output file could not be written, 2 a bad command
 line or a refused scene.
 )";
 }
+
+std::string renderVersion() { return std::string("glyphmotor-render ") + kVersion + "\n"; }
 
 }  // namespace glyph::tools

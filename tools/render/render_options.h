@@ -10,7 +10,7 @@
 
 namespace glyph::tools {
 
-enum class OutputFormat { Raw, Png, Sheet, Gif, Ansi };
+enum class OutputFormat { Raw, Png, Sheet, Gif, Ansi, Cast };
 
 struct RenderOptions {
     std::vector<int32_t> frames;  // ascending, no repeats
@@ -23,6 +23,7 @@ struct RenderOptions {
     int32_t columns = 10;
     bool hires = false;
     bool help = false;
+    bool version = false;
 };
 
 struct ParsedOptions {
@@ -34,5 +35,6 @@ struct ParsedOptions {
 ParsedOptions parseRenderOptions(const std::vector<std::string>& args);
 
 std::string renderUsage();
+std::string renderVersion();
 
 }  // namespace glyph::tools

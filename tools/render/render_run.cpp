@@ -2,9 +2,7 @@
 // a run over the whole flight holds at most one frame (plus a sheet) in memory.
 #include "tools/render/render_run.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -12,9 +10,11 @@
 #include "assets/embedded_scene.h"
 #include "scene/scene_file.h"
 #include "tools/render/ansi_text.h"
+#include "tools/render/cast_recording.h"
 #include "tools/render/contact_sheet.h"
 #include "tools/render/flight_session.h"
 #include "tools/render/gif_animation.h"
+#include "tools/render/output_file.h"
 #include "tools/render/png_file.h"
 #include "tools/render/progress_line.h"
 #include "tools/render/raw_format.h"
@@ -27,16 +27,6 @@ namespace fs = std::filesystem;
 
 // GIF delays are hundredths of a second; a frame step is 40 ms.
 constexpr int32_t kCentisecondsPerFrame = 4;
-
-std::string writeBytes(const fs::path& path, const void* data, size_t size) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return path.string() + ": " + std::strerror(errno);
-    int writeErrno = std::fwrite(data, 1, size, file) == size ? 0 : errno;
-    if (std::fflush(file) != 0 && writeErrno == 0) writeErrno = errno;
-    if (std::fclose(file) != 0 && writeErrno == 0) writeErrno = errno;
-    if (writeErrno != 0) return path.string() + ": " + std::strerror(writeErrno);
-    return {};
-}
 
 std::string frameFileName(int32_t frameNumber, const char* extension) {
     char name[32];
@@ -57,7 +47,7 @@ public:
     RawSink(fs::path dir, bool hires) : dir_(std::move(dir)), hires_(hires) {}
     std::string add(const FrameCapture& capture, size_t) override {
         const std::vector<uint8_t> bytes = encodeRaw(capture, hires_);
-        return writeBytes(dir_ / frameFileName(capture.frameNumber, "raw"), bytes.data(), bytes.size());
+        return writeFileAtomically(dir_ / frameFileName(capture.frameNumber, "raw"), bytes.data(), bytes.size());
     }
 
 private:
@@ -70,7 +60,9 @@ public:
     PngSink(fs::path dir, Phase phase, int32_t scale) : dir_(std::move(dir)), phase_(phase), scale_(scale) {}
     std::string add(const FrameCapture& capture, size_t) override {
         const Image image = renderPicture(consolePicture(capture, phase_), scale_);
-        return writePng((dir_ / frameFileName(capture.frameNumber, "png")).string(), image);
+        OutputFile output(dir_ / frameFileName(capture.frameNumber, "png"));
+        if (std::string message = writePng(output.temporaryPath().string(), image); !message.empty()) return message;
+        return output.commit();
     }
 
 private:
@@ -84,7 +76,7 @@ public:
     AnsiSink(fs::path dir, Phase phase) : dir_(std::move(dir)), phase_(phase) {}
     std::string add(const FrameCapture& capture, size_t) override {
         const std::string text = encodeAnsi(phase_ == Phase::Even ? capture.evenAttributes : capture.oddAttributes);
-        return writeBytes(dir_ / frameFileName(capture.frameNumber, "ans"), text.data(), text.size());
+        return writeFileAtomically(dir_ / frameFileName(capture.frameNumber, "ans"), text.data(), text.size());
     }
 
 private:
@@ -100,7 +92,13 @@ public:
         sheet_.add(consolePicture(capture, phase_), capture.frameNumber);
         return {};
     }
-    std::string finish() override { return writePng(file_.string(), sheet_.image()); }
+    std::string finish() override {
+        OutputFile output(file_);
+        if (std::string message = writePng(output.temporaryPath().string(), sheet_.image()); !message.empty()) {
+            return message;
+        }
+        return output.commit();
+    }
 
 private:
     fs::path file_;
@@ -112,14 +110,18 @@ private:
 // list with a step of k plays at the flight's speed with k x 40 ms frames.
 class GifSink : public FrameSink {
 public:
-    GifSink(fs::path file, const RenderOptions& o) : file_(std::move(file)), phase_(o.phase), frames_(o.frames) {
-        opened_ = gif_.open(file_.string(), o.scale);
+    GifSink(fs::path file, const RenderOptions& o) : output_(std::move(file)), phase_(o.phase), frames_(o.frames) {
+        opened_ = gif_.open(output_.temporaryPath().string(), o.scale);
     }
     std::string add(const FrameCapture& capture, size_t index) override {
         if (!opened_.empty()) return opened_;
         return gif_.add(consolePicture(capture, phase_), delayOf(index));
     }
-    std::string finish() override { return opened_.empty() ? gif_.close() : opened_; }
+    std::string finish() override {
+        if (!opened_.empty()) return opened_;
+        if (std::string message = gif_.close(); !message.empty()) return message;
+        return output_.commit();
+    }
 
 private:
     int32_t delayOf(size_t index) const {
@@ -129,10 +131,30 @@ private:
         return gap * kCentisecondsPerFrame;
     }
 
-    fs::path file_;
+    OutputFile output_;
     Phase phase_;
     std::vector<int32_t> frames_;
     GifAnimation gif_;
+    std::string opened_;
+};
+
+// The player's presents of each chosen frame until the next one is due, as
+// the player's terminal receives them.
+class CastSink : public FrameSink {
+public:
+    CastSink(fs::path file, const RenderOptions& o) : recording_(file, o.phase), frames_(o.frames) {
+        opened_ = recording_.open();
+    }
+    std::string add(const FrameCapture& capture, size_t index) override {
+        if (!opened_.empty()) return opened_;
+        const int32_t next = index + 1 < frames_.size() ? frames_[index + 1] : capture.frameNumber + 1;
+        return recording_.add(capture, next);
+    }
+    std::string finish() override { return opened_.empty() ? recording_.finish() : opened_; }
+
+private:
+    CastRecording recording_;
+    std::vector<int32_t> frames_;
     std::string opened_;
 };
 
@@ -159,6 +181,7 @@ std::unique_ptr<FrameSink> makeSink(const RenderOptions& o) {
         case OutputFormat::Ansi: return std::make_unique<AnsiSink>(dir, o.phase);
         case OutputFormat::Sheet: return std::make_unique<SheetSink>(dir / o.name, o);
         case OutputFormat::Gif: return std::make_unique<GifSink>(dir / o.name, o);
+        case OutputFormat::Cast: return std::make_unique<CastSink>(dir / o.name, o);
     }
     return nullptr;
 }
