@@ -3,7 +3,8 @@
 // one to the flag byte and writes nothing else. The depth steps in 24-bit
 // fixed point, one integer addition per column; every integer operation
 // wraps as 32-bit two's complement, so out-of-range input gives defined,
-// in-bounds results. Inline so the triangle rows call it without a call.
+// in-bounds results. Inline so the triangle rows call it without a call;
+// the per-pixel walk itself is span_row.h's.
 #pragma once
 
 #include <cstddef>
@@ -12,12 +13,11 @@
 #include "math/packed_color.h"
 #include "raster/raster_target.h"
 #include "math/numeric.h"
+#include "raster/span_row.h"
 
 namespace glyph::detail {
 
-constexpr int32_t kDepthOne = 0x1000000;
 constexpr double kSpanDepthOne = 65536.0;
-constexpr uint32_t kGlowIncrement = 0x01000000u;
 
 template <bool Glow>
 inline void drawSpan(RasterTarget& r, int32_t row, int32_t x0, int32_t x1, int32_t z0, int32_t z1, PackedColor color) {
@@ -58,17 +58,7 @@ inline void drawSpan(RasterTarget& r, int32_t row, int32_t x0, int32_t x1, int32
         z = wrapAdd(z, step);
         first = 1;
     }
-    for (int32_t x = first; x < last; ++x) {
-        if (z > 0 && z < kDepthOne && static_cast<uint32_t>(z) < depths[x]) {
-            if constexpr (Glow) {
-                colors[x] += kGlowIncrement;
-            } else {
-                depths[x] = static_cast<uint32_t>(z);
-                colors[x] = color;
-            }
-        }
-        z = wrapAdd(z, step);
-    }
+    spanRow<Glow>(colors, depths, first, last, z, step, color);
 }
 
 }  // namespace glyph::detail

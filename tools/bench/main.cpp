@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "raster/span_row.h"
 #include "tools/bench/bench_report.h"
 #include "tools/bench/flight_bench.h"
 #include "tools/render/frame_list.h"
@@ -23,6 +24,8 @@ per present.
   --frames LIST     frames to render instead of 0-7200 (as glyphmotor-render)
   --scene FILE      a scene script instead of the embedded flight
   --no-stages       no stage timing: frame times without the probe's cost
+  --lanes KIND      span walk: scalar, sse2 or avx2 (default: the widest
+                    this processor runs; the pictures are the same)
   --help            show this text
 )";
 
@@ -66,6 +69,14 @@ int main(int argc, char** argv) {
                 return 2;
             }
             settings.frames = std::move(list.frames);
+        } else if (a == "--lanes") {
+            using glyph::detail::SpanLanes;
+            value(v);
+            const SpanLanes lanes = v == "scalar" ? SpanLanes::Scalar : v == "sse2" ? SpanLanes::Sse2 : SpanLanes::Avx2;
+            if ((v != "scalar" && v != "sse2" && v != "avx2") || !glyph::detail::setSpanLanes(lanes)) {
+                std::cerr << "glyphmotor-bench: --lanes needs scalar, sse2 or avx2, one this processor runs\n";
+                return 2;
+            }
         } else if (a == "--scene") {
             if (!value(settings.scenePath) || settings.scenePath.empty()) {
                 std::cerr << "glyphmotor-bench: --scene needs a file name\n";
