@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "math/numeric.h"
-#include "raster/raster_types.h"
+#include "math/packed_color.h"
 
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
 #define GLYPH_SPAN_SSE2 1
