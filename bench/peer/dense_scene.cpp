@@ -53,22 +53,19 @@ bool readRun(Reader& in, const std::string& first, int64_t count, std::vector<st
 
 void writeMesh(std::string& out, std::vector<Vertex> vertices, const std::vector<Face>& faces) {
     std::vector<Face> split;
-    const bool fits = vertices.size() + 3 * faces.size() <= kMeshLimit && 4 * faces.size() <= kMeshLimit;
+    const bool fits = vertices.size() + faces.size() <= kMeshLimit && 2 * faces.size() <= kMeshLimit;
     if (!fits) {
         split = faces;
     } else {
         for (const Face& f : faces) {
-            const int64_t base = static_cast<int64_t>(vertices.size());
-            for (int k = 0; k < 3; ++k) {
-                const Vertex& a = vertices[static_cast<size_t>(f[k])];
-                const Vertex& b = vertices[static_cast<size_t>(f[(k + 1) % 3])];
-                vertices.push_back({(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2});
-            }
-            // The corners keep their order, so each small face turns as the large one.
-            split.push_back({f[0], base, base + 2});
-            split.push_back({base, f[1], base + 1});
-            split.push_back({base + 2, base + 1, f[2]});
-            split.push_back({base, base + 1, base + 2});
+            // The first edge's midpoint splits the face in two; the corners
+            // keep their order, so both halves turn as the whole face.
+            const Vertex& a = vertices[static_cast<size_t>(f[0])];
+            const Vertex& b = vertices[static_cast<size_t>(f[1])];
+            const int64_t middle = static_cast<int64_t>(vertices.size());
+            vertices.push_back({(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2});
+            split.push_back({f[0], middle, f[2]});
+            split.push_back({middle, f[1], f[2]});
         }
     }
     put(out, "vc " + std::to_string(vertices.size()));
