@@ -8,6 +8,7 @@
 
 #include "math/matrix4.h"
 #include "raster/triangle_fill.h"
+#include "raster/triangle_tap.h"
 #include "scene/frame_view.h"
 #include "scene/mesh.h"
 
@@ -86,6 +87,7 @@ Vec3 corner(const ProjectedVertex& v) { return Vec3{v.x, v.y, v.z}; }
 }  // namespace
 
 void drawTriangles(RasterTarget& target) {
+    tapTriangles(target, false);
     const ProjectedVertex* vertices = target.vertices.get();
     for (int32_t i = 0; i < target.triangleCount; ++i) {
         const TriangleRecord& t = target.triangles[i];
@@ -95,6 +97,7 @@ void drawTriangles(RasterTarget& target) {
 }
 
 void drawGlowTriangles(RasterTarget& target) {
+    tapTriangles(target, true);
     const ProjectedVertex* vertices = target.vertices.get();
     for (int32_t i = 0; i < target.triangleCount; ++i) {
         const TriangleRecord& t = target.triangles[i];

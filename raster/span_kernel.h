@@ -3,7 +3,8 @@
 // one to the flag byte and writes nothing else. The depth steps in 24-bit
 // fixed point, one integer addition per column; every integer operation
 // wraps as 32-bit two's complement, so out-of-range input gives defined,
-// in-bounds results. Inline so the triangle rows call it without a call.
+// in-bounds results. Inline so the triangle rows call it without a call;
+// the per-pixel walk itself is span_row.h's.
 #pragma once
 
 #include <cstddef>
@@ -12,45 +13,53 @@
 #include "math/packed_color.h"
 #include "raster/raster_target.h"
 #include "math/numeric.h"
+#include "raster/span_row.h"
 
 namespace glyph::detail {
 
-constexpr int32_t kDepthOne = 0x1000000;
 constexpr double kSpanDepthOne = 65536.0;
-constexpr uint32_t kGlowIncrement = 0x01000000u;
+constexpr int32_t kSpanDepthOneInt = 65536;
 
 template <bool Glow>
 inline void drawSpan(RasterTarget& r, int32_t row, int32_t x0, int32_t x1, int32_t z0, int32_t z1, PackedColor color) {
     const int32_t width = r.width;
     if (x0 == x1 || x0 > width || x1 < 0) return;
 
-    // The slope only serves the clipping, so unclipped spans skip its division.
-    const bool clipped = x0 < 0 || x1 > width;
-    const double slope = clipped ? (static_cast<double>(z1) - z0) / (static_cast<double>(x1) - x0) : 0.0;
-
     int32_t first = x0;
-    double depth0 = z0;
-    if (x0 < 0) {
-        depth0 = z0 - x0 * slope;
-        first = 0;
-    }
     int32_t last = x1;
-    double depth1 = z1;
-    if (x1 > width) {
-        depth1 = z1 - (static_cast<double>(x1) - (width - 1)) * slope;
-        last = width - 1;
+    int32_t depthAtFirst = z0;
+    int32_t depthAtLast = z1;
+    if (x0 < 0 || x1 > width) {
+        // Clipped ends take their depth along the span's slope, in double.
+        const double slope = (static_cast<double>(z1) - z0) / (static_cast<double>(x1) - x0);
+        double depth0 = z0;
+        if (x0 < 0) {
+            depth0 = z0 - x0 * slope;
+            first = 0;
+        }
+        double depth1 = z1;
+        if (x1 > width) {
+            depth1 = z1 - (static_cast<double>(x1) - (width - 1)) * slope;
+            last = width - 1;
+        }
+        if (depth0 < 0 && depth1 < 0) return;
+        if (depth0 > kSpanDepthOne && depth1 > kSpanDepthOne) return;
+        depthAtFirst = toInt32(depth0);
+        depthAtLast = toInt32(depth1);
+    } else {
+        // Unclipped ends keep their integer depths: the same tests and the
+        // same conversions as the double path gives for them, without it.
+        if (z0 < 0 && z1 < 0) return;
+        if (z0 > kSpanDepthOneInt && z1 > kSpanDepthOneInt) return;
     }
-
-    if (depth0 < 0 && depth1 < 0) return;
-    if (depth0 > kSpanDepthOne && depth1 > kSpanDepthOne) return;
     if (first == last) return;
 
     // The step spans to the unclipped right end; only then is that end pulled in.
-    const int32_t step = wrapDiv(wrapMul(wrapSub(toInt32(depth1), toInt32(depth0)), 256), last - first);
+    const int32_t step = wrapDiv(wrapMul(wrapSub(depthAtLast, depthAtFirst), 256), last - first);
     if (last >= width) last = width - 1;
     if (first >= last) return;
 
-    int32_t z = wrapMul(toInt32(depth0), 256);
+    int32_t z = wrapMul(depthAtFirst, 256);
     PackedColor* colors = r.colorBuffer + static_cast<ptrdiff_t>(row) * width;
     uint32_t* depths = r.depthBuffer + static_cast<ptrdiff_t>(row) * width;
     // Column 0 is never drawn; its step is still taken.
@@ -58,17 +67,7 @@ inline void drawSpan(RasterTarget& r, int32_t row, int32_t x0, int32_t x1, int32
         z = wrapAdd(z, step);
         first = 1;
     }
-    for (int32_t x = first; x < last; ++x) {
-        if (z > 0 && z < kDepthOne && static_cast<uint32_t>(z) < depths[x]) {
-            if constexpr (Glow) {
-                colors[x] += kGlowIncrement;
-            } else {
-                depths[x] = static_cast<uint32_t>(z);
-                colors[x] = color;
-            }
-        }
-        z = wrapAdd(z, step);
-    }
+    spanRow<Glow>(colors, depths, first, last, z, step, color);
 }
 
 }  // namespace glyph::detail

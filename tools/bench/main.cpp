@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "glyph_version.h"
+#include "raster/span_row.h"
 #include "tools/bench/bench_report.h"
 #include "tools/bench/flight_bench.h"
 #include "tools/render/frame_list.h"
@@ -28,6 +29,8 @@ per present.
   --color MODE      16 (default), console or true, as the player's --color
   --terminal CxR    the terminal's size in cells (default 80x50)
   --no-stages       no stage timing: frame times without the probe's cost
+  --lanes KIND      span walk: scalar, sse2 or avx2 (default: the widest
+                    this processor runs; the pictures are the same)
   --help            show this text
   --version         show the version
 )";
@@ -111,6 +114,14 @@ int main(int argc, char** argv) {
         } else if (a == "--size" || a == "--color" || a == "--terminal") {
             if (!value(v) || !parseDisplayOption(a, v, settings)) {
                 std::cerr << "glyphmotor-bench: " << a << " takes " << displayOptionValues(a) << '\n';
+                return 2;
+            }
+        } else if (a == "--lanes") {
+            using glyph::detail::SpanLanes;
+            value(v);
+            const SpanLanes lanes = v == "scalar" ? SpanLanes::Scalar : v == "sse2" ? SpanLanes::Sse2 : SpanLanes::Avx2;
+            if ((v != "scalar" && v != "sse2" && v != "avx2") || !glyph::detail::setSpanLanes(lanes)) {
+                std::cerr << "glyphmotor-bench: --lanes needs scalar, sse2 or avx2, one this processor runs\n";
                 return 2;
             }
         } else if (a == "--scene") {
