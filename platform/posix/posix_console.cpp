@@ -23,7 +23,10 @@ ScreenBuffer* bufferOf(HANDLE console) { return processTerminal().findBuffer(con
 
 }  // namespace
 
+// The first console call of the player: where a console program without a
+// console would fail to start, the process ends here (requireTerminalOutput).
 HANDLE CreateConsoleScreenBuffer(DWORD, DWORD, const void*, DWORD flags, void*) {
+    glyph::term::requireTerminalOutput();
     if (flags != CONSOLE_TEXTMODE_BUFFER) return kInvalidHandle;
     ScreenBuffer* buffer = processTerminal().createBuffer();
     return buffer != nullptr ? static_cast<HANDLE>(buffer) : kInvalidHandle;

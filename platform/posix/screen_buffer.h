@@ -44,7 +44,10 @@ public:
     int columns() const { return columns_; }
     int rows() const { return rows_; }
 
-    bool cursorVisible = true;
+    // Hidden until a program asks for it: the picture gives the cursor no
+    // place of its own, so a visible one would blink wherever the last
+    // cell was drawn.
+    bool cursorVisible = false;
     DWORD cursorSize = 25;
     DWORD mode = 0;
 

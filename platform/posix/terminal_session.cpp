@@ -17,7 +17,9 @@ namespace glyph::term {
 
 namespace {
 
-constexpr std::string_view kEnterScreen = "\x1b[?1049h";
+// The cursor goes with the entry, so it never blinks over the picture
+// while the scene loads.
+constexpr std::string_view kEnterScreen = "\x1b[?1049h\x1b[?25l";
 // CAN first: a signal may have cut a frame inside an escape sequence, and
 // CAN returns the terminal's parser to its ground state.
 constexpr std::string_view kLeaveScreen = "\x18\x1b[?2026l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
@@ -66,9 +68,10 @@ bool writeAll(int fd, const char* data, size_t length, volatile sig_atomic_t* ke
     return true;
 }
 
-bool mayChangeModes(int fd) {
-    // A process in the background of its terminal would be stopped by the
-    // change; a terminal that is not our controlling one has no such rule.
+// True when the process may use the terminal: its group is the terminal's
+// foreground group, or the terminal is not the process's controlling one
+// (or no terminal), where job control has no say. Async-signal-safe.
+bool isForegroundOf(int fd) {
     const pid_t foreground = tcgetpgrp(fd);
     return foreground == -1 || foreground == getpgrp();
 }
@@ -84,17 +87,62 @@ void TerminalSession::start() {
     started_ = true;
     inputIsTerminal_ = isatty(inputFd_) == 1;
     outputIsTerminal_ = isatty(outputFd_) == 1;
-    if (!inputIsTerminal_ || !mayChangeModes(inputFd_) || tcgetattr(inputFd_, &savedModes_) != 0) return;
-    keyModes_ = savedModes_;
-    keyModes_.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
-    keyModes_.c_iflag &= ~static_cast<tcflag_t>(IXON);
-    keyModes_.c_cc[VMIN] = 1;
-    keyModes_.c_cc[VTIME] = 0;
-    // Keys typed before this point stay waiting, as they would on a console.
-    if (tcsetattr(inputFd_, TCSANOW, &keyModes_) == 0) {
-        keyModesKnown_ = true;
-        keyModeSet_ = 1;
+    followForeground();
+}
+
+void TerminalSession::followForeground() {
+    if (!isForegroundOf(inputIsTerminal_ ? inputFd_ : outputFd_)) {
+        // What is on the terminal now is another job's business: no byte
+        // and no mode change until the terminal comes back.
+        foreground_ = false;
+        return;
     }
+    if (foreground_ && !retake_) return;
+    foreground_ = true;
+    retake_ = false;
+    takeTerminal();
+}
+
+void TerminalSession::takeTerminal() {
+    if (inputIsTerminal_) {
+        // The modes found when the terminal is taken are the ones given
+        // back. While ours may still be on it (stopped by SIGSTOP, which
+        // gave no chance to restore), the modes saved before stay.
+        if (keyModeSet_ == 0 && tcgetattr(inputFd_, &savedModes_) == 0) {
+            keyModes_ = savedModes_;
+            keyModes_.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+            keyModes_.c_iflag &= ~static_cast<tcflag_t>(IXON);
+            keyModes_.c_cc[VMIN] = 1;
+            keyModes_.c_cc[VTIME] = 0;
+            keyModesKnown_ = true;
+        }
+        // Marked before the change, so a signal arriving in between still
+        // puts the saved modes back. Keys typed before this point stay
+        // waiting, as they would on a console: one typed right after `fg`
+        // ends the flight.
+        if (keyModesKnown_) {
+            keyModeSet_ = 1;
+            if (tcsetattr(inputFd_, TCSANOW, &keyModes_) != 0) keyModeSet_ = 0;
+        }
+    }
+    if (!outputIsTerminal_) return;
+    if (hasTitle_) {
+        if (!titlePushed_) {
+            titlePushed_ = 1;
+            send(kPushTitle);
+        }
+        send(titleBytes_);
+    }
+    if (maximiseWanted_) {
+        maximised_ = 1;
+        send(kMaximise);
+    }
+    if (active_ == nullptr) return;
+    enterScreen(true);
+    encoder_.setBufferSize(active_->columns(), active_->rows());
+    readTerminalSize();
+    refresh();
+    applyCursor();
 }
 
 ScreenBuffer* TerminalSession::createBuffer() {
@@ -128,19 +176,21 @@ void TerminalSession::readTerminalSize() {
 }
 
 void TerminalSession::send(std::string_view bytes) {
-    if (!outputIsTerminal_ || bytes.empty()) return;
+    if (!canDraw() || bytes.empty()) return;
     if (!writeAll(outputFd_, bytes.data(), bytes.size())) encoder_.invalidate();
 }
 
-void TerminalSession::enterScreen() {
-    if (screenEntered_ || !outputIsTerminal_) return;
+// again: entered even where the session believes it still is, since the
+// screen may have been left behind its back.
+void TerminalSession::enterScreen(bool again) {
+    if (!canDraw() || (screenEntered_ && !again)) return;
     screenEntered_ = 1;
     if (!writeAll(outputFd_, kEnterScreen.data(), kEnterScreen.size())) encoder_.invalidate();
-    cursorShown_ = -1;
+    cursorShown_ = 0;
 }
 
 void TerminalSession::activate(ScreenBuffer& buffer) {
-    enterScreen();
+    enterScreen(false);
     active_ = &buffer;
     encoder_.setBufferSize(buffer.columns(), buffer.rows());
     readTerminalSize();
@@ -165,7 +215,7 @@ bool TerminalSession::writeCells(ScreenBuffer& buffer, const CHAR_INFO* source, 
 }
 
 void TerminalSession::refresh() {
-    if (active_ == nullptr || !outputIsTerminal_ || !screenEntered_) return;
+    if (active_ == nullptr || !canDraw() || !screenEntered_) return;
     const std::string_view frame =
         encoder_.encode(active_->cells(), active_->trueColorCells(), active_->trueColorMarks());
     // Stops early when a stop signal restored the terminal mid-frame.
@@ -209,7 +259,7 @@ void TerminalSession::setCursor(ScreenBuffer& buffer, bool visible, DWORD size) 
 }
 
 void TerminalSession::applyCursor() {
-    if (active_ == nullptr || !screenEntered_) return;
+    if (active_ == nullptr || !screenEntered_ || !canDraw()) return;
     const int wanted = active_->cursorVisible ? 1 : 0;
     if (wanted == cursorShown_) return;
     cursorShown_ = wanted;
@@ -228,7 +278,7 @@ void TerminalSession::setTitle(const char* title) {
         titleBytes_.append(glyph.bytes, glyph.length);
     }
     titleBytes_.push_back('\a');
-    if (!outputIsTerminal_) return;
+    if (!canDraw()) return;
     if (!titlePushed_) {
         titlePushed_ = 1;
         send(kPushTitle);
@@ -239,11 +289,17 @@ void TerminalSession::setTitle(const char* title) {
 void TerminalSession::sendWindowCommand(int command) {
     switch (command) {
         case kShowMaximized:
+            maximiseWanted_ = true;
+            if (!canDraw()) break;
+            maximised_ = 1;
             send(kMaximise);
             break;
         case kShowNormal:
         case kRestore:
+            maximiseWanted_ = false;
+            if (!canDraw()) break;
             send(kUnmaximise);
+            maximised_ = 0;
             break;
         case kShowMinimized:
         case kMinimize:
@@ -256,7 +312,7 @@ void TerminalSession::sendWindowCommand(int command) {
 }
 
 bool TerminalSession::isKeyWaiting() const {
-    if (!inputIsTerminal_) return false;
+    if (!inputIsTerminal_ || !foreground_) return false;
     pollfd input{inputFd_, POLLIN, 0};
     if (poll(&input, 1, 0) <= 0) return false;
     return (input.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
@@ -267,28 +323,24 @@ void TerminalSession::terminalResized() {
     readTerminalSize();
 }
 
-void TerminalSession::resumed() {
-    if (keyModesKnown_ && keyModeSet_ == 0 && mayChangeModes(inputFd_) &&
-        tcsetattr(inputFd_, TCSANOW, &keyModes_) == 0) {
-        keyModeSet_ = 1;
-    }
-    if (active_ == nullptr) return;
-    if (hasTitle_ && outputIsTerminal_ && !titlePushed_) {
-        titlePushed_ = 1;
-        send(kPushTitle);
-        send(titleBytes_);
-    }
-    enterScreen();
-    encoder_.setBufferSize(active_->columns(), active_->rows());
-    readTerminalSize();
-    refresh();
-    applyCursor();
-}
+void TerminalSession::resumed() { retake_ = true; }
 
 void TerminalSession::restore(bool discardInput) {
+    // A job that has lost the foreground may still write (the screen it
+    // entered must be left), but with TOSTOP set the write would stop it:
+    // blocked, SIGTTOU lets the write through instead.
+    sigset_t stopOnWrite;
+    sigset_t previousMask;
+    sigemptyset(&stopOnWrite);
+    sigaddset(&stopOnWrite, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &stopOnWrite, &previousMask);
     if (screenEntered_) {
         screenEntered_ = 0;
         writeAll(outputFd_, kLeaveScreen.data(), kLeaveScreen.size());
+    }
+    if (maximised_) {
+        maximised_ = 0;
+        writeAll(outputFd_, kUnmaximise.data(), kUnmaximise.size());
     }
     if (titlePushed_) {
         titlePushed_ = 0;
@@ -296,8 +348,16 @@ void TerminalSession::restore(bool discardInput) {
     }
     if (keyModeSet_) {
         keyModeSet_ = 0;
-        tcsetattr(inputFd_, discardInput ? TCSAFLUSH : TCSANOW, &savedModes_);
+        // The modes and the waiting keys belong to the foreground job: one
+        // that took the terminal from us has set its own modes already.
+        // TCSANOW and a separate flush, because TCSAFLUSH waits for the
+        // output to drain, which a stalled terminal may never do.
+        if (isForegroundOf(inputFd_)) {
+            tcsetattr(inputFd_, TCSANOW, &savedModes_);
+            if (discardInput) tcflush(inputFd_, TCIFLUSH);
+        }
     }
+    sigprocmask(SIG_SETMASK, &previousMask, nullptr);
 }
 
 }  // namespace glyph::term

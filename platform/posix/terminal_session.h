@@ -1,7 +1,8 @@
 // The terminal behind the console calls: the input's key-at-a-time mode,
 // the alternate screen that shows the active screen buffer, the title, the
 // cursor and window requests, and the restore that puts the terminal back.
-// Works on any pair of descriptors, so it can be run over a pseudo-terminal.
+// All of it only while the process is the terminal's foreground job. Works
+// on any pair of descriptors, so it can be run over a pseudo-terminal.
 #pragma once
 
 #include <termios.h>
@@ -26,9 +27,8 @@ public:
     TerminalSession(const TerminalSession&) = delete;
     TerminalSession& operator=(const TerminalSession&) = delete;
 
-    // Looks at both descriptors and, when the input is a terminal this
-    // process may change, switches it to unbuffered keys without echo and
-    // without signal keys (Ctrl-C arrives as a key). Runs once.
+    // Looks at both descriptors and takes the terminal if this process is
+    // its foreground job (followForeground). Runs once.
     void start();
     bool isStarted() const { return started_; }
     bool isOutputTerminal() const { return outputIsTerminal_; }
@@ -60,25 +60,44 @@ public:
     void sendWindowCommand(int command);
 
     // True when a byte (or a hang-up) waits on the input terminal; the
-    // byte is left where it is. Never true when the input is no terminal.
+    // byte is left where it is. Never true when the input is no terminal,
+    // nor while the process is not the foreground job (the keys waiting
+    // then are the shell's).
     bool isKeyWaiting() const;
+
+    // Asks the terminal which process group is in the foreground. When it
+    // is this process's (again), the key mode (unbuffered keys without
+    // echo and without signal keys: Ctrl-C arrives as a key), the title,
+    // the window request, the alternate screen and the whole picture are
+    // put on the terminal; a job brought back with `fg` may get no
+    // SIGCONT, so this check is the only sign of it. While another group
+    // is in the foreground nothing is drawn and no key is read. A terminal
+    // that is not the process's controlling one counts as foreground.
+    void followForeground();
+    bool isForeground() const { return foreground_; }
 
     // The terminal changed size: the next frame repaints all of it.
     void terminalResized();
-    // The process was stopped and continued: modes, screen and picture
-    // are set up again.
+    // The process was stopped and continued: the next followForeground
+    // sets modes, screen and picture up again, even where the session
+    // believes they are still in place (a SIGSTOP gives no chance to put
+    // them back, and the shell may have changed them meanwhile).
     void resumed();
 
-    // Main screen, visible cursor, default colours, auto-wrap, the title
-    // and input modes as they were. Async-signal-safe and idempotent;
-    // discardInput also drops unread keys (so the key that ended the
-    // flight does not land in the shell) and may wait for output to drain.
+    // Main screen, visible cursor, default colours, auto-wrap, the window
+    // as it was before a maximise request, the title and input modes as
+    // they were. Async-signal-safe, idempotent and never waits; with
+    // discardInput the unread keys are dropped too, so keys meant for the
+    // flight (the one that ended it, or those typed before a signal ended
+    // or stopped it) do not land in the shell.
     void restore(bool discardInput);
 
 private:
+    bool canDraw() const { return outputIsTerminal_ && foreground_; }
+    void takeTerminal();
     void refresh();
     void send(std::string_view bytes);
-    void enterScreen();
+    void enterScreen(bool again);
     void applyCursor();
     void readTerminalSize();
 
@@ -87,14 +106,18 @@ private:
     bool started_ = false;
     bool inputIsTerminal_ = false;
     bool outputIsTerminal_ = false;
+    bool foreground_ = false;  // as last asked; decides what may touch the terminal
+    bool retake_ = false;      // set everything up again at the next foreground check
 
     // Read by the signal handlers' restore; set only on the main thread.
     volatile sig_atomic_t keyModeSet_ = 0;
     volatile sig_atomic_t screenEntered_ = 0;
     volatile sig_atomic_t titlePushed_ = 0;
+    volatile sig_atomic_t maximised_ = 0;
     termios savedModes_{};
     termios keyModes_{};
     bool keyModesKnown_ = false;
+    bool maximiseWanted_ = false;
 
     std::vector<std::unique_ptr<ScreenBuffer>> buffers_;
     ScreenBuffer* active_ = nullptr;

@@ -1,5 +1,6 @@
 // Signal handlers. Only async-signal-safe calls run inside them: the
-// session's restore (write and tcsetattr), sigaction, sigprocmask and raise.
+// session's restore (write, tcgetpgrp, tcsetattr, tcflush), sigaction,
+// sigprocmask and raise.
 // Each handler that ends the process first restores the terminal and then
 // hands the signal to the action that was in place before, so the exit
 // status is the conventional one for the signal and a sanitizer's or a
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <initializer_list>
 
 // Sanitizer builds end the process on a finding without any signal; their
 // runtime offers a last call before it does.
@@ -34,6 +36,9 @@ volatile sig_atomic_t resumeNotice = 0;
 volatile sig_atomic_t interruptRequested = 0;
 
 constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT};
+// The keyboard's stop, and the kernel's stop of a job that used its
+// terminal from the background.
+constexpr int kStopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr int kHighestSignal = 64;
 struct sigaction previousActions[kHighestSignal + 1];
@@ -41,9 +46,11 @@ struct sigaction previousActions[kHighestSignal + 1];
 // Room for the fault handler when the fault is a stack overflow.
 alignas(16) char faultStack[64 * 1024];
 
+// Keys typed before the signal were meant for the flight, not for the
+// shell that gets the terminal next: they are dropped.
 void restoreTerminal() {
     TerminalSession* session = activeSession;
-    if (session != nullptr) session->restore(false);
+    if (session != nullptr) session->restore(true);
 }
 
 void handOnToPrevious(int signal) { sigaction(signal, &previousActions[signal], nullptr); }
@@ -104,11 +111,13 @@ void onStop(int signal) {
 }
 
 // Installs a handler unless the signal is ignored; keeps the previous action.
-void install(int signal, void (*handler)(int), int flags) {
+// The signals in blocked wait while the handler runs.
+void install(int signal, void (*handler)(int), int flags, std::initializer_list<int> blocked = {}) {
     struct sigaction action{};
     action.sa_handler = handler;
     action.sa_flags = flags;
     sigemptyset(&action.sa_mask);
+    for (int other : blocked) sigaddset(&action.sa_mask, other);
     struct sigaction previous{};
     if (sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) return;
     previousActions[signal] = previous;
@@ -157,7 +166,9 @@ void installTerminalSignalHandlers(TerminalSession& session) {
     install(SIGINT, onInterrupt, SA_RESTART);
     install(SIGWINCH, onResize, SA_RESTART);
     install(SIGCONT, onContinue, SA_RESTART);
-    install(SIGTSTP, onStop, SA_RESTART);
+    // One stop at a time: a second stop signal arriving while the first
+    // restores waits until the process has been continued.
+    for (int signal : kStopSignals) install(signal, onStop, SA_RESTART, {SIGTSTP, SIGTTIN, SIGTTOU});
     std::atexit(restoreAtExit);
 #ifdef GLYPH_HAS_SANITIZER_RUNTIME
     __sanitizer_set_death_callback(restoreOnSanitizerDeath);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/audio_api.h"
+#include "platform/sdl/music_file.h"
 #include "platform/sdl/output_device.h"
 
 namespace {
@@ -93,7 +94,7 @@ HSTREAM BASS_StreamCreateFile(BOOL fromMemory, const void* file, DWORD offset, D
     if (fromMemory || file == nullptr || offset != 0 || length != 0) return 0;
     if (!glyph::audio::isOutputDeviceOpen()) return 0;
     const char* path = static_cast<const char*>(file);
-    Mix_Music* music = Mix_LoadMUS(path);
+    Mix_Music* music = glyph::audio::loadMusicFile(path);
     if (music == nullptr) return 0;
     // A file cut short after its headers loads, but its end cannot be
     // found and the mixer refuses to play it: no stream, as for any file
@@ -111,7 +112,7 @@ HSTREAM BASS_StreamCreateFile(BOOL fromMemory, const void* file, DWORD offset, D
 BOOL BASS_StreamPlay(HSTREAM stream, BOOL, DWORD) {
     Stream* s = findStream(stream);
     if (s == nullptr || !glyph::audio::isOutputDeviceOpen()) return FALSE;
-    if (s->music == nullptr) s->music = Mix_LoadMUS(s->path.c_str());
+    if (s->music == nullptr) s->music = glyph::audio::loadMusicFile(s->path.c_str());
     if (s->music == nullptr) return FALSE;
     // Whatever Mix_PlayMusic does to the previous piece (its end, its
     // finished hook) happens before it returns, so after the store below

@@ -1,6 +1,10 @@
-// Files that are not a playable Ogg: no stream, no crash. Where the decoder
-// accepts the data (the tail cut off, another format), the handle must be
-// one that plays what there is and ends.
+// Files that are not a playable Ogg: no stream, no crash, no wait. Where the
+// decoder accepts the data (the tail cut off, another format), the handle
+// must be one that plays what there is and ends. Only regular files are
+// music: a FIFO or a device is refused without being read.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <random>
@@ -51,12 +55,20 @@ const BadFile kBadFiles[] = {
      }},
     {"a directory", Outcome::NoStream,
      [](const std::string& p, const std::vector<unsigned char>&) { std::filesystem::create_directory(p); }},
+    // Nobody ever writes to it: an open that waits for a writer never returns.
+    {"a FIFO", Outcome::NoStream,
+     [](const std::string& p, const std::vector<unsigned char>&) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+    // Endless bytes: a decoder that kept looking for a page would never stop.
+    {"a link to /dev/zero", Outcome::NoStream,
+     [](const std::string& p, const std::vector<unsigned char>&) { std::filesystem::create_symlink("/dev/zero", p); }},
 };
 
 TEST_F(AudioDeviceTest, UnplayableFilesGiveNoStreamOrPlayWhatTheyHold) {
     const std::vector<unsigned char> piece = readBytes(makePiece("good.ogg", 0.2, 2.0));
     ASSERT_GT(piece.size(), 1000u);
     ASSERT_TRUE(BASS_Init(1, 44100, 0, nullptr, nullptr));
+    // A call that blocks fails the run (SIGALRM) instead of hanging it.
+    alarm(60);
     int index = 0;
     for (const BadFile& bad : kBadFiles) {
         SCOPED_TRACE(bad.name);
@@ -74,6 +86,7 @@ TEST_F(AudioDeviceTest, UnplayableFilesGiveNoStreamOrPlayWhatTheyHold) {
         EXPECT_TRUE(BASS_StreamPlay(stream, FALSE, 0)) << "a stream that does not play";
         EXPECT_GE(secondsUntilInactive(stream, 10s), 0.0) << "the stream never ended";
     }
+    alarm(0);
     // A good file still plays after all of them.
     const HSTREAM good = BASS_StreamCreateFile(FALSE, dir.file("good.ogg").c_str(), 0, 0, 0);
     ASSERT_NE(good, 0u);

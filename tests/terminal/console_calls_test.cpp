@@ -2,8 +2,7 @@
 // did not come from CreateConsoleScreenBuffer, missing or malformed
 // arguments, and the window found only by the console's class or its title. The calls start the
 // process's terminal session, so they run in a child process whose standard
-// input and output are not the test's.
-#include <fcntl.h>
+// input and output are a pseudo-terminal of its own.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +11,7 @@
 
 #include "platform/console_api.h"
 #include "platform/terminal_colors.h"
+#include "pseudo_terminal.h"
 
 namespace {
 
@@ -79,24 +79,27 @@ std::string runChecks() {
     note("window by other class", FindWindowA("Notepad", "Title") != nullptr);
     note("maximise", ShowWindow(window, SW_SHOWMAXIMIZED) != FALSE);
     note("show no window", ShowWindow(nullptr, SW_SHOWMAXIMIZED) != FALSE);
-    note("no key without a terminal", _kbhit() == 0);
+    note("no key before one is typed", _kbhit() == 0);
     return out;
 }
 
 TEST(ConsoleCalls, EdgesGiveTheConsoleOutcomes) {
+    glyph::term::testing::PseudoTerminal pty(80, 50, false);
     int results[2];
     ASSERT_EQ(pipe(results), 0);
     fflush(stdout);
     fflush(stderr);
     const pid_t child = fork();
     if (child == 0) {
-        const int nothing = open("/dev/null", O_RDWR);
-        dup2(nothing, STDIN_FILENO);
-        dup2(nothing, STDOUT_FILENO);
+        pty.closeControllerInChild();
+        dup2(pty.terminalFd(), STDIN_FILENO);
+        dup2(pty.terminalFd(), STDOUT_FILENO);
         const std::string out = runChecks();
         const bool sent = write(results[1], out.data(), out.size()) == static_cast<ssize_t>(out.size());
         _exit(sent ? 0 : 1);
     }
+    pty.closeTerminalSide();
+    pty.startReading();
     close(results[1]);
     std::string got;
     char chunk[512];
@@ -140,7 +143,7 @@ TEST(ConsoleCalls, EdgesGiveTheConsoleOutcomes) {
               "window by other class: no\n"
               "maximise: yes\n"
               "show no window: no\n"
-              "no key without a terminal: yes\n");
+              "no key before one is typed: yes\n");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -49,8 +50,9 @@ void presentFrame(HANDLE console, WORD attributes) {
     SetConsoleCursorInfo(console, &hidden);
 }
 
-// The child: the player's console set-up, then frames until a key.
-[[noreturn]] void runChild(int terminalFd, int readyFd, Ending ending) {
+// The child: the player's console set-up, then frames until a key (or, when
+// it does not read keys, until a signal ends it).
+[[noreturn]] void runChild(int terminalFd, int readyFd, Ending ending, bool readsKeys) {
     // A group of its own whose parent (the test) shares its session is never
     // orphaned, so a stop signal really stops it, however the test was started
     // (a test runner that is a session leader would have its group orphaned,
@@ -72,7 +74,7 @@ void presentFrame(HANDLE console, WORD attributes) {
         *reinterpret_cast<volatile int*>(nowhere) = 1;
     }
     WORD attributes = 0x99;
-    while (!_kbhit()) {
+    while (!readsKeys || !_kbhit()) {
         attributes ^= 0x22;
         presentFrame(console, attributes);
         Sleep(10);
@@ -96,7 +98,9 @@ struct Child {
 };
 
 // Forks the child on the pseudo-terminal and waits until its first frame.
-Child startChild(PseudoTerminal& pty, Ending ending) {
+// The test keeps its own copy of the terminal side when it wants to look at
+// the terminal's input queue after the child is gone.
+Child startChild(PseudoTerminal& pty, Ending ending, bool readsKeys = true, bool keepTerminalSide = false) {
     int ready[2];
     EXPECT_EQ(pipe(ready), 0);
     fflush(stdout);
@@ -106,10 +110,10 @@ Child startChild(PseudoTerminal& pty, Ending ending) {
     if (child.pid == 0) {
         close(ready[0]);
         pty.closeControllerInChild();
-        runChild(pty.terminalFd(), ready[1], ending);
+        runChild(pty.terminalFd(), ready[1], ending, readsKeys);
     }
     close(ready[1]);
-    pty.closeTerminalSide();
+    if (!keepTerminalSide) pty.closeTerminalSide();
     pty.startReading();
     pollfd readyPoll{ready[0], POLLIN, 0};
     EXPECT_EQ(poll(&readyPoll, 1, 5000), 1) << "the child never drew its first frame";
@@ -188,54 +192,91 @@ TEST(PlayerExit, TerminalIsRestoredOnEveryWayOut) {
     }
 }
 
-// Stopped from outside, the player hands the terminal back; continued, it
-// takes it again and redraws.
-TEST(PlayerExit, StopHandsTheTerminalBackAndContinueTakesItAgain) {
-    PseudoTerminal pty(80, 50, false);
-    const termios before = pty.modes();
-    Child child = startChild(pty, Ending::Key);
-
-    kill(child.pid, SIGTSTP);
-    bool stopped = false;
-    for (int waited = 0; waited < 5000 && !stopped; waited += 5) {
-        stopped = waitpid(child.pid, &child.status, WUNTRACED | WNOHANG) == child.pid && WIFSTOPPED(child.status);
-        if (!stopped) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (!stopped) {
-        kill(child.pid, SIGKILL);
-        waitpid(child.pid, &child.status, 0);
-        FAIL() << "the child did not stop";
-    }
-    pty.waitForQuiet();
-    {
-        EmulatedTerminal screen(80, 50);
-        screen.feed(pty.output());
-        EXPECT_FALSE(screen.isAlternateScreen());
-        EXPECT_TRUE(screen.isCursorVisible());
-        EXPECT_EQ(pty.modes().c_lflag, before.c_lflag);
-    }
-
-    kill(child.pid, SIGCONT);
-    // Back on the alternate screen, then the end of one whole frame after it.
-    ASSERT_TRUE(pty.waitForText("\x1b[?1049h", 2));
-    const size_t reentered = pty.output().rfind("\x1b[?1049h");
-    for (int waited = 0; waited < 2000 && pty.output().find("\x1b[?2026l", reentered) == std::string::npos; waited += 5) {
+bool waitForStop(Child& child) {
+    for (int waited = 0; waited < 5000; waited += 5) {
+        if (waitpid(child.pid, &child.status, WUNTRACED | WNOHANG) == child.pid && WIFSTOPPED(child.status)) {
+            return true;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    {
-        EmulatedTerminal screen(80, 50);
-        screen.feed(pty.output());
-        EXPECT_TRUE(screen.isAlternateScreen());
-        EXPECT_FALSE(screen.isCursorVisible());
-        EXPECT_EQ(uint32_t(screen.cell(40, 25).glyph), 0x2584u);
-        EXPECT_FALSE(pty.modes().c_lflag & ICANON);
-    }
+    return false;
+}
 
-    pty.type("q");
-    ASSERT_TRUE(child.waitForExit(5000));
-    ASSERT_TRUE(WIFEXITED(child.status));
-    EXPECT_EQ(WEXITSTATUS(child.status), 0);
-    expectTerminalRestored(pty, before);
+// Stopped from outside (the keyboard's stop, or the kernel's stop of a job
+// that used its terminal from the background), the player hands the
+// terminal back; continued, it takes it again and redraws.
+TEST(PlayerExit, StopHandsTheTerminalBackAndContinueTakesItAgain) {
+    for (int stopSignal : {SIGTSTP, SIGTTOU, SIGTTIN}) {
+        SCOPED_TRACE(strsignal(stopSignal));
+        PseudoTerminal pty(80, 50, false);
+        const termios before = pty.modes();
+        Child child = startChild(pty, Ending::Key);
+
+        kill(child.pid, stopSignal);
+        if (!waitForStop(child)) {
+            kill(child.pid, SIGKILL);
+            waitpid(child.pid, &child.status, 0);
+            ADD_FAILURE() << "the child did not stop";
+            continue;
+        }
+        // The restore is written before the stop, but may still be on its
+        // way through the terminal when the stop is seen.
+        EXPECT_TRUE(pty.waitForText("\x1b[?1049l", 1));
+        {
+            EmulatedTerminal screen(80, 50);
+            screen.feed(pty.output());
+            EXPECT_FALSE(screen.isAlternateScreen());
+            EXPECT_TRUE(screen.isCursorVisible());
+            EXPECT_EQ(pty.modes().c_lflag, before.c_lflag);
+        }
+
+        kill(child.pid, SIGCONT);
+        // Back on the alternate screen, then the end of one whole frame after it.
+        ASSERT_TRUE(pty.waitForText("\x1b[?1049h", 2));
+        const size_t reentered = pty.output().rfind("\x1b[?1049h");
+        for (int waited = 0; waited < 2000 && pty.output().find("\x1b[?2026l", reentered) == std::string::npos;
+             waited += 5) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        {
+            EmulatedTerminal screen(80, 50);
+            screen.feed(pty.output());
+            EXPECT_TRUE(screen.isAlternateScreen());
+            EXPECT_FALSE(screen.isCursorVisible());
+            EXPECT_EQ(uint32_t(screen.cell(40, 25).glyph), 0x2584u);
+            EXPECT_FALSE(pty.modes().c_lflag & ICANON);
+        }
+
+        pty.type("q");
+        ASSERT_TRUE(child.waitForExit(5000));
+        ASSERT_TRUE(WIFEXITED(child.status));
+        EXPECT_EQ(WEXITSTATUS(child.status), 0);
+        expectTerminalRestored(pty, before);
+    }
+}
+
+// Keys typed while the flight runs were meant for it: when a signal ends or
+// stops the player before it has read them, they are dropped with the
+// restore instead of landing in the shell that gets the terminal next.
+TEST(PlayerExit, KeysTypedBeforeASignalDoNotReachTheShell) {
+    for (int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGTSTP}) {
+        SCOPED_TRACE(strsignal(signal));
+        PseudoTerminal pty(80, 50, false);
+        Child child = startChild(pty, Ending::Key, false, true);
+        pty.type("ls\r");
+        // The keys are in the terminal's queue, unread.
+        pollfd typed{pty.terminalFd(), POLLIN, 0};
+        ASSERT_EQ(poll(&typed, 1, 2000), 1);
+        kill(child.pid, signal);
+        if (signal == SIGTSTP) {
+            EXPECT_TRUE(waitForStop(child)) << "the child did not stop";
+            kill(child.pid, SIGKILL);
+        }
+        child.waitForExit(5000);
+        EXPECT_TRUE(pty.modes().c_lflag & ICANON) << "the modes were not put back";
+        pollfd left{pty.terminalFd(), POLLIN, 0};
+        EXPECT_EQ(poll(&left, 1, 20), 0) << "typed keys were left for the shell";
+    }
 }
 
 }  // namespace

@@ -142,6 +142,38 @@ TEST(TerminalSession, ScreenFromFirstFrameToRestore) {
     EXPECT_EQ(pty.takeNewOutput(), "");
 }
 
+// From the moment the picture's screen is entered, before any frame, the
+// cursor is hidden; the maximise request is taken back with the restore.
+TEST(TerminalSession, CursorHiddenAtOnceAndMaximiseUndone) {
+    PseudoTerminal pty(80, 50);
+    EmulatedTerminal screen(80, 50);
+    TerminalSession session(pty.terminalFd(), pty.terminalFd());
+    session.start();
+    ScreenBuffer* buffer = session.createBuffer();
+    ASSERT_NE(buffer, nullptr);
+    session.activate(*buffer);
+    pty.waitForQuiet();
+    screen.feed(pty.takeNewOutput());
+    EXPECT_TRUE(screen.isAlternateScreen());
+    EXPECT_FALSE(screen.isCursorVisible());
+
+    session.sendWindowCommand(3);
+    pty.waitForQuiet();
+    EXPECT_EQ(pty.takeNewOutput(), "\x1b[9;1t");
+
+    session.restore(true);
+    pty.waitForQuiet();
+    const std::string restored = pty.takeNewOutput();
+    EXPECT_NE(restored.find("\x1b[9;0t"), std::string::npos) << "the window stays maximised";
+    screen.feed(restored);
+    EXPECT_FALSE(screen.isAlternateScreen());
+    EXPECT_TRUE(screen.isCursorVisible());
+
+    session.restore(true);
+    pty.waitForQuiet();
+    EXPECT_EQ(pty.takeNewOutput(), "") << "a second restore repeats itself";
+}
+
 // Cells written to a buffer that is not shown reach the terminal only when
 // that buffer is made active, and then all of them.
 TEST(TerminalSession, InactiveBufferShowsWhenActivated) {
