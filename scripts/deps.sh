@@ -9,7 +9,7 @@ set -euo pipefail
 play_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-mixer-dev)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libpng-dev libgif-dev
                clang libclang-rt-14-dev tmux sox vorbis-tools time
-               g++-mingw-w64-x86-64 mingw-w64 wine wine64 dpkg-dev)
+               g++-mingw-w64-x86-64 mingw-w64 wine wine64 dpkg-dev libstb-dev libassimp-dev)
 # Node.js and npm come with the machine (npm is not taken from Debian: its
 # package would replace the machine's Node.js).
 web_packages=(cmake ninja-build g++ emscripten chromium nodejs)
