@@ -151,6 +151,18 @@ TEST_F(ImportTest, ObjWithoutCameraOrbitsWithItsMtlColours) {
     EXPECT_GT(start.green, start.red);
 }
 
+TEST_F(ImportTest, TextureIsAveragedIntoTheBaseColour) {
+    // A 2 x 2 texture of red, red, blue and black under a white Kd: the mean
+    // is (128, 0, 64).
+    std::ofstream(dir_ / "tex.ppm", std::ios::binary) << "P6 2 2 255\n"
+                                                      << std::string("\xff\x00\x00\xff\x00\x00\x00\x00\xff\x00\x00\x00", 12);
+    std::ofstream(dir_ / "box.mtl") << "newmtl Painted\nKd 1 1 1\nmap_Kd tex.ppm\n";
+    std::ofstream(dir_ / "box.obj") << "mtllib box.mtl\nusemtl Painted\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+    ASSERT_EQ(import(dir_ / "box.obj", dir_ / "box.txt"), 0) << text("stderr");
+    EXPECT_NE(text("box.txt").find("d " + std::to_string(128 << 16 | 64) + "\r\n"), std::string::npos);
+    EXPECT_NE(text("stdout").find("texture averaged to one colour: Painted"), std::string::npos) << text("stdout");
+}
+
 TEST_F(ImportTest, BadInputsExitTwoWithOneLineAndLeaveNoScript) {
     writeCubesGlb(dir_ / "whole.glb");
     std::string glb;

@@ -136,6 +136,71 @@ void writeCubesGlb(const std::filesystem::path& path) {
                                                 static_cast<std::streamsize>(bytes.size()));
 }
 
+void writeLandscapeGltf(const std::filesystem::path& path) {
+    constexpr int kSide = 318;  // 317 x 317 quads: 200,978 triangles
+    constexpr int kKeys = 61;   // one a second
+    std::vector<uint8_t> bytes;
+    for (int z = 0; z < kSide; ++z)
+        for (int x = 0; x < kSide; ++x) {
+            append(bytes, static_cast<float>(x - kSide / 2));
+            append(bytes, static_cast<float>(3.0 * std::sin(x * 0.1) * std::cos(z * 0.13)));
+            append(bytes, static_cast<float>(z - kSide / 2));
+        }
+    const size_t indexOffset = bytes.size();
+    for (int z = 0; z + 1 < kSide; ++z)
+        for (int x = 0; x + 1 < kSide; ++x) {
+            const uint32_t a = static_cast<uint32_t>(z * kSide + x), b = a + 1, c = a + kSide, d = c + 1;
+            for (uint32_t i : {a, c, b, b, c, d}) append(bytes, i);
+        }
+    const size_t timeOffset = bytes.size();
+    for (int k = 0; k < kKeys; ++k) append(bytes, static_cast<float>(k));
+    const size_t moveOffset = bytes.size();
+    for (int k = 0; k < kKeys; ++k) {
+        const double angle = 2.0 * M_PI * k / (kKeys - 1);
+        append(bytes, static_cast<float>(100.0 * std::sin(angle)));
+        append(bytes, 25.0f);
+        append(bytes, static_cast<float>(100.0 * std::cos(angle)));
+    }
+    const size_t turnOffset = bytes.size();
+    for (int k = 0; k < kKeys; ++k) {
+        // Looking along the circle's tangent, a little down.
+        const double yaw = 2.0 * M_PI * k / (kKeys - 1) + M_PI / 2.0 + M_PI;
+        const double pitch = -0.3;
+        const double cy = std::cos(yaw / 2), sy = std::sin(yaw / 2), cp = std::cos(pitch / 2), sp = std::sin(pitch / 2);
+        append(bytes, static_cast<float>(cy * sp));
+        append(bytes, static_cast<float>(sy * cp));
+        append(bytes, static_cast<float>(-sy * sp));
+        append(bytes, static_cast<float>(cy * cp));
+    }
+    const size_t vertexCount = static_cast<size_t>(kSide) * kSide;
+    const size_t indexCount = static_cast<size_t>(kSide - 1) * (kSide - 1) * 6;
+    std::ostringstream json;
+    json << R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0,1]}],)"
+         << R"("nodes":[{"name":"Land","mesh":0},{"name":"Drone","camera":0}],)"
+         << R"("cameras":[{"name":"Drone","type":"perspective","perspective":{"yfov":0.9,"aspectRatio":1.0,"znear":0.5,"zfar":1000}}],)"
+         << R"("meshes":[{"name":"Land","primitives":[{"attributes":{"POSITION":0},"indices":1,"material":0}]}],)"
+         << R"("materials":[{"name":"Grass","pbrMetallicRoughness":{"baseColorFactor":[0.2,0.7,0.1,1]}}],)"
+         << R"("animations":[{"channels":[{"sampler":0,"target":{"node":1,"path":"translation"}},)"
+         << R"({"sampler":1,"target":{"node":1,"path":"rotation"}}],)"
+         << R"("samplers":[{"input":2,"output":3},{"input":2,"output":4}]}],)"
+         << R"("accessors":[)"
+         << R"({"bufferView":0,"componentType":5126,"count":)" << vertexCount << R"(,"type":"VEC3","min":[)"
+         << -kSide / 2 << ",-3," << -kSide / 2 << "],\"max\":[" << kSide / 2 << ",3," << kSide / 2 << "]},"
+         << R"({"bufferView":1,"componentType":5125,"count":)" << indexCount << R"(,"type":"SCALAR"},)"
+         << R"({"bufferView":2,"componentType":5126,"count":)" << kKeys << R"(,"type":"SCALAR","min":[0],"max":[)"
+         << kKeys - 1 << "]},"
+         << R"({"bufferView":3,"componentType":5126,"count":)" << kKeys << R"(,"type":"VEC3"},)"
+         << R"({"bufferView":4,"componentType":5126,"count":)" << kKeys << R"(,"type":"VEC4"}],)"
+         << R"("bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":)" << indexOffset << "},"
+         << R"({"buffer":0,"byteOffset":)" << indexOffset << R"(,"byteLength":)" << timeOffset - indexOffset << "},"
+         << R"({"buffer":0,"byteOffset":)" << timeOffset << R"(,"byteLength":)" << moveOffset - timeOffset << "},"
+         << R"({"buffer":0,"byteOffset":)" << moveOffset << R"(,"byteLength":)" << turnOffset - moveOffset << "},"
+         << R"({"buffer":0,"byteOffset":)" << turnOffset << R"(,"byteLength":)" << bytes.size() - turnOffset << "}],"
+         << R"("buffers":[{"byteLength":)" << bytes.size() << R"(,"uri":"data:application/octet-stream;base64,)"
+         << base64(bytes) << R"("}]})";
+    std::ofstream(path, std::ios::binary) << json.str();
+}
+
 void writeCubesObj(const std::filesystem::path& objPath) {
     std::filesystem::path mtlPath = objPath;
     mtlPath.replace_extension(".mtl");

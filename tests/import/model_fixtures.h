@@ -18,6 +18,10 @@ void writeCubesGlb(const std::filesystem::path& path);
 // The same cubes without a camera: an OBJ and the MTL beside it.
 void writeCubesObj(const std::filesystem::path& objPath);
 
+// A rolling landscape of about 200,000 triangles under a camera circling it
+// for 60 seconds, for timing the importer.
+void writeLandscapeGltf(const std::filesystem::path& path);
+
 // The camera's pose at a time, as the fixture animates it: position and yaw
 // (0 looks down -z, growing toward -x), in the file's y-up axes.
 struct FixturePose {

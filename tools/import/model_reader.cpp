@@ -262,6 +262,7 @@ std::optional<std::string> sampleCamera(const aiScene& scene, const std::string&
 
 std::optional<std::string> readModel(const ReadRequest& request, SourceModel& model) {
     std::error_code error;
+    if (!std::filesystem::exists(request.path, error)) return "no such file";
     if (!std::filesystem::is_regular_file(request.path, error)) return "not a regular file";
     Assimp::Importer importer;
     importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
