@@ -4,6 +4,7 @@
 #include "import_run.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -57,7 +58,11 @@ bool writeInPlace(const std::string& path, const std::string& text, std::string&
         reason = "cannot create a file beside it";
         return false;
     }
-    const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
+    // mkstemp makes the file private; the script gets what the umask allows,
+    // as a file the tool created directly would.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const bool written = ::fchmod(fd, 0666 & ~mask) == 0 && writeAll(fd, text) && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
         ::unlink(temporary.c_str());
