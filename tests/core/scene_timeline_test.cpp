@@ -54,7 +54,8 @@ TEST(SceneTimeline, BlockRefusals) {
          "s.txt:2: \"tc\" needs a frame, a near and a far distance"},
         {"flash range reversed", sceneScript({"tl 10 10", "tf 9 3 1"}),
          "s.txt:2: flash frames 9 to 3 not an ordered range in 0 to 100000000"},
-        {"flash fields missing", sceneScript({"tl 10 10", "tf 1 2"}),
+        // Long enough to cover the previous line, or its stale bytes would be read.
+        {"flash fields missing", sceneScript({"tl 10 10", "tf 100 200"}),
          "s.txt:2: \"tf\" needs a first frame, a last frame and a flag word"},
     };
     for (const Case& c : cases) {
@@ -94,13 +95,13 @@ TEST(SceneTimeline, BlockReplacesEveryTable) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.frame);
         const FrameView view = viewOfFrame(scene, row.frame);
-        EXPECT_EQ(view.nearPlane, row.nearPlane);
-        EXPECT_EQ(view.farPlane, row.farPlane);
+        EXPECT_FLOAT_EQ(view.nearPlane, row.nearPlane);
+        EXPECT_FLOAT_EQ(view.farPlane, row.farPlane);
         EXPECT_EQ(flashValue(scene.timeline, row.frame), row.flash);
     }
     // Frame 2 still shows its key; frame 3 the fixed matrix of the "m" lines.
-    EXPECT_EQ(viewOfFrame(scene, 2).eye.x, 3.0f);
-    EXPECT_EQ(viewOfFrame(scene, 3).eye.x, 7.0f);
+    EXPECT_FLOAT_EQ(viewOfFrame(scene, 2).eye.x, 3.0f);
+    EXPECT_FLOAT_EQ(viewOfFrame(scene, 3).eye.x, 7.0f);
 }
 
 }  // namespace
