@@ -64,7 +64,7 @@ int runFrameLoop(Renderer& renderer, const std::function<void(int32_t, float)>& 
 
     for (;;) {
         if (_kbhit()) break;
-        if (frameNumber >= kFrameLimit) break;
+        if (frameNumber >= renderer.scene.timeline.frameLimit) break;
 
         if (stepDue(lastTick, GetTickCount())) {
             while (stepDue(lastTick, GetTickCount())) {

@@ -13,6 +13,7 @@ struct Scene;
 
 constexpr const char* kWindowTitle = "Vorkane Glyphmotor Beta v0.24";
 constexpr int32_t kSupersample = 4;
+// The embedded flight's frame limit; a loaded scene's own is in its timeline.
 constexpr int32_t kFrameLimit = 7200;
 constexpr uint32_t kFrameStepMs = 40;
 constexpr uint32_t kPassSleepMs = 10;

@@ -91,9 +91,9 @@ Matrix4 Camera::scriptToView(const Matrix4& s) {
                    0.0f, 0.0f, 0.0f, 1.0f);
 }
 
-Matrix4 Camera::frameView(int32_t frame) const {
+Matrix4 Camera::frameView(int32_t frame, int32_t fixedAfter) const {
     if (keyCount == 0 || frame < 0) return view;
-    if (frame > kLastPathFrame) return base;
+    if (frame > fixedAfter) return base;
     return frameMatrices[static_cast<size_t>(frame % keyCount)];
 }
 

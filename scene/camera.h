@@ -13,8 +13,6 @@
 namespace glyph {
 
 constexpr int32_t kMaxCameraKeys = 262144;
-// Frames above this show the fixed matrix of the script's "m" lines.
-constexpr int32_t kLastPathFrame = 6900;
 
 struct CameraKey {
     Vec3 position;
@@ -41,8 +39,9 @@ struct Camera {
     void setKeyRotation(int32_t index, float axisX, float axisY, float axisZ, float angle);
     void buildFrameMatrices();
     // The camera-to-world matrix shown on a frame: its key's matrix, the
-    // fixed matrix after the path, the loaded view when there is no key.
-    Matrix4 frameView(int32_t frame) const;
+    // fixed matrix after frame fixedAfter (the timeline's), the loaded view
+    // when there is no key.
+    Matrix4 frameView(int32_t frame, int32_t fixedAfter) const;
 
     // Script layout (rotation rows 0-2, position in row 3, script axes) to a
     // camera-to-world matrix in the column-vector convention.

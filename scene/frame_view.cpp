@@ -9,8 +9,8 @@ namespace glyph {
 FrameView viewOfFrame(const Scene& scene, int32_t frameNumber) {
     const Camera& camera = scene.camera;
     FrameView frame;
-    frame.view = camera.frameView(frameNumber);
-    const ClippingDistances distances = clippingDistancesOf(frameNumber, camera.nearPlane, camera.farPlane);
+    frame.view = camera.frameView(frameNumber, scene.timeline.fixedCameraAfter);
+    const ClippingDistances distances = clippingDistancesOf(scene.timeline, frameNumber, camera.nearPlane, camera.farPlane);
     frame.nearPlane = distances.nearPlane;
     frame.farPlane = distances.farPlane;
     frame.projection = perspective(camera.fovScale, 1.0f, frame.nearPlane, frame.farPlane);

@@ -1,11 +1,13 @@
-// A loaded scene: the meshes, the palette the script declared and the camera
-// path. The loader fills it from script bytes; the renderer only reads it.
+// A loaded scene: the meshes, the palette the script declared, the camera
+// path and the timeline. The loader fills it from script bytes; the renderer
+// and the frame loop only read it.
 #pragma once
 
 #include <cstdint>
 
 #include "math/packed_color.h"
 #include "scene/camera.h"
+#include "scene/timeline.h"
 
 namespace glyph {
 
@@ -26,6 +28,8 @@ struct Scene {
     Mesh* meshes = nullptr;
     PackedColor palette[kPaletteCapacity] = {};
     Camera camera;
+    // The embedded flight's unless the script has a timeline block.
+    Timeline timeline = Timeline::embedded();
 };
 
 }  // namespace glyph

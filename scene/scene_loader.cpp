@@ -39,6 +39,25 @@ void setFaceFromLine(Mesh& mesh, int32_t index, const char* line) {
     mesh.setFace(index, indices[0], indices[1], indices[2]);
 }
 
+// The timeline block's keywords are outside the format's table, so loaders
+// that follow the format skip them. Its first line replaces the embedded
+// flight's timeline; the row lines that follow it add to the new one.
+void loadTimelineLine(Timeline& timeline, const char* line) {
+    if (matchPrefix(line, "tl ", 3)) {
+        const TimelineFields fields = scanTimelineLengthLine(line);
+        timeline = Timeline{};
+        timeline.frameLimit = fields.first;
+        timeline.fixedCameraAfter = fields.second;
+    } else if (matchPrefix(line, "tc ", 3)) {
+        const TimelineFields fields = scanClippingLine(line);
+        timeline.clipping.push_back(
+            {fields.first, fromThousandths(fields.nearDistance), fromThousandths(fields.farDistance)});
+    } else if (matchPrefix(line, "tf ", 3)) {
+        const TimelineFields fields = scanFlashLine(line);
+        timeline.flashes.push_back({fields.first, fields.second, fields.word});
+    }
+}
+
 }  // namespace
 
 SceneLoader::SceneLoader() = default;
@@ -132,6 +151,8 @@ void SceneLoader::load(Scene* target, const uint8_t* script) {
             float lens[3];
             scanLensLine(line, lens);
             camera.setLens(fromThousandths(lens[0]), fromThousandths(lens[1]), fromThousandths(lens[2]));
+        } else {
+            loadTimelineLine(scene->timeline, line);
         }
     }
 

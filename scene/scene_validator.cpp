@@ -9,6 +9,7 @@
 #include "scene/camera.h"
 #include "scene/scene_loader.h"
 #include "scene/script_fields.h"
+#include "scene/timeline_check.h"
 
 namespace glyph {
 
@@ -88,6 +89,7 @@ private:
     bool meshOpen_ = false;
     MeshCheck mesh_;
     int32_t glowMeshes_ = 0;
+    TimelineCheck timeline_;
 };
 
 std::string quoted(const char* keyword) { return std::string("\"") + keyword + "\""; }
@@ -264,6 +266,9 @@ bool ScriptChecker::executeLine(bool another) {
         return true;
     }
     if (matchPrefix(text, "m ", 2)) return takeFollowingLines(3, another, false, "\"m\" block");
+    if (TimelineCheck::owns(text)) {
+        if (const auto reason = timeline_.check(text)) return fail(lineNumber_, *reason);
+    }
     return true;  // "mc", "c" and lines without a keyword need nothing
 }
 

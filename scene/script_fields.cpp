@@ -86,4 +86,31 @@ int32_t scanNameLength(const char* line) {
     return (start >= 0 && end >= start) ? end - start : 0;
 }
 
+TimelineFields scanTimelineLengthLine(const char* line) {
+    long long values[2] = {0, 0};
+    TimelineFields fields;
+    fields.fieldsRead = std::sscanf(line, "tl %lld %lld", &values[0], &values[1]);
+    fields.first = lowBits(values[0]);
+    fields.second = lowBits(values[1]);
+    return fields;
+}
+
+TimelineFields scanClippingLine(const char* line) {
+    long long after = 0;
+    TimelineFields fields;
+    fields.fieldsRead = std::sscanf(line, "tc %lld %f %f", &after, &fields.nearDistance, &fields.farDistance);
+    fields.first = lowBits(after);
+    return fields;
+}
+
+TimelineFields scanFlashLine(const char* line) {
+    long long values[3] = {0, 0, 0};
+    TimelineFields fields;
+    fields.fieldsRead = std::sscanf(line, "tf %lld %lld %lld", &values[0], &values[1], &values[2]);
+    fields.first = lowBits(values[0]);
+    fields.second = lowBits(values[1]);
+    fields.word = static_cast<uint32_t>(static_cast<unsigned long long>(values[2]));
+    return fields;
+}
+
 }  // namespace glyph

@@ -30,4 +30,21 @@ void scanNameLine(const char* line, char (&name)[kMaxNameLength + 1]);
 // How many characters "n %s" would read, uncut.
 int32_t scanNameLength(const char* line);
 
+// The timeline block. "tl %d %d": the frame limit and the frame after which
+// the fixed camera shows; "tc %d %f %f": a clipping row (after, near, far;
+// reals in thousandths, unscaled here); "tf %d %d %d": a flash row (first,
+// last, the 32-bit flag word, low bits as in "d").
+struct TimelineFields {
+    int32_t first = 0;
+    int32_t second = 0;
+    float nearDistance = 0.0f;
+    float farDistance = 0.0f;
+    uint32_t word = 0;
+    // How many fields the pattern read: the validator wants every one.
+    int32_t fieldsRead = 0;
+};
+TimelineFields scanTimelineLengthLine(const char* line);
+TimelineFields scanClippingLine(const char* line);
+TimelineFields scanFlashLine(const char* line);
+
 }  // namespace glyph

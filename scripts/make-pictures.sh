@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Renders the pictures of the flight for the documentation with
-# glyphmotor-render: docs/flight-sheet.png (every 50th frame) and
+# glyphmotor-render: docs/flight-sheet.png (every 50th frame),
+# docs/import-sheet.png (the tests' glTF fixture through glyphmotor-import),
 # docs/flight.gif (the whole flight at its own speed, as detailed as fits in
 # about 3 MB); and docs/web.png, the web page in headless Chromium (with
 # scripts/build-web.sh). Run it again whenever the embedded scene changes.
@@ -10,9 +11,11 @@ build="${GLYPH_BUILD_DIR:-$root/build-pictures}"
 limit=$((3 * 1024 * 1024))
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j "${GLYPH_JOBS:-2}" --target glyphmotor-render >/dev/null
+cmake --build "$build" -j "${GLYPH_JOBS:-2}" --target glyphmotor-render glyphmotor-import import_fixture >/dev/null
 tool="$build/tools/render/glyphmotor-render"
 docs="$root/docs"
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
 
 "$tool" --frames 0-7200/50 --format sheet --columns 12 --scale 2 --out "$docs" --name flight-sheet.png
 echo "docs/flight-sheet.png: $(stat -c %s "$docs/flight-sheet.png") bytes"
@@ -23,9 +26,15 @@ echo "docs/flight-sheet.png: $(stat -c %s "$docs/flight-sheet.png") bytes"
 "$root/tests/web/run_browser_test.sh" "$root/build-web" "$tool" --screenshot "$docs/web.png"
 echo "docs/web.png: $(stat -c %s "$docs/web.png") bytes"
 
+# An imported flight: the camera passes between a red and a green cube and
+# turns to look back at them.
+"$build/tests/import/import_fixture" "$tmp/cubes.gltf"
+"$build/tools/import/glyphmotor-import" "$tmp/cubes.gltf" -o "$tmp/cubes.txt"
+"$tool" --scene "$tmp/cubes.txt" --frames 0-50/5 --format sheet --columns 11 --scale 2 --out "$docs" \
+        --name import-sheet.png
+echo "docs/import-sheet.png: $(stat -c %s "$docs/import-sheet.png") bytes"
+
 # From the most detailed to the smallest; the first that fits is kept.
-tmp="$(mktemp -d)"
-trap 'rm -rf "$tmp"' EXIT
 for choice in "4 2" "4 1" "8 1" "16 1" "32 1"; do
   read -r step scale <<<"$choice"
   "$tool" --frames "0-7200/$step" --format gif --scale "$scale" --out "$tmp" --name flight.gif

@@ -105,6 +105,14 @@ TEST_F(FrameLoopTest, EndsAtTheFirstFrameOf7200OrMore) {
     EXPECT_EQ(names[names.size() - 2], "WriteConsoleOutputA");
 }
 
+TEST_F(FrameLoopTest, EndsAtTheScenesOwnFrameLimit) {
+    r->scene.timeline.frameLimit = 50;  // as a script's timeline block sets it
+    run();
+    ASSERT_FALSE(rendered.empty());
+    EXPECT_EQ(rendered.back().frame, 50);
+    EXPECT_EQ(rendered.size(), 51u);
+}
+
 TEST_F(FrameLoopTest, AStallAcrossTheLimitEndsBeyondIt) {
     fake::platform().onSleep = [&](DWORD) {
         if (fake::platform().now == 287950) fake::platform().now += 500;

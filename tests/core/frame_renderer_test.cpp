@@ -29,7 +29,7 @@ TEST(ClippingSchedule, DistancesByFrameNumber) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frame);
-        const ClippingDistances d = clippingDistancesOf(c.frame, 50.0f, 2550.0f);  // the lens
+        const ClippingDistances d = clippingDistancesOf(Timeline::embedded(), c.frame, 50.0f, 2550.0f);  // the lens
         EXPECT_EQ(d.nearPlane, c.nearPlane);
         EXPECT_EQ(d.farPlane, c.farPlane);
     }
@@ -46,7 +46,7 @@ TEST(FlashTable, ValuesByFrameNumber) {
         {1649, 0x01000000}, {1650, 0},          {6819, 0},          {6820, 0xFF000000}, {6950, 0x01000000},
         {6999, 0x01000000}, {7000, 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(flashValue(c.frame), c.value) << c.frame;
+    for (const Case& c : cases) EXPECT_EQ(flashValue(Timeline::embedded(), c.frame), c.value) << c.frame;
 }
 
 // A camera at the origin looking down -z, and a triangle facing it that

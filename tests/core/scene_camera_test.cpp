@@ -164,7 +164,7 @@ TEST_F(CameraTest, FrameView) {
     for (const Row& row : rows) {
         SCOPED_TRACE(::testing::Message() << row.keyCount << " keys, frame " << row.frame);
         mark(row.keyCount);
-        EXPECT_EQ(camera->frameView(row.frame)[0][3], row.expected);
+        EXPECT_EQ(camera->frameView(row.frame, 6900)[0][3], row.expected);
     }
 }
 

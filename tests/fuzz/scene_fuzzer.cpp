@@ -1,6 +1,6 @@
 // Fuzz target: any bytes go through the validator; what it accepts is loaded
 // into a fresh Scene, which must stay inside its memory (ASan, UBSan) and end
-// with meshes whose faces index their own vertices.
+// with meshes whose faces index their own vertices and a timeline in order.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +9,7 @@
 #include "scene/scene.h"
 #include "scene/scene_loader.h"
 #include "scene/scene_validator.h"
+#include "scene/timeline_check.h"
 
 namespace {
 
@@ -25,6 +26,17 @@ void checkMeshes(const glyph::Scene& scene) {
     }
 }
 
+// An accepted timeline block leaves bounded tables in order.
+void checkTimeline(const glyph::Timeline& timeline) {
+    if (timeline.frameLimit < 1 || timeline.frameLimit > glyph::kMaxTimelineFrame) std::abort();
+    if (timeline.clipping.size() > static_cast<size_t>(glyph::kMaxTimelineRows)) std::abort();
+    if (timeline.flashes.size() > static_cast<size_t>(glyph::kMaxTimelineRows)) std::abort();
+    for (size_t i = 1; i < timeline.clipping.size(); ++i)
+        if (timeline.clipping[i].after <= timeline.clipping[i - 1].after) std::abort();
+    for (const glyph::FlashRow& row : timeline.flashes)
+        if (row.first > row.last) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -33,5 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     glyph::SceneLoader loader;
     loader.load(&scene, data);
     checkMeshes(scene);
+    checkTimeline(scene.timeline);
     return 0;
 }

@@ -8,12 +8,17 @@
 #include <memory>
 
 #include "camera_keys.h"
-#include "clearance.h"
+#include "flight_clearance.h"
 #include "flight_path.h"
 #include "scene/camera.h"
 #include "scene/script_fields.h"
 
 namespace scenegen {
+
+using flightkit::CameraLines;
+using flightkit::encodeCamera;
+using flightkit::orientationError;
+using flightkit::toScriptAxes;
 namespace {
 
 TEST(ScenegenCamera, ScriptRowsOfADesignedBasisComeBackAsTheSameViewWithoutRoll) {
@@ -48,7 +53,7 @@ TEST(ScenegenCamera, EffectiveNearFollowsTheClippingSchedule) {
 
 TEST(ScenegenCamera, KeysRebuiltByTheCameraReachTheEncodersChainAndTheDesign) {
     const FlightPath path;
-    const CameraLines lines = encodeCamera(path);
+    const CameraLines lines = encodeCamera(path.keyPoses());
     ASSERT_EQ(lines.positions.size(), static_cast<size_t>(kKeyCount));
     ASSERT_EQ(lines.rotations.size(), static_cast<size_t>(kKeyCount - 1));
 

@@ -83,7 +83,7 @@ FlightMeasures measureFlight(LoadedScene& loaded) {
         spin += glyph::kSpinPerFrame;
         glyph::renderFlightFrame(target, scene, frame, spin);
         const glyph::FrameView view = glyph::viewOfFrame(scene, frame);
-        const bool flashed = glyph::flashValue(frame) != 0;
+        const bool flashed = glyph::flashValue(scene.timeline, frame) != 0;
 
         for (size_t i = 0; i < lights.size(); ++i) {
             lightRun[i] = centreInView(target, view, *lights[i]) ? lightRun[i] + 1 : 0;

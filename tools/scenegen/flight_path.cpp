@@ -119,6 +119,15 @@ FlightPath::FlightPath()
 
 Pose FlightPath::keyPose(int32_t key) const { return poses_[static_cast<size_t>(std::clamp(key, 0, kKeyCount - 1))]; }
 
+std::vector<KeyPose> FlightPath::keyPoses() const {
+    std::vector<KeyPose> poses;
+    for (int32_t k = 0; k < kKeyCount; ++k) {
+        const Pose pose = keyPose(k);
+        poses.push_back({pose.position, basisOf(pose.yaw, pose.pitch)});
+    }
+    return poses;
+}
+
 Pose FlightPath::framePose(int32_t frame) const { return frame > kLastPathFrame ? poses_.front() : keyPose(frame); }
 
 }  // namespace scenegen

@@ -14,12 +14,8 @@ constexpr int32_t kKeyCount = 7000;
 constexpr int32_t kLastPathFrame = 6900;  // later frames show the start view
 constexpr int32_t kShownFrames = 7200;
 
-// Camera-to-world axes: right, up, and back (the camera looks along -back).
-struct Basis {
-    Point right;
-    Point up;
-    Point back;
-};
+using flightkit::Basis;
+using flightkit::KeyPose;
 
 struct Pose {
     Point position;
@@ -50,6 +46,8 @@ public:
 
     // The designed pose of key k (0 to kKeyCount - 1).
     Pose keyPose(int32_t key) const;
+    // Every key's position and axes, as the camera encoder takes them.
+    std::vector<KeyPose> keyPoses() const;
     // What a shown frame should look like: keys up to kLastPathFrame, then
     // the start view.
     Pose framePose(int32_t frame) const;

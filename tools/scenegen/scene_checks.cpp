@@ -8,7 +8,7 @@
 #include <set>
 
 #include "camera_keys.h"
-#include "clearance.h"
+#include "flight_clearance.h"
 #include "mesh_topology.h"
 #include "raster/geometry_pipeline.h"
 #include "scene/frame_view.h"
@@ -17,6 +17,11 @@
 #include "world.h"
 
 namespace scenegen {
+
+using flightkit::CameraLines;
+using flightkit::encodeCamera;
+using flightkit::orientationError;
+using flightkit::toScriptAxes;
 
 namespace {
 
@@ -227,7 +232,7 @@ OrientationFigures checkOrientation(const glyph::Scene& scene, const FlightPath&
     const glyph::Camera& camera = scene.camera;
     for (int32_t frame = 0; frame < kShownFrames; ++frame) {
         const Pose pose = path.framePose(frame);
-        const double error = orientationError(camera.frameView(frame), basisOf(pose.yaw, pose.pitch));
+        const double error = orientationError(camera.frameView(frame, kLastPathFrame), basisOf(pose.yaw, pose.pitch));
         if (error > figures.largestError) {
             figures.largestError = error;
             figures.worstFrame = frame;
@@ -263,7 +268,7 @@ DistanceFigures checkDistances(const glyph::Scene& scene, CheckReport& report) {
         }
     }
     for (int32_t frame = 0; frame < kShownFrames; ++frame) {
-        const glyph::Vec4 e = glyph::eyePositionOf(scene.camera.frameView(frame));
+        const glyph::Vec4 e = glyph::eyePositionOf(scene.camera.frameView(frame, kLastPathFrame));
         const Point eye{e.x, e.y, e.z};
         if (eye.y < 0.0) ++figures.underGround;
         const double need = nearByFrame[static_cast<size_t>(frame)] + kClearanceMargin;

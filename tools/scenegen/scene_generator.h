@@ -9,6 +9,11 @@
 
 namespace scenegen {
 
+using flightkit::CameraLines;
+using flightkit::encodeCamera;
+using flightkit::orientationError;
+using flightkit::toScriptAxes;
+
 struct GeneratedScene {
     std::string text;
     CameraLines camera;

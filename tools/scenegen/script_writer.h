@@ -11,6 +11,11 @@
 
 namespace scenegen {
 
+using flightkit::CameraLines;
+using flightkit::encodeCamera;
+using flightkit::orientationError;
+using flightkit::toScriptAxes;
+
 // Lens line values in thousandths: near, far, field-of-view value.
 constexpr int32_t kLensLine[3] = {50000, 2550000, 785};
 

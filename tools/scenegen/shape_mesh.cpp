@@ -17,19 +17,6 @@ int32_t toMilli(double v) { return static_cast<int32_t>(std::llround(v * 1000.0)
 
 }  // namespace
 
-double dotProduct(Point a, Point b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
-Point crossProduct(Point a, Point b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-double length(Point a) { return std::sqrt(dotProduct(a, a)); }
-
-Point unitVector(Point a) {
-    const double l = length(a);
-    return l > 0.0 ? a * (1.0 / l) : a;
-}
-
 int32_t ShapeMesh::addVertex(Point p) {
     vertices.push_back(MilliPoint{toMilli(p.x), toMilli(p.y), toMilli(p.z)});
     return static_cast<int32_t>(vertices.size()) - 1;

@@ -8,21 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "geometry.h"
+
 namespace scenegen {
 
-struct Point {
-    double x = 0.0;
-    double y = 0.0;
-    double z = 0.0;
-};
-
-inline Point operator+(Point a, Point b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-inline Point operator-(Point a, Point b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-inline Point operator*(Point a, double s) { return {a.x * s, a.y * s, a.z * s}; }
-double dotProduct(Point a, Point b);
-Point crossProduct(Point a, Point b);
-double length(Point a);
-Point unitVector(Point a);
+using flightkit::Point;
+using flightkit::crossProduct;
+using flightkit::dotProduct;
+using flightkit::length;
+using flightkit::unitVector;
 
 struct MilliPoint {
     int32_t x = 0;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "clearance.h"
+#include "flight_clearance.h"
 #include "shape_mesh.h"
 
 namespace scenegen {

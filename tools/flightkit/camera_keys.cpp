@@ -2,8 +2,8 @@
 // takes for one key (normalise the axis, build the rotation, multiply onto
 // the previous key's block) is redone here with the same math functions on
 // the same floats, so the encoder knows the exact orientation reached after
-// every key; the generator then confirms the whole chain against a real
-// camera build.
+// every key; the tools then confirm the whole chain against a real camera
+// build.
 #include "camera_keys.h"
 
 #include <algorithm>
@@ -12,7 +12,7 @@
 
 #include "scene/script_fields.h"
 
-namespace scenegen {
+namespace flightkit {
 
 namespace {
 
@@ -169,27 +169,26 @@ std::array<int32_t, 4> bestRotation(const glyph::Matrix4* previous, const Matrix
 
 Point toScriptAxes(Point world) { return {world.x, -world.z, world.y}; }
 
-CameraLines encodeCamera(const FlightPath& path) {
+CameraLines encodeCamera(const std::vector<KeyPose>& keys) {
     CameraLines lines;
-    for (int32_t k = 0; k < kKeyCount; ++k) {
-        const Point p = toScriptAxes(path.keyPose(k).position);
+    const int32_t keyCount = static_cast<int32_t>(keys.size());
+    for (const KeyPose& key : keys) {
+        const Point p = toScriptAxes(key.position);
         lines.positions.push_back({milli(p.x), milli(p.y), milli(p.z)});
     }
 
-    const Pose start = path.keyPose(0);
-    const Matrix3 startRows = scriptRows(basisOf(start.yaw, start.pitch));
+    const Matrix3 startRows = scriptRows(keys.front().basis);
     for (int r = 0; r < 3; ++r)
         lines.matrixRows[static_cast<size_t>(r)] = {milli(startRows[r][0]), milli(startRows[r][1]),
                                                     milli(startRows[r][2])};
     lines.matrixRows[3] = lines.positions.front();
 
-    // Keys 0 to kKeyCount - 2 have rotation lines; the last key keeps the
+    // Keys 0 to keyCount - 2 have rotation lines; the last key keeps the
     // block of the one before it.
     glyph::Matrix4 reached;
-    for (int32_t k = 0; k + 1 < kKeyCount; ++k) {
-        const Pose pose = path.keyPose(k);
-        const Matrix3 target = scriptRows(basisOf(pose.yaw, pose.pitch));
+    for (int32_t k = 0; k + 1 < keyCount; ++k) {
         const size_t key = static_cast<size_t>(k);
+        const Matrix3 target = scriptRows(keys[key].basis);
         if (k == 0) {
             lines.rotations.push_back(bestRotation(nullptr, target, lines.positions[key], target, reached));
         } else {
@@ -216,4 +215,4 @@ double orientationError(const glyph::Matrix4& view, const Basis& designed) {
     return worst;
 }
 
-}  // namespace scenegen
+}  // namespace flightkit

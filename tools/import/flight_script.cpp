@@ -1,0 +1,324 @@
+// From the model in its own units to the script: a power-of-ten scale that
+// leaves the coordinates far inside 32-bit thousandths, the y-up axes turned
+// to the script's, meshes split to the engine's limits, one palette entry
+// per distinct colour, a near distance the camera keeps clear of every
+// surface, and the camera keys from the shared encoder.
+#include "flight_script.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <map>
+#include <set>
+#include <unordered_map>
+
+#include "camera_keys.h"
+#include "clearance.h"
+#include "scene/scene_validator.h"
+
+namespace import {
+
+namespace {
+
+using flightkit::Box3;
+
+// The largest coordinate after scaling stays within this many world units:
+// 10^8 thousandths, a twentieth of what 32 bits hold.
+constexpr double kLargestCoordinate = 100000.0;
+constexpr int32_t kOrbitFrames = 20 * kFramesPerSecond;
+constexpr double kOrbitFov = 1.0471975511965976;  // 60 degrees
+// The flag byte of a glow entry: the one the embedded flight's glows carry.
+constexpr uint32_t kGlowFlag = 0xAD000000u;
+constexpr uint32_t kWhiteFlash = 0xFF000000u;
+constexpr size_t kChunkFaces = 256;
+// Margin beyond the effective near distance, as a fraction of it.
+constexpr double kClearanceFraction = 0.1;
+
+class Lines {
+public:
+    template <typename... Args>
+    void add(const char* format, Args... args) {
+        char line[160];
+        std::snprintf(line, sizeof line, format, args...);
+        text_ += line;
+        text_ += "\r\n";
+    }
+    std::string take() { return std::move(text_); }
+
+private:
+    std::string text_;
+};
+
+long long milli(double v) { return std::llround(v * 1000.0); }
+
+Box3 emptyBox() {
+    const double inf = std::numeric_limits<double>::infinity();
+    return {{inf, inf, inf}, {-inf, -inf, -inf}};
+}
+
+void grow(Box3& box, Point p) {
+    box.low = {std::min(box.low.x, p.x), std::min(box.low.y, p.y), std::min(box.low.z, p.z)};
+    box.high = {std::max(box.high.x, p.x), std::max(box.high.y, p.y), std::max(box.high.z, p.z)};
+}
+
+double largestCoordinate(const Box3& box) {
+    return std::max({std::abs(box.low.x), std::abs(box.low.y), std::abs(box.low.z), std::abs(box.high.x),
+                     std::abs(box.high.y), std::abs(box.high.z)});
+}
+
+double scaleFor(double largest) {
+    if (!(largest > 0.0)) return 1.0;
+    return std::pow(10.0, std::floor(std::log10(kLargestCoordinate / largest)));
+}
+
+bool cameraMoves(const std::vector<KeyPose>& keys, double extent) {
+    const double tolerance = 1e-9 * std::max(extent, 1.0);
+    for (const KeyPose& k : keys) {
+        if (flightkit::length(k.position - keys.front().position) > tolerance) return true;
+        if (flightkit::length(k.basis.back - keys.front().basis.back) > 1e-9) return true;
+        if (flightkit::length(k.basis.up - keys.front().basis.up) > 1e-9) return true;
+    }
+    return false;
+}
+
+std::vector<KeyPose> orbitAround(const Box3& box) {
+    const Point centre = (box.low + box.high) * 0.5;
+    const double reach = std::max(flightkit::length(box.high - box.low) * 0.5, 1e-3);
+    std::vector<KeyPose> keys;
+    for (int32_t k = 0; k < kOrbitFrames; ++k) {
+        const double angle = 2.0 * M_PI * k / kOrbitFrames;
+        const Point eye = centre + Point{std::sin(angle) * 2.5 * reach, 0.8 * reach, std::cos(angle) * 2.5 * reach};
+        const Point back = flightkit::unitVector(eye - centre);
+        const Point right = flightkit::unitVector(flightkit::crossProduct(Point{0.0, 1.0, 0.0}, back));
+        keys.push_back({eye, {right, flightkit::crossProduct(back, right), back}});
+    }
+    return keys;
+}
+
+double pointTriangleDistance(Point p, Point a, Point b, Point c) {
+    // Closest point on a triangle, by the regions of its vertices and edges.
+    using flightkit::dotProduct;
+    const Point ab = b - a, ac = c - a, ap = p - a;
+    const double d1 = dotProduct(ab, ap), d2 = dotProduct(ac, ap);
+    if (d1 <= 0 && d2 <= 0) return flightkit::length(p - a);
+    const Point bp = p - b;
+    const double d3 = dotProduct(ab, bp), d4 = dotProduct(ac, bp);
+    if (d3 >= 0 && d4 <= d3) return flightkit::length(p - b);
+    const double vc = d1 * d4 - d3 * d2;
+    if (vc <= 0 && d1 >= 0 && d3 <= 0) return flightkit::length(p - (a + ab * (d1 / (d1 - d3))));
+    const Point cp = p - c;
+    const double d5 = dotProduct(ab, cp), d6 = dotProduct(ac, cp);
+    if (d6 >= 0 && d5 <= d6) return flightkit::length(p - c);
+    const double vb = d5 * d2 - d1 * d6;
+    if (vb <= 0 && d2 >= 0 && d6 <= 0) return flightkit::length(p - (a + ac * (d2 / (d2 - d6))));
+    const double va = d3 * d6 - d5 * d4;
+    if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0)
+        return flightkit::length(p - (b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)))));
+    const double denom = 1.0 / (va + vb + vc);
+    return flightkit::length(p - (a + ab * (vb * denom) + ac * (vc * denom)));
+}
+
+struct Chunk {
+    const SourceMesh* mesh;
+    size_t firstFace;
+    size_t faceCount;
+    Box3 box;
+};
+
+// The nearest surface to the camera on any frame where a surface comes
+// within the required distance; infinity when every frame is clear.
+double nearestIntrusion(const std::vector<Chunk>& chunks, const flightkit::Clearance& clearance, double scale) {
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const Chunk& chunk : chunks) {
+        if (clearance.isClear(chunk.box, 0.0)) continue;
+        for (size_t frame = 0; frame < clearance.eyes().size(); ++frame) {
+            const Point eye = clearance.eyes()[frame];
+            const double need = clearance.required()[frame];
+            if (flightkit::distanceToBox(eye, chunk.box) >= need) continue;
+            for (size_t f = chunk.firstFace; f < chunk.firstFace + chunk.faceCount; ++f) {
+                const auto& t = chunk.mesh->faces[f];
+                const double d = pointTriangleDistance(eye, chunk.mesh->vertices[t[0]] * scale,
+                                                       chunk.mesh->vertices[t[1]] * scale,
+                                                       chunk.mesh->vertices[t[2]] * scale);
+                if (d < need) nearest = std::min(nearest, d);
+            }
+        }
+    }
+    return nearest;
+}
+
+std::vector<Chunk> chunksOf(const SourceModel& model, double scale) {
+    std::vector<Chunk> chunks;
+    for (const SourceMesh& mesh : model.meshes) {
+        for (size_t first = 0; first < mesh.faces.size(); first += kChunkFaces) {
+            Chunk chunk{&mesh, first, std::min(kChunkFaces, mesh.faces.size() - first), emptyBox()};
+            for (size_t f = first; f < first + chunk.faceCount; ++f)
+                for (uint32_t v : mesh.faces[f]) grow(chunk.box, mesh.vertices[v] * scale);
+            chunks.push_back(chunk);
+        }
+    }
+    return chunks;
+}
+
+std::string validName(const std::string& source, std::set<std::string>& taken) {
+    std::string name;
+    for (char c : source) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+        name += plain ? c : '_';
+        if (name.size() == 48) break;
+    }
+    if (name.empty()) name = "mesh";
+    std::string unique = name;
+    for (int32_t n = 2; taken.count(unique) != 0; ++n) unique = name + "_" + std::to_string(n);
+    taken.insert(unique);
+    return unique;
+}
+
+// One script mesh per piece of at most kMaxMeshElements vertices and faces.
+void writeMesh(Lines& out, const SourceMesh& mesh, int32_t material, double scale, std::set<std::string>& names,
+               size_t& meshCount) {
+    size_t face = 0;
+    int32_t piece = 0;
+    while (face < mesh.faces.size()) {
+        std::unordered_map<uint32_t, int32_t> remap;
+        std::vector<uint32_t> vertices;
+        std::vector<std::array<int32_t, 3>> faces;
+        for (; face < mesh.faces.size() && faces.size() < static_cast<size_t>(glyph::kMaxMeshElements); ++face) {
+            size_t fresh = 0;
+            for (uint32_t v : mesh.faces[face]) fresh += remap.count(v) == 0 ? 1 : 0;
+            if (vertices.size() + fresh > static_cast<size_t>(glyph::kMaxMeshElements)) break;
+            std::array<int32_t, 3> t{};
+            for (int c = 0; c < 3; ++c) {
+                const uint32_t v = mesh.faces[face][static_cast<size_t>(c)];
+                auto [it, added] = remap.try_emplace(v, static_cast<int32_t>(vertices.size()));
+                if (added) vertices.push_back(v);
+                t[static_cast<size_t>(c)] = it->second;
+            }
+            faces.push_back(t);
+        }
+        out.add("n %s", validName(piece == 0 ? mesh.name : mesh.name + "_part" + std::to_string(piece), names).c_str());
+        out.add("vc %d", static_cast<int>(vertices.size()));
+        out.add("ic %d", static_cast<int>(faces.size()));
+        for (uint32_t v : vertices) {
+            const Point p = flightkit::toScriptAxes(mesh.vertices[v] * scale);
+            out.add("v %lld %lld %lld", milli(p.x), milli(p.y), milli(p.z));
+        }
+        for (const auto& t : faces) out.add("i %d %d %d", t[0], t[1], t[2]);
+        out.add("mr %d", material);
+        ++piece;
+        ++meshCount;
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> buildFlightScript(const SourceModel& model, const FlightOptions& options,
+                                             FlightScript& script) {
+    Box3 bounds = emptyBox();
+    for (const SourceMesh& mesh : model.meshes)
+        for (const auto& face : mesh.faces)
+            for (uint32_t v : face) grow(bounds, mesh.vertices[v]);
+    Box3 all = bounds;
+    for (const KeyPose& key : model.camera.keys) grow(all, key.position);
+    const double extent = flightkit::length(all.high - all.low);
+
+    std::vector<KeyPose> keys;
+    double fov = kOrbitFov, nearDistance = 0.0, farDistance = 0.0;
+    if (model.camera.present) {
+        if (model.camera.keys.size() < 2 || !cameraMoves(model.camera.keys, extent))
+            return "camera " + model.camera.name + " never moves";
+        keys = model.camera.keys;
+        fov = model.camera.verticalFov;
+        nearDistance = model.camera.nearDistance;
+        farDistance = model.camera.farDistance;
+    } else {
+        keys = orbitAround(bounds);
+        for (const KeyPose& key : keys) grow(all, key.position);
+        script.orbit = true;
+    }
+    if (!(fov > 0.0) || !(fov < M_PI)) return "camera field of view outside 0 to 180 degrees";
+
+    const double scale = scaleFor(largestCoordinate(all));
+    script.scale = scale;
+    for (KeyPose& key : keys) key.position = key.position * scale;
+
+    // The farthest the camera ever sees of the model bounds the far distance.
+    double reach = 0.0;
+    const Point corners[2] = {bounds.low * scale, bounds.high * scale};
+    for (const KeyPose& key : keys)
+        for (int c = 0; c < 8; ++c) {
+            const Point corner{corners[c & 1].x, corners[(c >> 1) & 1].y, corners[(c >> 2) & 1].z};
+            reach = std::max(reach, flightkit::length(corner - key.position));
+        }
+    nearDistance *= scale;
+    farDistance *= scale;
+    if (!(farDistance > 0.0) || farDistance > 2.0 * reach + 1.0) farDistance = reach * 1.05 + 1.0;
+    if (!(nearDistance > 0.0) || !(nearDistance < farDistance)) nearDistance = farDistance * 1e-3;
+
+    // Keep the camera clear of every surface: lower the near distance until
+    // its effective near distance plus the margin fits every frame.
+    const std::vector<Chunk> chunks = chunksOf(model, scale);
+    std::vector<Point> eyes;
+    std::vector<Basis> views;
+    for (const KeyPose& key : keys) {
+        eyes.push_back(key.position);
+        views.push_back(key.basis);
+    }
+    for (int attempt = 0; attempt < 60; ++attempt) {
+        glyph::Timeline constant;
+        const auto clipping = flightkit::clippingByFrame(constant, static_cast<float>(nearDistance),
+                                                         static_cast<float>(farDistance), static_cast<int32_t>(keys.size()));
+        const double margin = kClearanceFraction * flightkit::effectiveNear(nearDistance, farDistance);
+        const flightkit::Clearance clearance(eyes, views, clipping, margin);
+        const double intrusion = nearestIntrusion(chunks, clearance, scale);
+        if (!std::isfinite(intrusion)) break;
+        const double lowest = farDistance * 1e-5;
+        if (nearDistance <= lowest) break;  // a surface touches the camera: nothing more helps
+        script.nearLowered = true;
+        nearDistance = std::max(lowest, std::min(nearDistance * 0.7, intrusion / (3.0 * (1.0 + kClearanceFraction)) * 0.99));
+    }
+    script.nearDistance = nearDistance;
+    script.farDistance = farDistance;
+
+    // Palette: one entry per distinct colour word, in order of first use.
+    std::map<uint32_t, int32_t> palette;
+    std::vector<uint32_t> words;
+    std::vector<int32_t> materialOf;
+    for (const SourceMesh& mesh : model.meshes) {
+        const uint32_t word = (mesh.glow ? kGlowFlag : 0u) | (uint32_t{mesh.rgb[0]} << 16) |
+                              (uint32_t{mesh.rgb[1]} << 8) | uint32_t{mesh.rgb[2]};
+        auto [it, added] = palette.try_emplace(word, static_cast<int32_t>(words.size()));
+        if (added) words.push_back(word);
+        materialOf.push_back(it->second);
+    }
+
+    Lines out;
+    out.add("mc %d", static_cast<int>(words.size()));
+    for (uint32_t word : words) out.add("d %u", word);
+    std::set<std::string> names;
+    for (size_t m = 0; m < model.meshes.size(); ++m)
+        writeMesh(out, model.meshes[m], materialOf[m], scale, names, script.meshCount);
+
+    // The encoder gives the last key no rotation line of its own, so one more
+    // key, a copy of the last, carries it; the timeline never shows it.
+    std::vector<KeyPose> encoded = keys;
+    encoded.push_back(keys.back());
+    const flightkit::CameraLines camera = flightkit::encodeCamera(encoded);
+    for (const auto& row : camera.matrixRows) out.add("m %d %d %d", row[0], row[1], row[2]);
+    out.add("c %lld %lld %lld", milli(nearDistance), milli(farDistance), milli(2.0 * std::tan(fov / 2.0)));
+    for (const auto& p : camera.positions) out.add("cp %d %d %d", p[0], p[1], p[2]);
+    for (const auto& r : camera.rotations) out.add("cr %d %d %d %d", r[0], r[1], r[2], r[3]);
+
+    const int32_t last = static_cast<int32_t>(keys.size()) - 1;
+    out.add("tl %d %d", last, last);
+    for (const auto& [first, end] : options.flashes) out.add("tf %d %d %u", first, end, kWhiteFlash);
+
+    script.text = out.take();
+    script.frames = static_cast<int32_t>(keys.size());
+    script.paletteSize = words.size();
+    script.keys = std::move(keys);
+    return std::nullopt;
+}
+
+}  // namespace import

@@ -1,0 +1,23 @@
+// The importer's command line.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace import {
+
+struct ImportOptions {
+    std::string input;
+    std::string output;
+    std::string cameraName;
+    std::vector<std::pair<int32_t, int32_t>> flashes;
+    bool help = false;
+};
+
+// The options, or an error message in error.
+ImportOptions parseImportOptions(const std::vector<std::string>& args, std::string& error);
+
+const char* importUsage();
+
+}  // namespace import

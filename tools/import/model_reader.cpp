@@ -1,0 +1,285 @@
+// Assimp does the parsing; here the scene graph is walked without recursion,
+// node transforms are applied to the triangles, materials become colours and
+// the camera node's animation is sampled frame by frame.
+#include "model_reader.h"
+
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+#include <stb_image.h>
+
+#include <algorithm>
+#include <assimp/Importer.hpp>
+#include <cmath>
+#include <filesystem>
+#include <map>
+
+namespace import {
+
+namespace {
+
+Point pointOf(const aiVector3D& v) { return {v.x, v.y, v.z}; }
+
+uint8_t channel(double value) {
+    const double clamped = std::clamp(value, 0.0, 1.0);
+    return static_cast<uint8_t>(std::lround(clamped * 255.0));
+}
+
+struct Rgb {
+    double r = 0.0, g = 0.0, b = 0.0;
+};
+
+// The mean colour of a decoded texture, or false when it cannot be decoded.
+bool textureMean(const aiScene& scene, const std::string& modelPath, const aiString& texturePath, Rgb& mean) {
+    int width = 0, height = 0, components = 0;
+    stbi_uc* pixels = nullptr;
+    if (const aiTexture* embedded = scene.GetEmbeddedTexture(texturePath.C_Str())) {
+        if (embedded->mHeight != 0) {
+            const size_t count = static_cast<size_t>(embedded->mWidth) * embedded->mHeight;
+            if (count == 0) return false;
+            Rgb sum;
+            for (size_t i = 0; i < count; ++i) {
+                sum.r += embedded->pcData[i].r;
+                sum.g += embedded->pcData[i].g;
+                sum.b += embedded->pcData[i].b;
+            }
+            mean = {sum.r / count / 255.0, sum.g / count / 255.0, sum.b / count / 255.0};
+            return true;
+        }
+        pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(embedded->pcData),
+                                       static_cast<int>(embedded->mWidth), &width, &height, &components, 3);
+    } else {
+        const std::filesystem::path file = std::filesystem::path(modelPath).parent_path() / texturePath.C_Str();
+        pixels = stbi_load(file.string().c_str(), &width, &height, &components, 3);
+    }
+    if (pixels == nullptr) return false;
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    Rgb sum;
+    for (size_t i = 0; i < count; ++i) {
+        sum.r += pixels[3 * i];
+        sum.g += pixels[3 * i + 1];
+        sum.b += pixels[3 * i + 2];
+    }
+    stbi_image_free(pixels);
+    if (count == 0) return false;
+    mean = {sum.r / count / 255.0, sum.g / count / 255.0, sum.b / count / 255.0};
+    return true;
+}
+
+struct MaterialColour {
+    Rgb base;
+    Rgb emissive;
+    bool glow = false;
+};
+
+MaterialColour materialColour(const aiScene& scene, const aiMaterial& material, const std::string& modelPath,
+                              SourceModel& model) {
+    MaterialColour colour;
+    aiColor4D base(0.8f, 0.8f, 0.8f, 1.0f);
+    if (material.Get(AI_MATKEY_BASE_COLOR, base) != AI_SUCCESS) material.Get(AI_MATKEY_COLOR_DIFFUSE, base);
+    colour.base = {base.r, base.g, base.b};
+    aiColor3D emissive(0.0f, 0.0f, 0.0f);
+    if (material.Get(AI_MATKEY_COLOR_EMISSIVE, emissive) == AI_SUCCESS &&
+        std::max({emissive.r, emissive.g, emissive.b}) > 0.0f) {
+        colour.glow = true;
+        colour.emissive = {emissive.r, emissive.g, emissive.b};
+    }
+    aiString texture;
+    const bool hasTexture = material.GetTexture(aiTextureType_BASE_COLOR, 0, &texture) == AI_SUCCESS ||
+                            material.GetTexture(aiTextureType_DIFFUSE, 0, &texture) == AI_SUCCESS;
+    if (hasTexture) {
+        const std::string name = material.GetName().C_Str();
+        Rgb mean;
+        if (textureMean(scene, modelPath, texture, mean)) {
+            colour.base = {colour.base.r * mean.r, colour.base.g * mean.g, colour.base.b * mean.b};
+            model.averagedTextures.push_back(name);
+        } else {
+            model.unreadTextures.push_back(name);
+        }
+    }
+    return colour;
+}
+
+// Every node's transform to the root, walked with an explicit stack so that a
+// deep hierarchy cannot exhaust the call stack.
+void placeMeshes(const aiScene& scene, const std::vector<MaterialColour>& colours, SourceModel& model) {
+    std::vector<std::pair<const aiNode*, aiMatrix4x4>> pending{{scene.mRootNode, scene.mRootNode->mTransformation}};
+    while (!pending.empty()) {
+        const auto [node, global] = pending.back();
+        pending.pop_back();
+        for (unsigned c = 0; c < node->mNumChildren; ++c)
+            pending.push_back({node->mChildren[c], global * node->mChildren[c]->mTransformation});
+        for (unsigned m = 0; m < node->mNumMeshes; ++m) {
+            const aiMesh& source = *scene.mMeshes[node->mMeshes[m]];
+            if (!(source.mPrimitiveTypes & aiPrimitiveType_TRIANGLE)) continue;
+            SourceMesh mesh;
+            mesh.name = source.mName.length > 0 ? source.mName.C_Str() : node->mName.C_Str();
+            mesh.vertices.reserve(source.mNumVertices);
+            for (unsigned v = 0; v < source.mNumVertices; ++v) mesh.vertices.push_back(pointOf(global * source.mVertices[v]));
+            for (unsigned f = 0; f < source.mNumFaces; ++f) {
+                const aiFace& face = source.mFaces[f];
+                if (face.mNumIndices != 3) continue;
+                const std::array<uint32_t, 3> t = {face.mIndices[0], face.mIndices[1], face.mIndices[2]};
+                const Point normal = flightkit::crossProduct(mesh.vertices[t[1]] - mesh.vertices[t[0]],
+                                                             mesh.vertices[t[2]] - mesh.vertices[t[0]]);
+                if (!(flightkit::length(normal) > 0.0)) continue;  // degenerate
+                mesh.faces.push_back(t);
+            }
+            if (mesh.faces.empty()) continue;
+            const MaterialColour& colour = colours[source.mMaterialIndex < colours.size() ? source.mMaterialIndex : 0];
+            Rgb rgb = colour.glow ? colour.emissive : colour.base;
+            if (!colour.glow && source.HasVertexColors(0)) {
+                Rgb sum;
+                for (unsigned v = 0; v < source.mNumVertices; ++v) {
+                    sum.r += source.mColors[0][v].r;
+                    sum.g += source.mColors[0][v].g;
+                    sum.b += source.mColors[0][v].b;
+                }
+                const double n = source.mNumVertices;
+                rgb = {rgb.r * sum.r / n, rgb.g * sum.g / n, rgb.b * sum.b / n};
+            }
+            mesh.rgb = {channel(rgb.r), channel(rgb.g), channel(rgb.b)};
+            mesh.glow = colour.glow;
+            model.triangleCount += mesh.faces.size();
+            model.meshes.push_back(std::move(mesh));
+        }
+    }
+}
+
+template <typename Key>
+size_t keyBefore(const Key* keys, unsigned count, double time) {
+    size_t i = 0;
+    while (i + 1 < count && keys[i + 1].mTime <= time) ++i;
+    return i;
+}
+
+// A node's local transform at a time, from its animation channel.
+aiMatrix4x4 animatedLocal(const aiNodeAnim& channel, double time) {
+    aiVector3D position(0.0f), scaling(1.0f);
+    aiQuaternion rotation;
+    if (channel.mNumPositionKeys > 0) {
+        const size_t i = keyBefore(channel.mPositionKeys, channel.mNumPositionKeys, time);
+        position = channel.mPositionKeys[i].mValue;
+        if (i + 1 < channel.mNumPositionKeys && time > channel.mPositionKeys[i].mTime) {
+            const double span = channel.mPositionKeys[i + 1].mTime - channel.mPositionKeys[i].mTime;
+            const float f = static_cast<float>(std::clamp((time - channel.mPositionKeys[i].mTime) / span, 0.0, 1.0));
+            position += (channel.mPositionKeys[i + 1].mValue - position) * f;
+        }
+    }
+    if (channel.mNumRotationKeys > 0) {
+        const size_t i = keyBefore(channel.mRotationKeys, channel.mNumRotationKeys, time);
+        rotation = channel.mRotationKeys[i].mValue;
+        if (i + 1 < channel.mNumRotationKeys && time > channel.mRotationKeys[i].mTime) {
+            const double span = channel.mRotationKeys[i + 1].mTime - channel.mRotationKeys[i].mTime;
+            const float f = static_cast<float>(std::clamp((time - channel.mRotationKeys[i].mTime) / span, 0.0, 1.0));
+            aiQuaternion::Interpolate(rotation, channel.mRotationKeys[i].mValue, channel.mRotationKeys[i + 1].mValue, f);
+            rotation.Normalize();
+        }
+    }
+    if (channel.mNumScalingKeys > 0) {
+        const size_t i = keyBefore(channel.mScalingKeys, channel.mNumScalingKeys, time);
+        scaling = channel.mScalingKeys[i].mValue;
+        if (i + 1 < channel.mNumScalingKeys && time > channel.mScalingKeys[i].mTime) {
+            const double span = channel.mScalingKeys[i + 1].mTime - channel.mScalingKeys[i].mTime;
+            const float f = static_cast<float>(std::clamp((time - channel.mScalingKeys[i].mTime) / span, 0.0, 1.0));
+            scaling += (channel.mScalingKeys[i + 1].mValue - scaling) * f;
+        }
+    }
+    return aiMatrix4x4(scaling, rotation, position);
+}
+
+// The animation that moves the camera node or one of its ancestors.
+const aiAnimation* cameraAnimation(const aiScene& scene, const std::vector<const aiNode*>& chain) {
+    for (unsigned a = 0; a < scene.mNumAnimations; ++a) {
+        const aiAnimation& animation = *scene.mAnimations[a];
+        for (unsigned c = 0; c < animation.mNumChannels; ++c)
+            for (const aiNode* node : chain)
+                if (animation.mChannels[c]->mNodeName == node->mName) return &animation;
+    }
+    return nullptr;
+}
+
+KeyPose poseOf(const aiCamera& camera, const aiMatrix4x4& global, bool atNodeOrigin) {
+    aiMatrix3x3 turn(global);
+    const Point eye = pointOf(global * (atNodeOrigin ? aiVector3D(0.0f) : camera.mPosition));
+    const Point look = flightkit::unitVector(pointOf(turn * camera.mLookAt));
+    const Point up = pointOf(turn * camera.mUp);
+    const Point back = look * -1.0;
+    const Point right = flightkit::unitVector(flightkit::crossProduct(up, back));
+    return {eye, {right, flightkit::crossProduct(back, right), back}};
+}
+
+std::optional<std::string> sampleCamera(const aiScene& scene, const std::string& path, const std::string& wanted,
+                                        SourceCamera& out) {
+    const aiCamera* camera = nullptr;
+    for (unsigned i = 0; i < scene.mNumCameras && camera == nullptr; ++i)
+        if (wanted.empty() || wanted == scene.mCameras[i]->mName.C_Str()) camera = scene.mCameras[i];
+    if (camera == nullptr) {
+        if (!wanted.empty()) return "no camera named " + wanted;
+        return std::nullopt;
+    }
+    const aiNode* node = scene.mRootNode->FindNode(camera->mName);
+    if (node == nullptr) return "camera " + std::string(camera->mName.C_Str()) + " is in no node";
+    std::vector<const aiNode*> chain;  // the camera's node first, the root last
+    for (const aiNode* n = node; n != nullptr; n = n->mParent) chain.push_back(n);
+
+    out.present = true;
+    out.name = camera->mName.C_Str();
+    // Assimp's glTF reader stores the vertical angle times the aspect in
+    // the horizontal field, and copies the node's translation into the
+    // camera's position, which the node transform applies already; other
+    // readers store half the horizontal angle and a position in the node.
+    const double aspect = camera->mAspect > 0.0f ? camera->mAspect : 1.0;
+    const std::string extension = std::filesystem::path(path).extension().string();
+    const bool gltf = extension == ".gltf" || extension == ".glb" || extension == ".GLTF" || extension == ".GLB";
+    out.verticalFov = gltf ? camera->mHorizontalFOV / aspect : 2.0 * std::atan(std::tan(camera->mHorizontalFOV) / aspect);
+    out.nearDistance = camera->mClipPlaneNear;
+    out.farDistance = camera->mClipPlaneFar;
+
+    const aiAnimation* animation = cameraAnimation(scene, chain);
+    std::map<std::string, const aiNodeAnim*> channels;
+    double seconds = 0.0, ticksPerSecond = 25.0;
+    if (animation != nullptr) {
+        ticksPerSecond = animation->mTicksPerSecond > 0.0 ? animation->mTicksPerSecond : 25.0;
+        seconds = animation->mDuration / ticksPerSecond;
+        for (unsigned c = 0; c < animation->mNumChannels; ++c)
+            channels[animation->mChannels[c]->mNodeName.C_Str()] = animation->mChannels[c];
+    }
+    if (!(seconds >= 0.0) || seconds > 3600.0) return "camera animation longer than an hour";
+    const int32_t frames = static_cast<int32_t>(std::floor(seconds * kFramesPerSecond + 1e-6)) + 1;
+    for (int32_t frame = 0; frame < frames; ++frame) {
+        const double ticks = static_cast<double>(frame) / kFramesPerSecond * ticksPerSecond;
+        aiMatrix4x4 global;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            const auto found = channels.find((*it)->mName.C_Str());
+            global = global * (found != channels.end() ? animatedLocal(*found->second, ticks) : (*it)->mTransformation);
+        }
+        out.keys.push_back(poseOf(*camera, global, gltf));
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> readModel(const ReadRequest& request, SourceModel& model) {
+    std::error_code error;
+    if (!std::filesystem::exists(request.path, error)) return "no such file";
+    if (!std::filesystem::is_regular_file(request.path, error)) return "not a regular file";
+    Assimp::Importer importer;
+    importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
+    const aiScene* scene =
+        importer.ReadFile(request.path, aiProcess_Triangulate | aiProcess_SortByPType | aiProcess_ValidateDataStructure);
+    if (scene == nullptr || scene->mRootNode == nullptr) {
+        std::string reason = importer.GetErrorString();
+        if (reason.empty()) reason = "not a model file Assimp can read";
+        return reason;
+    }
+    std::vector<MaterialColour> colours;
+    for (unsigned m = 0; m < scene->mNumMaterials; ++m)
+        colours.push_back(materialColour(*scene, *scene->mMaterials[m], request.path, model));
+    if (colours.empty()) colours.push_back(MaterialColour{{0.8, 0.8, 0.8}, {}, false});
+    placeMeshes(*scene, colours, model);
+    if (model.triangleCount == 0) return "no triangles";
+    return sampleCamera(*scene, request.path, request.cameraName, model.camera);
+}
+
+}  // namespace import
