@@ -1,19 +1,15 @@
 // Reading, completing and checking scene scripts from disk.
 #include "scene/scene_file.h"
 
-#include <fstream>
-#include <iterator>
-
+#include "scene/bounded_file.h"
 #include "scene/scene_loader.h"
 #include "scene/scene_validator.h"
 
 namespace glyph {
 
 std::optional<std::string> readSceneFile(const std::string& path, std::vector<uint8_t>& script) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return path + ": cannot open the scene file";
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) return path + ": cannot read the scene file";
+    std::vector<uint8_t> bytes;
+    if (std::optional<std::string> reason = readRegularFile(path, kMaxSceneFileBytes, bytes)) return path + ": " + *reason;
     if (bytes.empty() || bytes.back() != kScriptEndByte) bytes.push_back(kScriptEndByte);
     if (std::optional<std::string> error = validateScene(bytes.data(), bytes.size(), path)) return error;
     script = std::move(bytes);

@@ -3,6 +3,7 @@
 // ends in 0xFF is taken as it is.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,6 +12,10 @@
 namespace glyph {
 
 struct Scene;
+
+// Scene files are regular files of at most 256 MB (the embedded script is
+// under 2 MB); anything else is refused before a byte is read.
+constexpr size_t kMaxSceneFileBytes = size_t{256} * 1024 * 1024;
 
 // Reads the file, appends the end byte when missing and validates it. On
 // success script holds bytes the loader may be given; otherwise the message.

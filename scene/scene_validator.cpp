@@ -1,14 +1,17 @@
 // Walks the script exactly as the loader consumes it (a replica of its
 // unterminated line buffer, runs that take lines without looking at their
 // keyword, the counts of the last "vc"/"ic" across meshes) and checks every
-// index, count and line boundary the loader would use, before it does.
+// index, count and line boundary the loader would use, before it does, and
+// the form of every field the loader scans.
 #include "scene/scene_validator.h"
 
+#include <string_view>
 #include <vector>
 
 #include "scene/camera.h"
 #include "scene/scene_loader.h"
 #include "scene/script_fields.h"
+#include "scene/script_syntax.h"
 #include "scene/timeline_check.h"
 
 namespace glyph {
@@ -32,6 +35,36 @@ struct MeshCheck {
     PackedColor color = 0;
     int32_t colorLine = 0;
 };
+
+// The fields each command's scan pattern reads.
+struct CommandForm {
+    const char* keyword;
+    int32_t count;
+    FieldKind kind;
+};
+
+constexpr CommandForm kVertexForm{"v", 3, FieldKind::Real};
+constexpr CommandForm kFaceForm{"i", 3, FieldKind::Integer};
+constexpr CommandForm kMatrixRowForm{"m", 3, FieldKind::Real};
+constexpr CommandForm kNumberedForms[] = {
+    kVertexForm,
+    kFaceForm,
+    {"cp", 3, FieldKind::Real},
+    {"cr", 4, FieldKind::Real},
+    {"d", 1, FieldKind::ColorWord},
+    {"vc", 1, FieldKind::Integer},
+    {"ic", 1, FieldKind::Integer},
+    {"mr", 1, FieldKind::Integer},
+    kMatrixRowForm,
+    {"mc", 1, FieldKind::Integer},
+    {"c", 3, FieldKind::Real},
+};
+
+// As the loader recognises a command: its keyword and the blank after it.
+bool startsWithCommand(const char* text, const char* keyword) {
+    const std::string withBlank = std::string(keyword) + " ";
+    return matchPrefix(text, withBlank.c_str(), static_cast<int32_t>(withBlank.size()));
+}
 
 class ScriptChecker {
 public:
@@ -64,7 +97,9 @@ private:
     bool endByteAt(size_t position) const { return position < size_ && data_[position] == kScriptEndByte; }
 
     bool takeLine();
-    bool takeFollowingLines(int32_t count, bool another, bool faceLines, const std::string& what);
+    std::string_view currentLine() const { return std::string_view(line_.data(), lineLength_); }
+    bool checkForm(const CommandForm& form);
+    bool takeFollowingLines(int32_t count, bool another, const CommandForm& form, const std::string& what);
     bool executeLine(bool another);
     bool requireMesh(const char* keyword);
     bool checkRun(bool another, bool isVertexRun);
@@ -76,6 +111,7 @@ private:
     std::string fileName_;
     std::vector<char> line_;  // the loader's line buffer, with its zero guard byte
     size_t position_ = 0;
+    size_t lineLength_ = 0;  // of the current line, CR included
     int32_t lineNumber_ = 0;
     std::string error_;
 
@@ -88,6 +124,7 @@ private:
     int32_t faceRunLength_ = 0;
     bool meshOpen_ = false;
     MeshCheck mesh_;
+    int32_t meshes_ = 0;
     int32_t glowMeshes_ = 0;
     TimelineCheck timeline_;
 };
@@ -108,19 +145,28 @@ bool ScriptChecker::takeLine() {
         return fail(lineNumber_, "line longer than " + std::to_string(kLineBufferSize) + " bytes");
     if (length == 0 || data_[end - 1] != '\r') return fail(lineNumber_, "line ended by a bare LF");
     for (size_t i = 0; i < length; ++i) line_[i] = static_cast<char>(data_[position_ + i]);
+    lineLength_ = length;
     position_ = end + 1;
     if (position_ >= size_) return fail(lineNumber_, "script ends without the end byte 0xFF");
     return true;
 }
 
+bool ScriptChecker::checkForm(const CommandForm& form) {
+    if (auto reason = checkNumberFields(currentLine(), form.keyword, form.count, form.kind)) return fail(lineNumber_, *reason);
+    return true;
+}
+
 // The further lines of a run or of the "m" block: taken without a look at
-// the end byte, so none may start on it, nor may the main loop afterwards.
-bool ScriptChecker::takeFollowingLines(int32_t count, bool another, bool faceLines, const std::string& what) {
+// the end byte, so none may start on it, nor may the main loop afterwards;
+// and scanned with the command's pattern, so each must be such a line.
+bool ScriptChecker::takeFollowingLines(int32_t count, bool another, const CommandForm& form, const std::string& what) {
     const int32_t startLine = lineNumber_;
     for (int32_t k = 0; k < count; ++k) {
         if (endByteAt(position_) || !another) return fail(startLine, what + " reaches the end of the script");
         if (!takeLine()) return false;
-        if (faceLines) noteFaceIndices(line_.data());
+        if (!startsWithCommand(line_.data(), form.keyword)) return fail(lineNumber_, what + " interrupted by another line");
+        if (!checkForm(form)) return false;
+        if (std::string_view(form.keyword) == kFaceForm.keyword) noteFaceIndices(line_.data());
     }
     if (another && endByteAt(position_)) return fail(startLine, what + " reaches the end of the script");
     return true;
@@ -168,7 +214,7 @@ bool ScriptChecker::checkRun(bool another, bool isVertexRun) {
         mesh_.facesFilled = true;
         noteFaceIndices(line_.data());
     }
-    return takeFollowingLines(length - 1, another, !isVertexRun,
+    return takeFollowingLines(length - 1, another, isVertexRun ? kVertexForm : kFaceForm,
                               std::string("run of ") + std::to_string(length) + " " + quoted(keyword) + " lines");
 }
 
@@ -202,6 +248,12 @@ bool ScriptChecker::closeMesh() {
 
 bool ScriptChecker::executeLine(bool another) {
     const char* text = line_.data();
+    for (const CommandForm& form : kNumberedForms) {
+        if (startsWithCommand(text, form.keyword)) {
+            if (!checkForm(form)) return false;
+            break;
+        }
+    }
     if (matchPrefix(text, "v ", 2)) return checkRun(another, true);
     if (matchPrefix(text, "i ", 2)) return checkRun(another, false);
     if (matchPrefix(text, "cp ", 3) || matchPrefix(text, "cr ", 3)) {
@@ -222,8 +274,11 @@ bool ScriptChecker::executeLine(bool another) {
     }
     if (matchPrefix(text, "n ", 2)) {
         if (!closeMesh()) return false;
+        if (++meshes_ > kMaxMeshes) return fail(lineNumber_, "more than " + std::to_string(kMaxMeshes) + " meshes");
+        const size_t fields = fieldsAfterKeyword(currentLine(), 1).size();
+        if (fields == 0) return fail(lineNumber_, "mesh name missing");
+        if (fields > 1) return fail(lineNumber_, "mesh name with a blank");
         const int32_t length = scanNameLength(text);
-        if (length == 0) return fail(lineNumber_, "mesh name missing");
         if (length > kMaxNameLength)
             return fail(lineNumber_, "mesh name longer than " + std::to_string(kMaxNameLength) + " characters");
         mesh_ = MeshCheck{};
@@ -265,7 +320,7 @@ bool ScriptChecker::executeLine(bool another) {
         mesh_.colorLine = lineNumber_;
         return true;
     }
-    if (matchPrefix(text, "m ", 2)) return takeFollowingLines(3, another, false, "\"m\" block");
+    if (matchPrefix(text, "m ", 2)) return takeFollowingLines(3, another, kMatrixRowForm, "\"m\" block");
     if (TimelineCheck::owns(text)) {
         if (const auto reason = timeline_.check(text)) return fail(lineNumber_, *reason);
     }
@@ -273,7 +328,11 @@ bool ScriptChecker::executeLine(bool another) {
 }
 
 std::optional<std::string> ScriptChecker::run() {
-    if (endByteAt(0)) return fileName_ + ":1: no lines before the end byte";
+    if (endByteAt(0)) {
+        // A byte order mark of UTF-16 text begins with the end byte.
+        if (size_ > 1) return fileName_ + ":1: starts with the byte 0xFF, as UTF-16 text does; scripts are 8-bit text";
+        return fileName_ + ":1: no lines before the end byte";
+    }
     bool another = true;
     while (another) {
         if (!takeLine()) return error_;

@@ -1,6 +1,7 @@
 // The checked path for scene scripts from outside the binary: refuses, with
 // "FILE:LINE: reason", every script that breaks the format's limits or could
-// make the loader read or write out of bounds.
+// make the loader read or write out of bounds, and every field that is not
+// a number of its kind in range ("v needs 3 numbers", "number out of range").
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,9 @@ namespace glyph {
 
 constexpr int32_t kMaxMeshElements = 65536;
 constexpr int32_t kMaxGlowMeshes = 1024;
+// Meshes per script: an empty mesh costs about 180 bytes of memory for a
+// five-byte "n" line, so the count is bounded (the embedded script has 345).
+constexpr int32_t kMaxMeshes = 65536;
 
 // data holds the script with its end byte; bytes after the end byte are not
 // looked at. Returns the message of the first fault, or nothing.

@@ -22,11 +22,16 @@ class SceneLoaderTest : public ::testing::Test {
 protected:
     void SetUp() override { scene = std::make_unique<Scene>(); }
 
-    // Every script here is one the checked path accepts.
+    // A script the checked path accepts.
     SceneLoader& load(const std::string& script) {
-        script_ = script;
-        const std::optional<std::string> error = validateScene(bytesOf(script_), script_.size(), "test.txt");
+        const std::optional<std::string> error = validateScene(bytesOf(script), script.size(), "test.txt");
         EXPECT_FALSE(error.has_value()) << *error;
+        return loadUnchecked(script);
+    }
+    // A script the checked path refuses for its fields alone: the embedded
+    // script is never checked, so the loader's own reading of it still counts.
+    SceneLoader& loadUnchecked(const std::string& script) {
+        script_ = script;
         loader = std::make_unique<SceneLoader>();
         loader->load(scene.get(), bytesOf(script_));
         return *loader;
@@ -95,7 +100,7 @@ TEST_F(SceneLoaderTest, PaletteWords) {
         SCOPED_TRACE(c.line);
         scene = std::make_unique<Scene>();
         // "mc" counts nothing: the entry after the only "d" stays 0.
-        load(sceneScript({"mc 5", c.line, "mc 1"}));
+        loadUnchecked(sceneScript({"mc 5", c.line, "mc 1"}));
         EXPECT_EQ(scene->palette[0], c.word);
         EXPECT_EQ(scene->palette[1], 0u);
     }
@@ -183,7 +188,7 @@ TEST_F(SceneLoaderTest, MeshWithoutLinesIsEmptyAndFinalised) {
 // After its first line a run takes lines whatever they begin with: the "n"
 // line becomes vertex 2 (unparsed, so 0) and no second mesh appears.
 TEST_F(SceneLoaderTest, RunsTakeLinesWithoutLookingAtThem) {
-    load(sceneScript({"n A", "vc 3", "v 1000 1000 1000", "v 2000 2000 2000", "n B", "vc 1", "v 4000 0 0"}));
+    loadUnchecked(sceneScript({"n A", "vc 3", "v 1000 1000 1000", "v 2000 2000 2000", "n B", "vc 1", "v 4000 0 0"}));
     ASSERT_NE(scene->meshes, nullptr);
     EXPECT_EQ(scene->meshes->next, nullptr);
     EXPECT_STREQ(scene->meshes->name, "A");
@@ -196,7 +201,7 @@ TEST_F(SceneLoaderTest, RunsTakeLinesWithoutLookingAtThem) {
 // the first byte, and a line whose field is missing scans on into what a
 // longer earlier line left behind.
 TEST_F(SceneLoaderTest, LineBufferKeepsBytesOfLongerLines) {
-    const SceneLoader& done = load(sceneScript({"n A", "cr 1 2 3 4000", "vc ", "v 0 0 0", "v 0 0 0", ""}));
+    const SceneLoader& done = loadUnchecked(sceneScript({"n A", "cr 1 2 3 4000", "vc ", "v 0 0 0", "v 0 0 0", ""}));
     EXPECT_EQ(scene->meshes->vertexCount, 2);
     EXPECT_EQ(done.lineBuffer[0], '\r');
     EXPECT_EQ(done.lineBuffer[1], ' ');

@@ -91,9 +91,8 @@ TEST(SceneValidator, Refusals) {
         {"v before the first n", sceneScript({"vc 1", "v 0 0 0"}), "s.txt:1: \"vc\" line before the first \"n\" line"},
         {"too many vertices", sceneScript({"n A", "vc 65537"}), "s.txt:2: vertex count 65537 outside 0 to 65536"},
         {"negative face count", sceneScript({"n A", "ic -1"}), "s.txt:2: face count -1 outside 0 to 65536"},
-        // A missing field scans on into what the longer line before left.
-        {"count from stale bytes", sceneScript({"n A", "cr 1 70000 3 4", "vc "}),
-         "s.txt:3: vertex count 70000 outside 0 to 65536"},
+        // A missing field would scan on into what the longer line before left.
+        {"count from stale bytes", sceneScript({"n A", "cr 1 70000 3 4", "vc "}), "s.txt:3: vc needs 1 integer"},
         {"vertices never given", sceneScript({"n A", "vc 2", "mc 0"}), "s.txt:2: no \"v\" lines fill the mesh's 2 vertices"},
         {"faces never given", sceneScript({"n A", "ic 1", "n B"}), "s.txt:2: no \"i\" lines fill the mesh's 1 faces"},
         {"more than 1024 glow meshes", glowMeshes, "s.txt:2051: more than 1024 glow meshes"},
@@ -102,7 +101,51 @@ TEST(SceneValidator, Refusals) {
         {"nothing at all", "", "s.txt:1: script ends without the end byte 0xFF"},
         {"end byte alone", "\xFF", "s.txt:1: no lines before the end byte"},
         {"bare LF", "mc 0\r\nmc 1\n\xFF", "s.txt:2: line ended by a bare LF"},
+        {"UTF-16 text", std::string("\xFF\xFEm\0c\0 \0\x31\0\r\0\n\0", 14),
+         "s.txt:1: starts with the byte 0xFF, as UTF-16 text does; scripts are 8-bit text"},
+        {"more than 65536 meshes", repeatedLines("", "n a\r\n", 65537, "\xFF"), "s.txt:65537: more than 65536 meshes"},
         {"empty line with a bare LF", "mc 0\r\n\n\xFF", "s.txt:2: line ended by a bare LF"},
+    };
+    for (const Refusal& refusal : cases) {
+        SCOPED_TRACE(refusal.what);
+        const std::optional<std::string> error = validate(refusal.script);
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(*error, refusal.message);
+    }
+}
+
+// Every field the loader scans is a whole number of its kind, in range: no
+// wrapped integers, no scan that stops early or reads past the line.
+TEST(SceneValidator, FieldRefusals) {
+    const Refusal cases[] = {
+        {"count beyond 32 bits", sceneScript({"n A", "vc 4294967304"}), "s.txt:2: number out of range"},
+        {"count beyond 64 bits", sceneScript({"n A", "vc 99999999999999999999"}), "s.txt:2: number out of range"},
+        {"face index beyond 32 bits", sceneScript({"n A", "vc 3", "ic 1", "v 0 0 0", "v 0 0 0", "v 0 0 0", "i 0 1 4294967298"}),
+         "s.txt:7: number out of range"},
+        {"count under 32 bits", sceneScript({"mc -2147483649"}), "s.txt:1: number out of range"},
+        {"colour word over 32 bits", sceneScript({"d 4294967296"}), "s.txt:1: number out of range"},
+        {"colour word negative", sceneScript({"d -1"}), "s.txt:1: number out of range"},
+        {"real beyond a float", sceneScript({"c 1 3.5e38 1"}), "s.txt:1: number out of range"},
+        {"vertex with two numbers", sceneScript({"n A", "vc 1", "v 1 2"}), "s.txt:3: v needs 3 numbers"},
+        {"rotation with three", sceneScript({"cr 1 2 3"}), "s.txt:1: cr needs 4 numbers"},
+        {"lens with a word", sceneScript({"c 1 far 3"}), "s.txt:1: c needs 3 numbers"},
+        {"number with a tail", sceneScript({"cp 1 2 3x"}), "s.txt:1: cp needs 3 numbers"},
+        {"exponent without digits", sceneScript({"cp 1 2 3e"}), "s.txt:1: cp needs 3 numbers"},
+        {"not a decimal number", sceneScript({"cp nan inf 0x10"}), "s.txt:1: cp needs 3 numbers"},
+        {"fraction as an index", sceneScript({"d 0", "n A", "mr 0.5"}), "s.txt:3: mr needs 1 integer"},
+        {"count missing", sceneScript({"n A", "ic "}), "s.txt:2: ic needs 1 integer"},
+        {"extra field", sceneScript({"mc 1 2"}), "s.txt:1: mc takes only 1 integer"},
+        {"name with a blank", sceneScript({"n Box 01"}), "s.txt:1: mesh name with a blank"},
+        // The name would come from the stale bytes of the line before.
+        {"name from stale bytes", sceneScript({"mc 12345", "n "}), "s.txt:2: mesh name missing"},
+        // Runs and the "m" block scan every line with their own pattern.
+        {"later run line short", sceneScript({"n A", "vc 2", "v 0 0 0", "v 0 0", "mc 0"}), "s.txt:4: v needs 3 numbers"},
+        {"run interrupted", sceneScript({"n A", "vc 2", "v 0 0 0", "n B", "mc 0"}),
+         "s.txt:4: run of 2 \"v\" lines interrupted by another line"},
+        {"m block interrupted", sceneScript({"m 1 0 0", "m 0 1 0", "c 0 0 1", "m 0 0 0", "mc 0"}),
+         "s.txt:3: \"m\" block interrupted by another line"},
+        {"m row out of range", sceneScript({"m 1 0 0", "m 0 1 0", "m 0 0 1e39", "m 0 0 0", "mc 0"}),
+         "s.txt:3: number out of range"},
     };
     for (const Refusal& refusal : cases) {
         SCOPED_TRACE(refusal.what);
@@ -126,6 +169,10 @@ TEST(SceneValidator, AcceptsScriptsAtTheLimits) {
         sceneScript({"n Box01", "n Box02"}),
         sceneScript({"n A", "vc 3", "ic 1", "v 0 0 0", "v 0 0 0", "v 0 0 0", "i 0 1 2", "mr 0"}).insert(0, "d 0\r\n"),
         sceneScript({"m 1 0 0", "m  0 1 0", "m 0 0 1", "m 0 0 0", "c 50000 2550000 785", "", "cp 0 0 0"}),
+        // Numbers at the ends of their ranges and in every notation the format has.
+        sceneScript({"mc 2147483647", "mc -2147483648", "mc +007", "d 4294967295", "d +0", "c 3.4028234e38 -.5 5.",
+                     "cr 1e-50 1.5E+3 -0 +2", "cp 1\t2 \t 3 "}),
+        repeatedLines("", "n a\r\n", 65536, "\xFF"),
     };
     for (const std::string& script : accepted) {
         const std::optional<std::string> error = validate(script);
@@ -167,7 +214,7 @@ TEST_F(SceneFileTest, ErrorsNameTheFile) {
     const std::string bad = writeFile("bad.txt", "n A\r\nvc 1\r\n");
     EXPECT_EQ(readSceneFile(bad, script), bad + ":2: no \"v\" lines fill the mesh's 1 vertices");
     const std::string missing = ::testing::TempDir() + "no_such_scene.txt";
-    EXPECT_EQ(readSceneFile(missing, script), missing + ": cannot open the scene file");
+    EXPECT_EQ(readSceneFile(missing, script), missing + ": cannot open: No such file or directory");
 }
 
 // The small scene kept under tests/scenes: loads through the checked path,

@@ -1,0 +1,30 @@
+// The form of a script line's fields, judged on the line's own bytes: how
+// many there are and whether each is a number the loader's scan reads whole
+// and in range. The loader's own scanning (script_fields.h) is untouched.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace glyph {
+
+enum class FieldKind {
+    Real,       // decimal notation, within the range of a 32-bit float
+    Integer,    // optionally signed decimal, -2147483648 to 2147483647
+    ColorWord,  // optionally signed decimal, 0 to 4294967295
+};
+
+// The fields after the keyword: runs of bytes between white space (the
+// bytes the formatted scan skips: blank, tab, CR, VT, FF).
+std::vector<std::string_view> fieldsAfterKeyword(std::string_view line, size_t keywordLength);
+
+// Nothing when the line holds exactly `count` fields of the kind after its
+// keyword; otherwise the reason, such as "v needs 3 numbers".
+std::optional<std::string> checkNumberFields(std::string_view line, std::string_view keyword, int32_t count,
+                                             FieldKind kind);
+
+}  // namespace glyph
