@@ -1,6 +1,8 @@
 // The checked path for scripts from outside the binary: one small script per
 // refusal with its exact message, the scripts it must accept, and files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -10,6 +12,7 @@
 
 #include "scene/scene.h"
 #include "assets/embedded_scene.h"
+#include "scene/bounded_file.h"
 #include "scene/mesh.h"
 #include "scene/scene_file.h"
 #include "scene/scene_validator.h"
@@ -215,6 +218,43 @@ TEST_F(SceneFileTest, ErrorsNameTheFile) {
     EXPECT_EQ(readSceneFile(bad, script), bad + ":2: no \"v\" lines fill the mesh's 1 vertices");
     const std::string missing = ::testing::TempDir() + "no_such_scene.txt";
     EXPECT_EQ(readSceneFile(missing, script), missing + ": cannot open: No such file or directory");
+}
+
+// Files that are not scripts are refused before anything is read: no wait on
+// a FIFO, no endless read of a device, no exception from reading a folder.
+TEST_F(SceneFileTest, OnlyRegularFilesWithinTheLimit) {
+    const std::string fifo = ::testing::TempDir() + "scene_fifo";
+    std::remove(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string huge = writeFile("huge.txt", "");
+    ASSERT_EQ(truncate(huge.c_str(), static_cast<off_t>(kMaxSceneFileBytes) + 1), 0);  // sparse: no disk used
+    struct Case {
+        std::string path;
+        const char* reason;
+    };
+    const std::string folder = ::testing::TempDir();
+    const Case cases[] = {
+        {folder, "a folder, not a regular file"},
+        {"/dev/zero", "a character device, not a regular file"},
+        {fifo, "a FIFO, not a regular file"},
+        {huge, "larger than 268435456 bytes"},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> script;
+        EXPECT_EQ(readSceneFile(c.path, script), c.path + ": " + c.reason);
+    }
+    std::remove(fifo.c_str());
+}
+
+// The limit holds for the bytes read, not only for the size the file claims:
+// files of /proc claim 0 bytes.
+TEST_F(SceneFileTest, LimitCountsTheBytesRead) {
+    std::vector<uint8_t> bytes;
+    const std::string ten = writeFile("ten.txt", "0123456789");
+    EXPECT_FALSE(readRegularFile(ten, 10, bytes).has_value());
+    EXPECT_EQ(bytes.size(), 10u);
+    EXPECT_EQ(readRegularFile(ten, 9, bytes), "larger than 9 bytes");
+    EXPECT_EQ(readRegularFile("/proc/self/maps", 16, bytes), "larger than 16 bytes");
 }
 
 // The small scene kept under tests/scenes: loads through the checked path,

@@ -8,15 +8,16 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "app/renderer.h"
 #include "flight_measures.h"
 #include "flight_path.h"
 #include "loaded_scene.h"
 #include "scene_checks.h"
+#include "scene/scene_file.h"
 #include "scene_generator.h"
 
 namespace {
@@ -25,32 +26,29 @@ using namespace scenegen;
 
 constexpr double kOrientationLimit = 0.005;
 
+// A bad command line, or a script refused as every tool refuses one: its
+// "FILE: reason" or "FILE:LINE: reason" alone.
+constexpr int kExitUsage = 2;
+
 int usage() {
     std::fprintf(stderr, "usage: scenegen OUTPUT | scenegen --check SCRIPT | scenegen --measure SCRIPT\n");
-    return 2;
+    return kExitUsage;
 }
 
-bool readText(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+int refused(const std::string& message) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    return kExitUsage;
 }
 
 int runChecks(const std::string& path, const FlightPath& flight, const CameraLines* expected) {
-    std::string text;
-    if (!readText(path, text)) {
-        std::fprintf(stderr, "scenegen: cannot read %s\n", path.c_str());
-        return 1;
-    }
+    std::vector<uint8_t> script;
+    if (const auto refusal = glyph::readSceneFile(path, script)) return refused(*refusal);
+    const std::string text(script.begin(), script.end() - 1);  // without the end byte
     std::string error;
     const auto started = std::chrono::steady_clock::now();
     std::unique_ptr<LoadedScene> scene = loadScene(path, error);
     const double loadMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-    if (!scene) {
-        std::fprintf(stderr, "scenegen: %s\n", error.c_str());
-        return 1;
-    }
+    if (!scene) return refused(error);
     CheckReport report;
     const TextFigures textFigures = checkScriptText(text, report);
     checkStructure(scene->scene, report);
@@ -85,10 +83,7 @@ int runChecks(const std::string& path, const FlightPath& flight, const CameraLin
 int runMeasures(const std::string& path) {
     std::string error;
     std::unique_ptr<LoadedScene> scene = loadScene(path, error);
-    if (!scene) {
-        std::fprintf(stderr, "scenegen: %s\n", error.c_str());
-        return 1;
-    }
+    if (!scene) return refused(error);
     const FlightMeasures m = measureFlight(*scene);
     std::printf("frames without a flash: %d; with 20%% or more not clear blue: %d (%.1f%%)\n", m.framesMeasured,
                 m.framesWithContent, 100.0 * m.framesWithContent / m.framesMeasured);
