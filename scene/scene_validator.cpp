@@ -125,6 +125,7 @@ private:
     bool meshOpen_ = false;
     MeshCheck mesh_;
     int32_t meshes_ = 0;
+    size_t allocatedElements_ = 0;
     int32_t glowMeshes_ = 0;
     TimelineCheck timeline_;
 };
@@ -292,6 +293,14 @@ bool ScriptChecker::executeLine(bool another) {
         if (count < 0 || count > kMaxMeshElements) {
             return fail(lineNumber_, std::string(isVertices ? "vertex" : "face") + " count " + std::to_string(count) +
                                          " outside 0 to " + std::to_string(kMaxMeshElements));
+        }
+        // A count line allocates (and clears) its elements even when a later
+        // count line replaces them unfilled; a filled element costs a line of
+        // about ten bytes, so the counts together stay under the script's size.
+        allocatedElements_ += count;
+        if (allocatedElements_ > size_) {
+            return fail(lineNumber_, "vertex and face counts add up to more than the script's " + std::to_string(size_) +
+                                         " bytes");
         }
         if (isVertices) {
             vertexRunKnown_ = true;

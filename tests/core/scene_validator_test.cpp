@@ -98,6 +98,9 @@ TEST(SceneValidator, Refusals) {
         {"count from stale bytes", sceneScript({"n A", "cr 1 70000 3 4", "vc "}), "s.txt:3: vc needs 1 integer"},
         {"vertices never given", sceneScript({"n A", "vc 2", "mc 0"}), "s.txt:2: no \"v\" lines fill the mesh's 2 vertices"},
         {"faces never given", sceneScript({"n A", "ic 1", "n B"}), "s.txt:2: no \"i\" lines fill the mesh's 1 faces"},
+        // Allocations replaced unfilled would cost time for a line each.
+        {"counts beyond the script's size", repeatedLines("n A\r\n", "vc 9\r\n", 8, "vc 0\r\n\xFF"),
+         "s.txt:8: vertex and face counts add up to more than the script's 60 bytes"},
         {"more than 1024 glow meshes", glowMeshes, "s.txt:2051: more than 1024 glow meshes"},
         {"no end byte", "mc 0\r\n", "s.txt:1: script ends without the end byte 0xFF"},
         {"data ends inside a line", "mc 0\r\nmc", "s.txt:2: data ends inside a line, without the end byte 0xFF"},
