@@ -1,6 +1,7 @@
 // Fuzz target: any bytes go through the validator; what it accepts is loaded
 // into a fresh Scene, which must stay inside its memory (ASan, UBSan) and end
-// with meshes whose faces index their own vertices and a timeline in order.
+// with meshes whose faces index their own vertices, no more meshes than the
+// limit, no more elements than the script has bytes, and a timeline in order.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,8 +14,13 @@
 
 namespace {
 
-void checkMeshes(const glyph::Scene& scene) {
+void checkMeshes(const glyph::Scene& scene, size_t size) {
+    int32_t meshes = 0;
+    size_t elements = 0;
     for (const glyph::Mesh* mesh = scene.meshes; mesh != nullptr; mesh = mesh->next) {
+        if (++meshes > glyph::kMaxMeshes) std::abort();
+        elements += static_cast<size_t>(mesh->vertexCount) + static_cast<size_t>(mesh->faceCount);
+        if (elements > size) std::abort();
         if (mesh->vertexCount < 0 || mesh->vertexCount > glyph::kMaxMeshElements) std::abort();
         if (mesh->faceCount < 0 || mesh->faceCount > glyph::kMaxMeshElements) std::abort();
         for (int32_t j = 0; j < mesh->faceCount; ++j) {
@@ -44,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     glyph::Scene scene;
     glyph::SceneLoader loader;
     loader.load(&scene, data);
-    checkMeshes(scene);
+    checkMeshes(scene, size);
     checkTimeline(scene.timeline);
     return 0;
 }
