@@ -9,7 +9,7 @@ namespace glyph {
 
 std::optional<std::string> readSceneFile(const std::string& path, std::vector<uint8_t>& script) {
     std::vector<uint8_t> bytes;
-    if (std::optional<std::string> reason = readRegularFile(path, kMaxSceneFileBytes, bytes)) return path + ": " + *reason;
+    if (const auto reason = readRegularFile(path, kMaxSceneFileBytes, bytes)) return path + ": " + *reason;
     if (bytes.empty() || bytes.back() != kScriptEndByte) bytes.push_back(kScriptEndByte);
     if (std::optional<std::string> error = validateScene(bytes.data(), bytes.size(), path)) return error;
     script = std::move(bytes);

@@ -153,8 +153,8 @@ bool ScriptChecker::takeLine() {
 }
 
 bool ScriptChecker::checkForm(const CommandForm& form) {
-    if (auto reason = checkNumberFields(currentLine(), form.keyword, form.count, form.kind)) return fail(lineNumber_, *reason);
-    return true;
+    const auto reason = checkNumberFields(currentLine(), form.keyword, form.count, form.kind);
+    return reason ? fail(lineNumber_, *reason) : true;
 }
 
 // The further lines of a run or of the "m" block: taken without a look at
@@ -165,7 +165,8 @@ bool ScriptChecker::takeFollowingLines(int32_t count, bool another, const Comman
     for (int32_t k = 0; k < count; ++k) {
         if (endByteAt(position_) || !another) return fail(startLine, what + " reaches the end of the script");
         if (!takeLine()) return false;
-        if (!startsWithCommand(line_.data(), form.keyword)) return fail(lineNumber_, what + " interrupted by another line");
+        if (!startsWithCommand(line_.data(), form.keyword))
+            return fail(lineNumber_, what + " interrupted by another line");
         if (!checkForm(form)) return false;
         if (std::string_view(form.keyword) == kFaceForm.keyword) noteFaceIndices(line_.data());
     }

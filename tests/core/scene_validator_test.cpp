@@ -126,7 +126,8 @@ TEST(SceneValidator, FieldRefusals) {
     const Refusal cases[] = {
         {"count beyond 32 bits", sceneScript({"n A", "vc 4294967304"}), "s.txt:2: number out of range"},
         {"count beyond 64 bits", sceneScript({"n A", "vc 99999999999999999999"}), "s.txt:2: number out of range"},
-        {"face index beyond 32 bits", sceneScript({"n A", "vc 3", "ic 1", "v 0 0 0", "v 0 0 0", "v 0 0 0", "i 0 1 4294967298"}),
+        {"face index beyond 32 bits",
+         sceneScript({"n A", "vc 3", "ic 1", "v 0 0 0", "v 0 0 0", "v 0 0 0", "i 0 1 4294967298"}),
          "s.txt:7: number out of range"},
         {"count under 32 bits", sceneScript({"mc -2147483649"}), "s.txt:1: number out of range"},
         {"colour word over 32 bits", sceneScript({"d 4294967296"}), "s.txt:1: number out of range"},
