@@ -2,12 +2,13 @@
 # Every program that reads a scene script, against one table of files that
 # are not scripts or not well-formed ones: each must end within seconds with
 # status 2 and one line "FILE: reason" or "FILE:LINE: reason" on stderr.
-#   hostile_scenes.sh <glyphmotor-render> <glyphmotor-bench> <scenegen>
+#   hostile_scenes.sh <glyphmotor-render> <glyphmotor-bench> <scenegen> <glyphmotor>
 set -uo pipefail
 
 render="$(realpath "$1")"
 bench="$(realpath "$2")"
 scenegen="$(realpath "$3")"
+player="$(realpath "$4")"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -34,6 +35,7 @@ programs=(
   "glyphmotor-bench|$bench --frames 0 --scene"
   "scenegen --check|$scenegen --check"
   "scenegen --measure|$scenegen --measure"
+  "glyphmotor|$player --scene"
 )
 
 for program in "${programs[@]}"; do
