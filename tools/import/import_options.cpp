@@ -27,6 +27,8 @@ ImportOptions parseImportOptions(const std::vector<std::string>& args, std::stri
         const bool hasValue = i + 1 < args.size();
         if (arg == "-h" || arg == "--help") {
             options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
         } else if (arg == "-o" || arg == "--camera" || arg == "--flash") {
             if (!hasValue) {
                 error = arg + " needs a value";
@@ -55,14 +57,14 @@ ImportOptions parseImportOptions(const std::vector<std::string>& args, std::stri
             return options;
         }
     }
-    if (options.help) return options;
+    if (options.help || options.version) return options;
     if (options.input.empty()) error = "no input model given";
     else if (options.output.empty()) error = "no output script given (-o SCRIPT)";
     return options;
 }
 
 const char* importUsage() {
-    return R"(usage: glyphmotor-import INPUT -o SCRIPT [options]
+    return R"(Usage: glyphmotor-import INPUT -o SCRIPT [options]
 
 Turns a model file with an animated camera (glTF .gltf/.glb, OBJ with MTL,
 FBX, COLLADA, PLY, STL: whatever Assimp reads) into a scene script that
@@ -72,6 +74,7 @@ glyphmotor-render and the player's --scene option play.
   --camera NAME     the camera to fly (default: the file's first camera)
   --flash A-B       a white flash on frames A to B; may be repeated
   -h, --help        this text
+  --version         the version
 
 Without a camera the flight orbits the model once in 20 seconds. The scale
 chosen, the camera's error against the source and the frame count are

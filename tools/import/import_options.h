@@ -13,6 +13,7 @@ struct ImportOptions {
     std::string cameraName;
     std::vector<std::pair<int32_t, int32_t>> flashes;
     bool help = false;
+    bool version = false;
 };
 
 // The options, or an error message in error.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "glyph_version.h"
 #include "import_options.h"
 #include "import_run.h"
 
@@ -13,6 +14,10 @@ int main(int argc, char** argv) {
     const import::ImportOptions options = import::parseImportOptions(args, error);
     if (options.help) {
         std::cout << import::importUsage();
+        return import::kExitDone;
+    }
+    if (options.version) {
+        std::cout << "glyphmotor-import " << glyph::kVersion << '\n';
         return import::kExitDone;
     }
     if (!error.empty()) {
