@@ -66,7 +66,13 @@ void PictureOutput::present(Renderer& renderer, uint32_t frameGeneration) {
     SMALL_RECT region{0, 0, static_cast<SHORT>(plan.columns - 1), static_cast<SHORT>(plan.rows - 1)};
     const COORD size{static_cast<SHORT>(plan.columns), static_cast<SHORT>(plan.rows)};
     if (plan.trueColour) {
-        WriteConsoleOutputTrueColor(renderer.console, builder_.trueCells().data(), size, COORD{0, 0}, &region);
+        if (!WriteConsoleOutputTrueColor(renderer.console, builder_.trueCells().data(), size, COORD{0, 0}, &region)) {
+            // A console without 24-bit cells: its own 16 colours from now on.
+            configure(size_, ColorMode::Ansi16);
+            written_ = PresentPlan{};
+            present(renderer, frameGeneration);
+            return;
+        }
     } else {
         WriteConsoleOutputA(renderer.console, builder_.cells().data(), size, COORD{0, 0}, &region);
     }

@@ -73,7 +73,7 @@ BOOL WriteConsoleOutputTrueColor(HANDLE console, const TrueColorCell* cells, COO
                   writeRegion->Top, writeRegion->Right, writeRegion->Bottom});
     platform().lastTrueColorCells.assign(cells, cells + static_cast<size_t>(bufferSize.X) * bufferSize.Y);
     platform().trueColorWriteCount += 1;
-    return TRUE;
+    return platform().trueColorResult;
 }
 
 HWND FindWindowA(const char* className, const char* windowName) {

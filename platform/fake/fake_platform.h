@@ -39,6 +39,8 @@ struct Platform {
     TerminalColorForm colorForm = TerminalColorForm::Ansi16;
     std::vector<TrueColorCell> lastTrueColorCells;
     int trueColorWriteCount = 0;
+    // FALSE plays a console without 24-bit cells (the Windows console).
+    BOOL trueColorResult = TRUE;
 
     // Clock: Sleep advances it by the time slept. onGetTickCount, when set,
     // runs before every read (a test can move `now` there, e.g. for a stall).

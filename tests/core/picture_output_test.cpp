@@ -102,6 +102,16 @@ TEST_F(PictureOutputTest, TrueColourWritesOncePerRenderedFrame) {
     EXPECT_EQ(fake::platform().count("WriteConsoleOutputTrueColor"), 2);
 }
 
+// A console without 24-bit cells (Windows) shows the 16-colour picture instead.
+TEST_F(PictureOutputTest, TrueColourFallsBackWhereTheConsoleHasNone) {
+    fake::platform().trueColorResult = FALSE;
+    r->output.configure(SizeMode::Exact, ColorMode::True);
+    r->present();
+    r->present();
+    EXPECT_EQ(fake::platform().count("WriteConsoleOutputTrueColor"), 1);
+    EXPECT_EQ(fake::platform().count("WriteConsoleOutputA"), 2);
+}
+
 TEST_F(PictureOutputTest, TrueColourShowsAFlagAsTheMeanOfBothPhases) {
     r->output.configure(SizeMode::Exact, ColorMode::True);
     // Level 1 over a black group: the even phase whitens UL, the odd one LR.
