@@ -7,4 +7,4 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cmake -S "$root" -B "$root/build-play" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DGLYPH_BUILD_TESTS=OFF -DGLYPH_BUILD_BENCH=OFF >/dev/null
 cmake --build "$root/build-play" --target glyphmotor >/dev/null
-exec "$root/build-play/glyphmotor"
+exec "$root/build-play/glyphmotor" "$@"
