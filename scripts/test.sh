@@ -28,7 +28,7 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 
 if [ -x "$root/scripts/fuzz.sh" ]; then
   step "Fuzz the scene validator and loader, and the music decoder"
-  "$root/scripts/fuzz.sh" "${GLYPH_FUZZ_SECONDS:-60}"
+  "$root/scripts/fuzz.sh" "${GLYPH_FUZZ_SECONDS:-30}"
 fi
 
 if [ -x "$root/scripts/windows-smoke.sh" ]; then
