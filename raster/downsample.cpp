@@ -3,6 +3,7 @@
 // averaged but taken from each block's top-left sample.
 #include <algorithm>
 #include <cstddef>
+#include <vector>
 
 #include "raster/downsample.h"
 
@@ -75,27 +76,33 @@ void downsample(RasterTarget& target) {
 }
 
 void downsampleTo(const RasterTarget& target, int32_t width, int32_t height, PackedColor* out) {
-    const int64_t sourceWidth = target.width;
-    const int64_t sourceHeight = target.height;
+    const int32_t sourceWidth = target.width;
+    const int32_t sourceHeight = target.height;
+    // Box edges along a row are the same for every row: found once.
+    std::vector<int32_t> lefts(static_cast<size_t>(width) + 1);
+    for (int32_t x = 0; x <= width; ++x)
+        lefts[static_cast<size_t>(x)] = static_cast<int32_t>(static_cast<int64_t>(x) * sourceWidth / width);
     for (int32_t y = 0; y < height; ++y) {
-        const int64_t top = y * sourceHeight / height;
-        const int64_t bottom = std::max(top + 1, (y + 1) * sourceHeight / height);
+        const int32_t top = static_cast<int32_t>(static_cast<int64_t>(y) * sourceHeight / height);
+        const int32_t bottom =
+            std::max(top + 1, static_cast<int32_t>(static_cast<int64_t>(y + 1) * sourceHeight / height));
         for (int32_t x = 0; x < width; ++x) {
-            const int64_t left = x * sourceWidth / width;
-            const int64_t right = std::max(left + 1, (x + 1) * sourceWidth / width);
-            uint64_t blue = 0, green = 0, red = 0;
-            for (int64_t row = top; row < bottom; ++row) {
-                const PackedColor* sample = target.colorBuffer + row * sourceWidth;
-                for (int64_t col = left; col < right; ++col) {
-                    blue += sample[col] & 0x000000FFu;
+            const int32_t left = lefts[static_cast<size_t>(x)];
+            const int32_t right = std::max(left + 1, lefts[static_cast<size_t>(x) + 1]);
+            // At most 320 x 400 samples of 255: the sums fit 32 bits.
+            uint32_t blue = 0, green = 0, red = 0;
+            for (int32_t row = top; row < bottom; ++row) {
+                const PackedColor* sample = target.colorBuffer + static_cast<ptrdiff_t>(row) * sourceWidth;
+                for (int32_t col = left; col < right; ++col) {
+                    blue += sample[col] & 0xFFu;
                     green += (sample[col] >> 8) & 0xFFu;
                     red += (sample[col] >> 16) & 0xFFu;
                 }
             }
-            const uint64_t n = static_cast<uint64_t>((bottom - top) * (right - left));
-            const PackedColor flag = target.colorBuffer[top * sourceWidth + left] & 0xFF000000u;
-            out[static_cast<ptrdiff_t>(y) * width + x] =
-                flag | static_cast<PackedColor>((red / n) << 16 | (green / n) << 8 | (blue / n));
+            const uint32_t n = static_cast<uint32_t>((bottom - top) * (right - left));
+            const PackedColor flag =
+                target.colorBuffer[static_cast<ptrdiff_t>(top) * sourceWidth + left] & 0xFF000000u;
+            out[static_cast<ptrdiff_t>(y) * width + x] = flag | (red / n) << 16 | (green / n) << 8 | (blue / n);
         }
     }
 }

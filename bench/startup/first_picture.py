@@ -19,7 +19,8 @@ import tempfile
 import termios
 import time
 
-BLUE = re.compile(rb"\x1b\[(?:[0-9]+;)?(?:34|94|44|104)[;m]")
+# An SGR sequence (ending in m, unlike a cursor move to row 44) that sets blue.
+BLUE = re.compile(rb"\x1b\[(?:[0-9]+;)*(?:34|94|44|104)(?:;[0-9]+)*m")
 
 
 def one_run(player: str, workdir: str) -> tuple[float, float]:
