@@ -54,17 +54,19 @@ start() {  # width height options...
 }
 stop() { tm send-keys -t play q; }
 
-# A default terminal: the whole picture, 38 x 24 cells, centred.
-start 80 24
-if wait_until 15000 rows_of_blocks 38 24; then
+# A default terminal: the whole picture, 38 x 24 cells, centred, with the
+# overlay's white triangle in the upper rows and the blue sky: the picture of
+# a rendered frame (the presents before the first frame show black cells).
+whole_picture() {
+  rows_of_blocks 38 24 || return 1
+  local screen top
   screen="$(tm capture-pane -e -p -t play)"
   top="$(printf '%s\n' "$screen" | head -8)"
-  # The overlay's white triangle in the upper rows, the blue sky, and the
-  # ground at the bottom row: the picture is whole.
-  [[ "$top" == *"97m"* || "$top" == *"107m"* ]] || fail "80 x 24: no white overlay in the upper rows"
-  [[ "$screen" == *"104m"* ]] || fail "80 x 24: no blue sky"
-else
-  fail "80 x 24: $(block_rows 38) rows of 38 half blocks, not 24"
+  [[ "$top" == *"97m"* || "$top" == *"107m"* ]] && [[ "$screen" == *"104m"* ]]
+}
+start 80 24
+if ! wait_until 15000 whole_picture; then
+  fail "80 x 24: $(block_rows 38) rows of 38 half blocks (want 24), or no white overlay and blue sky"
   tm capture-pane -p -t play | head -3 >&2
 fi
 stop
