@@ -20,10 +20,15 @@ namespace glyph::detail {
 constexpr double kSpanDepthOne = 65536.0;
 constexpr int32_t kSpanDepthOneInt = 65536;
 
+// False when the span cannot touch the row: empty, or wholly beyond either side.
+inline bool spanMayDraw(const RasterTarget& r, int32_t x0, int32_t x1) {
+    return !(x0 == x1 || x0 > r.width || x1 < 0);
+}
+
 template <bool Glow>
 inline void drawSpan(RasterTarget& r, int32_t row, int32_t x0, int32_t x1, int32_t z0, int32_t z1, PackedColor color) {
     const int32_t width = r.width;
-    if (x0 == x1 || x0 > width || x1 < 0) return;
+    if (!spanMayDraw(r, x0, x1)) return;
 
     int32_t first = x0;
     int32_t last = x1;

@@ -35,20 +35,17 @@ Sorted sortByY(const Vec3& p0, const Vec3& p1, const Vec3& p2) {
     return {&p0, &p1, &p2};
 }
 
+// Only the two x positions decide whether the row draws anything; the depths
+// are converted once it does, with the same results as always converting.
 template <bool Glow>
-void emitRow(RasterTarget& r, int32_t row, float xLong, float zLong, float xShort, float zShort, PackedColor color) {
-    int32_t x0, x1, z0, z1;
-    if (xLong < xShort) {
-        x0 = toInt32(xLong);
-        x1 = toInt32(xShort);
-        z0 = toInt32(static_cast<double>(zLong) * 65536.0);
-        z1 = toInt32(static_cast<double>(zShort) * 65536.0);
-    } else {
-        x0 = toInt32(xShort);
-        x1 = toInt32(xLong);
-        z0 = toInt32(static_cast<double>(zShort) * 65536.0);
-        z1 = toInt32(static_cast<double>(zLong) * 65536.0);
-    }
+inline void emitRow(RasterTarget& r, int32_t row, float xLong, float zLong, float xShort, float zShort,
+                    PackedColor color) {
+    const bool longIsLeft = xLong < xShort;
+    const int32_t x0 = toInt32(longIsLeft ? xLong : xShort);
+    const int32_t x1 = toInt32(longIsLeft ? xShort : xLong);
+    if (!detail::spanMayDraw(r, x0, x1)) return;
+    const int32_t z0 = toInt32(static_cast<double>(longIsLeft ? zLong : zShort) * 65536.0);
+    const int32_t z1 = toInt32(static_cast<double>(longIsLeft ? zShort : zLong) * 65536.0);
     detail::drawSpan<Glow>(r, row, x0, x1, z0, z1, color);
 }
 
@@ -62,23 +59,56 @@ struct EdgeWalk {
     float z;
     float dx;
     float dz;
-    void step() {
-        x += dx;
-        z += dz;
-    }
 };
 
 // Draws rows from..to-1 between the long edge and a short one; rows above
 // the buffer are stepped through. False when the buffer's last row was passed,
-// which ends the whole triangle.
+// which ends the whole triangle. The positions live in locals while stepping:
+// far-off corners put thousands of rows above the buffer, and each row's two
+// additions are then the whole cost.
 template <bool Glow>
-bool walkRows(RasterTarget& r, int32_t from, int32_t to, EdgeWalk& longEdge, EdgeWalk shortEdge, PackedColor color) {
-    for (int32_t row = from; row < to; ++row) {
-        if (row >= r.height) return false;
-        if (row >= 0) emitRow<Glow>(r, row, longEdge.x, longEdge.z, shortEdge.x, shortEdge.z, color);
-        longEdge.step();
-        shortEdge.step();
+bool walkRows(RasterTarget& r, int32_t from, int32_t to, EdgeWalk& longEdge, EdgeWalk shortEdge,
+              PackedColor color) {
+    float longX = longEdge.x;
+    float longZ = longEdge.z;
+    const float longDx = longEdge.dx;
+    const float longDz = longEdge.dz;
+    float shortX = shortEdge.x;
+    float shortZ = shortEdge.z;
+    const float shortDx = shortEdge.dx;
+    const float shortDz = shortEdge.dz;
+    int32_t row = from;
+    if (row < 0) {
+        const int32_t aboveEnd = std::min(to, 0);
+        if (to <= 0) {
+            // The short edge ends above the buffer: only the long edge's
+            // position outlives these rows.
+            for (; row < aboveEnd; ++row) {
+                longX += longDx;
+                longZ += longDz;
+            }
+            longEdge.x = longX;
+            longEdge.z = longZ;
+            return true;
+        }
+        for (; row < aboveEnd; ++row) {
+            longX += longDx;
+            longZ += longDz;
+            shortX += shortDx;
+            shortZ += shortDz;
+        }
     }
+    const int32_t height = r.height;
+    for (; row < to; ++row) {
+        if (row >= height) return false;
+        emitRow<Glow>(r, row, longX, longZ, shortX, shortZ, color);
+        longX += longDx;
+        longZ += longDz;
+        shortX += shortDx;
+        shortZ += shortDz;
+    }
+    longEdge.x = longX;
+    longEdge.z = longZ;
     return true;
 }
 
