@@ -49,6 +49,24 @@ inline void emitRow(RasterTarget& r, int32_t row, float xLong, float zLong, floa
     detail::drawSpan<Glow>(r, row, x0, x1, z0, z1, color);
 }
 
+// True when no row of the triangle can reach a column of the buffer: every
+// corner lies left or right of it by more than the edge walk can drift. A
+// position on an edge stays between the edge's two corners but for the float
+// rounding of its step and of each addition, which over at most 15001 steps
+// adds up to under 1/512 of the largest |x|; the margin allows twice that.
+// Far-off corners (or NaN, or infinity) are left to the rows themselves.
+bool besideBuffer(const Vec3& p0, const Vec3& p1, const Vec3& p2, int32_t width) {
+    constexpr float kLargestX = 1048576.0f;
+    constexpr float kLargestY = 1073741824.0f;
+    for (const Vec3* p : {&p0, &p1, &p2}) {
+        if (!(std::fabs(p->x) < kLargestX && std::fabs(p->y) < kLargestY)) return false;
+    }
+    const double left = std::min({p0.x, p1.x, p2.x});
+    const double right = std::max({p0.x, p1.x, p2.x});
+    const double margin = std::max(-left, right) / 256.0 + 1.0;
+    return left >= width + 1.0 + margin || right <= -1.0 - margin;
+}
+
 float perRow(float to, float from, double height) {
     return static_cast<float>((static_cast<double>(to) - from) / height);
 }
@@ -99,9 +117,14 @@ bool walkRows(RasterTarget& r, int32_t from, int32_t to, EdgeWalk& longEdge, Edg
         }
     }
     const int32_t height = r.height;
+    // Ends that are both at or beyond these convert to columns wholly beside
+    // the buffer, so such rows need no conversion at all.
+    const float pastRight = static_cast<float>(r.width) + 1.0f;
+    constexpr float kPastLeft = -1.0f;
     for (; row < to; ++row) {
         if (row >= height) return false;
-        emitRow<Glow>(r, row, longX, longZ, shortX, shortZ, color);
+        const bool beside = (longX >= pastRight && shortX >= pastRight) || (longX <= kPastLeft && shortX <= kPastLeft);
+        if (!beside) emitRow<Glow>(r, row, longX, longZ, shortX, shortZ, color);
         longX += longDx;
         longZ += longDz;
         shortX += shortDx;
@@ -137,6 +160,8 @@ void drawTriangle(RasterTarget& r, const Vec3& p0, const Vec3& p1, const Vec3& p
     const int32_t top = toInt32(t.y);
     const int32_t middle = toInt32(m.y);
     const int32_t bottom = toInt32(b.y);
+    // Every drawn row lies above the bottom one.
+    if (bottom <= 0 || besideBuffer(t, m, b, r.width)) return;
 
     EdgeWalk longEdge{t.x, t.z, dxLong, dzLong};
 
