@@ -9,20 +9,18 @@
 #include "math/matrix4.h"
 #include "raster/triangle_fill.h"
 #include "raster/triangle_tap.h"
+#include "raster/vertex_projection.h"
 #include "scene/frame_view.h"
 #include "scene/mesh.h"
 
 namespace glyph {
 
 namespace {
-// Below this clip w a vertex counts as behind the camera and w changes sign.
-constexpr double kMinClipW = 0.0001;
 // Faces lying wholly at or beyond this depth are not queued.
 constexpr float kQueueDepthLimit = 16777216.0f;
 }  // namespace
 
 void transformMesh(RasterTarget& target, const FrameView& view, const Mesh& mesh) {
-    const Matrix4& worldToClip = view.worldToClip;
     if (mesh.vertexCount <= 0) {
         target.vertexCount = 0;
         return;
@@ -31,24 +29,14 @@ void transformMesh(RasterTarget& target, const FrameView& view, const Mesh& mesh
     // should one arrive anyway, only the vertices that fit are projected and
     // faces naming the others are dropped when queued.
     const int32_t count = std::min(mesh.vertexCount, kMaxProjectedVertices);
-    const double halfWidth = target.width / 2;
-    const double halfHeight = target.height / 2;
-    const double nearDistance = view.nearPlane;
-    const double depthRange = static_cast<double>(view.farPlane) - nearDistance;
-    ProjectedVertex* vertices = target.vertices.get();
-
-    for (int32_t i = 0; i < count; ++i) {
-        const Vec3& v = mesh.vertices[i];
-        const Vec4 c = transform(worldToClip, Vec4(v.x, v.y, v.z, 1.0f));
-        double w = c.w;
-        if (w < kMinClipW) w = -w;
-        const double r = 1.0 / w;
-        const double x = (c.x * r + 1.0) * halfWidth;
-        const double y = -halfHeight * r * c.y + halfHeight;
-        const double z = (c.z - nearDistance) / depthRange;
-        vertices[i] = ProjectedVertex{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z),
-                                      static_cast<float>(w)};
-    }
+    detail::Projection projection{};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) projection.m[i][j] = view.worldToClip.m[i][j];
+    projection.halfWidth = target.width / 2;
+    projection.halfHeight = target.height / 2;
+    projection.nearDistance = view.nearPlane;
+    projection.depthRange = static_cast<double>(view.farPlane) - projection.nearDistance;
+    detail::projectVertices(projection, mesh.vertices, count, target.vertices.get());
     target.vertexCount = count;
 }
 
