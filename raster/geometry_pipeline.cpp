@@ -40,13 +40,6 @@ void transformMesh(RasterTarget& target, const FrameView& view, const Mesh& mesh
     target.vertexCount = count;
 }
 
-bool isBackFacing(const ProjectedVertex& p0, const ProjectedVertex& p1, const ProjectedVertex& p2) {
-    const Vec4 d1 = subtract(Vec4(p2.x, p2.y, p2.z, p2.w), Vec4(p0.x, p0.y, p0.z, p0.w));
-    const Vec4 d2 = subtract(Vec4(p1.x, p1.y, p1.z, p1.w), Vec4(p0.x, p0.y, p0.z, p0.w));
-    const double e = static_cast<double>(d2.y) * d1.x - static_cast<double>(d2.x) * d1.y;
-    return e <= 0.0;
-}
-
 void queueTriangles(RasterTarget& target, const Mesh& mesh) {
     const int32_t vertexCount = target.vertexCount;
     const ProjectedVertex* vertices = target.vertices.get();
@@ -56,7 +49,9 @@ void queueTriangles(RasterTarget& target, const Mesh& mesh) {
         const Face& f = mesh.faces[i];
         // Indices outside the projected vertices would read stale or foreign
         // entries; the validator refuses such faces, and they are skipped here.
-        if (f.a < 0 || f.a >= vertexCount || f.b < 0 || f.b >= vertexCount || f.c < 0 || f.c >= vertexCount)
+        const auto count = static_cast<uint32_t>(vertexCount);
+        if (static_cast<uint32_t>(f.a) >= count || static_cast<uint32_t>(f.b) >= count ||
+            static_cast<uint32_t>(f.c) >= count)
             continue;
         const ProjectedVertex& a = vertices[f.a];
         const ProjectedVertex& b = vertices[f.b];

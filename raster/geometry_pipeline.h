@@ -2,6 +2,7 @@
 // the camera queued, the queue drawn opaque or as glow.
 #pragma once
 
+#include "math/vector.h"
 #include "raster/raster_target.h"
 #include "raster/raster_types.h"
 
@@ -11,7 +12,13 @@ struct Mesh;
 struct FrameView;
 
 void transformMesh(RasterTarget& target, const FrameView& view, const Mesh& mesh);
-bool isBackFacing(const ProjectedVertex& p0, const ProjectedVertex& p1, const ProjectedVertex& p2);
+// Inline: it runs once per face of every visible mesh and frame.
+inline bool isBackFacing(const ProjectedVertex& p0, const ProjectedVertex& p1, const ProjectedVertex& p2) {
+    const Vec4 d1 = subtract(Vec4(p2.x, p2.y, p2.z, p2.w), Vec4(p0.x, p0.y, p0.z, p0.w));
+    const Vec4 d2 = subtract(Vec4(p1.x, p1.y, p1.z, p1.w), Vec4(p0.x, p0.y, p0.z, p0.w));
+    const double e = static_cast<double>(d2.y) * d1.x - static_cast<double>(d2.x) * d1.y;
+    return e <= 0.0;
+}
 void queueTriangles(RasterTarget& target, const Mesh& mesh);
 void drawTriangles(RasterTarget& target);
 void drawGlowTriangles(RasterTarget& target);
