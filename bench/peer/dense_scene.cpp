@@ -53,19 +53,23 @@ bool readRun(Reader& in, const std::string& first, int64_t count, std::vector<st
 
 void writeMesh(std::string& out, std::vector<Vertex> vertices, const std::vector<Face>& faces) {
     std::vector<Face> split;
-    const bool fits = vertices.size() + faces.size() <= kMeshLimit && 2 * faces.size() <= kMeshLimit;
+    const bool fits = vertices.size() + 2 * faces.size() <= kMeshLimit && 3 * faces.size() <= kMeshLimit;
     if (!fits) {
         split = faces;
     } else {
         for (const Face& f : faces) {
-            // The first edge's midpoint splits the face in two; the corners
-            // keep their order, so both halves turn as the whole face.
-            const Vertex& a = vertices[static_cast<size_t>(f[0])];
-            const Vertex& b = vertices[static_cast<size_t>(f[1])];
-            const int64_t middle = static_cast<int64_t>(vertices.size());
+            // The midpoints of the first two edges split the face in three;
+            // the corners keep their order, so every part turns as the whole.
+            const Vertex a = vertices[static_cast<size_t>(f[0])];
+            const Vertex b = vertices[static_cast<size_t>(f[1])];
+            const Vertex c = vertices[static_cast<size_t>(f[2])];
+            const int64_t first = static_cast<int64_t>(vertices.size());
+            const int64_t second = first + 1;
             vertices.push_back({(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2});
-            split.push_back({f[0], middle, f[2]});
-            split.push_back({middle, f[1], f[2]});
+            vertices.push_back({(b[0] + c[0]) / 2, (b[1] + c[1]) / 2, (b[2] + c[2]) / 2});
+            split.push_back({f[0], first, f[2]});
+            split.push_back({first, f[1], second});
+            split.push_back({first, second, f[2]});
         }
     }
     put(out, "vc " + std::to_string(vertices.size()));

@@ -1,6 +1,7 @@
 // A denser scene for the peer benchmark, made from a scene script at run
-// time: every triangle split in two at the midpoint of its first edge, so
-// the same flight shows twice the faces over the same pictures' shapes.
+// time: every triangle split in three at the midpoints of its first two
+// edges, so the same flight shows three times the faces over the same
+// pictures' shapes.
 #pragma once
 
 #include <cstdint>

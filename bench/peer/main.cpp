@@ -36,7 +36,7 @@ a 320 x 400 target with the depth test on; prints both frame times.
 
   --frames LIST   frames (default 0-7200/4; syntax as glyphmotor-render)
   --scene FILE    a scene script instead of the embedded flight
-  --dense         every triangle of the scene split in two
+  --dense         every triangle of the scene split in three
   --threads N     llvmpipe's rasterizer threads (default: its own choice,
                   one per processor); sets LP_NUM_THREADS
   --lanes KIND    the engine's span walk: scalar, sse2 or avx2
