@@ -57,6 +57,10 @@ void renderFrame(RasterTarget& target, const Scene& scene, int32_t frameNumber) 
         if (!mesh->isGlow()) {
             markStage(Stage::Transform);
             transformMesh(target, view, *mesh);
+            if (!projectedMeshMayDraw(target)) {
+                markStage(Stage::Other);
+                continue;
+            }
             markStage(Stage::Queue);
             queueTriangles(target, *mesh);
             markStage(Stage::OpaqueFill);
@@ -73,6 +77,7 @@ void renderFrame(RasterTarget& target, const Scene& scene, int32_t frameNumber) 
     for (int32_t i = 0; i < glowCount; ++i) {
         markStage(Stage::Transform);
         transformMesh(target, view, *glowList[i].mesh);
+        if (!projectedMeshMayDraw(target)) continue;
         markStage(Stage::Queue);
         queueTriangles(target, *glowList[i].mesh);
         markStage(Stage::Glow);

@@ -19,6 +19,11 @@ inline bool isBackFacing(const ProjectedVertex& p0, const ProjectedVertex& p1, c
     const double e = static_cast<double>(d2.y) * d1.x - static_cast<double>(d2.x) * d1.y;
     return e <= 0.0;
 }
+// False when no face of the mesh just projected can draw a pixel: every
+// corner behind the depth range or beyond it, above the buffer, below it, or
+// beside it; the queue and the draw may then be skipped, with the same
+// pictures.
+bool projectedMeshMayDraw(const RasterTarget& target);
 void queueTriangles(RasterTarget& target, const Mesh& mesh);
 void drawTriangles(RasterTarget& target);
 void drawGlowTriangles(RasterTarget& target);

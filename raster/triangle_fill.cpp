@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "math/numeric.h"
+#include "raster/beside_buffer.h"
 #include "raster/span_kernel.h"
 #include "raster/triangle_fill.h"
 
@@ -49,22 +50,13 @@ inline void emitRow(RasterTarget& r, int32_t row, float xLong, float zLong, floa
     detail::drawSpan<Glow>(r, row, x0, x1, z0, z1, color);
 }
 
-// True when no row of the triangle can reach a column of the buffer: every
-// corner lies left or right of it by more than the edge walk can drift. A
-// position on an edge stays between the edge's two corners but for the float
-// rounding of its step and of each addition, which over at most 15001 steps
-// adds up to under 1/512 of the largest |x|; the margin allows twice that.
-// Far-off corners (or NaN, or infinity) are left to the rows themselves.
-bool besideBuffer(const Vec3& p0, const Vec3& p1, const Vec3& p2, int32_t width) {
-    constexpr float kLargestX = 1048576.0f;
-    constexpr float kLargestY = 1073741824.0f;
+// True when no row of the triangle can reach a column of the buffer (see
+// beside_buffer.h).
+inline bool besideBuffer(const Vec3& p0, const Vec3& p1, const Vec3& p2, int32_t width) {
     for (const Vec3* p : {&p0, &p1, &p2}) {
-        if (!(std::fabs(p->x) < kLargestX && std::fabs(p->y) < kLargestY)) return false;
+        if (!(std::fabs(p->x) < detail::kBesideLargestX && std::fabs(p->y) < detail::kBesideLargestY)) return false;
     }
-    const double left = std::min({p0.x, p1.x, p2.x});
-    const double right = std::max({p0.x, p1.x, p2.x});
-    const double margin = std::max(-left, right) / 256.0 + 1.0;
-    return left >= width + 1.0 + margin || right <= -1.0 - margin;
+    return detail::columnsBesideBuffer(std::min({p0.x, p1.x, p2.x}), std::max({p0.x, p1.x, p2.x}), width);
 }
 
 float perRow(float to, float from, double height) {
