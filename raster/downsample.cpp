@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "raster/downsample.h"
+#include "raster/span_row.h"
 
 namespace glyph {
 
@@ -75,34 +76,110 @@ void downsample(RasterTarget& target) {
         for (int32_t x = 0; x < kFrameWidth; ++x) target.frame[kFrameWidth * y + x] = averageBlock(target, x, y);
 }
 
+namespace {
+
+// Boxes of up to this many samples take the packed sums: blue and red share
+// a word (the blue sum stays below 0x10000), and each quotient comes from a
+// reciprocal, exact for sums below 2^16 and divisors up to 256.
+constexpr int32_t kPackedMaxSamples = 256;
+
+struct Reciprocals {
+    uint64_t of[kPackedMaxSamples + 1] = {};
+    constexpr Reciprocals() {
+        for (uint64_t n = 1; n <= kPackedMaxSamples; ++n) of[n] = ((uint64_t{1} << 32) + n - 1) / n;
+    }
+};
+constexpr Reciprocals kReciprocals;
+
+inline uint32_t divideSmall(uint32_t sum, int32_t n) {
+    return static_cast<uint32_t>((sum * kReciprocals.of[n]) >> 32);
+}
+
+// Column by column, one source row's channels into the box's running sums:
+// blue and red under one mask, green under another. `first` starts them.
+void addRowToColumnSums(const PackedColor* row, int32_t count, uint32_t* blueRed, uint32_t* green, bool first) {
+    int32_t col = 0;
+#if GLYPH_SPAN_SSE2
+    const __m128i blueRedMask = _mm_set1_epi32(0x00FF00FF);
+    const __m128i greenMask = _mm_set1_epi32(0x0000FF00);
+    for (; count - col >= 4; col += 4) {
+        const __m128i samples = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + col));
+        __m128i br = _mm_and_si128(samples, blueRedMask);
+        __m128i g = _mm_and_si128(samples, greenMask);
+        if (!first) {
+            br = _mm_add_epi32(br, _mm_loadu_si128(reinterpret_cast<const __m128i*>(blueRed + col)));
+            g = _mm_add_epi32(g, _mm_loadu_si128(reinterpret_cast<const __m128i*>(green + col)));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(blueRed + col), br);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(green + col), g);
+    }
+#endif
+    for (; col < count; ++col) {
+        blueRed[col] = (first ? 0u : blueRed[col]) + (row[col] & 0x00FF00FFu);
+        green[col] = (first ? 0u : green[col]) + (row[col] & 0x0000FF00u);
+    }
+}
+
+int32_t edgeOf(int32_t index, int32_t source, int32_t count) {
+    return static_cast<int32_t>(static_cast<int64_t>(index) * source / count);
+}
+
+}  // namespace
+
 void downsampleTo(const RasterTarget& target, int32_t width, int32_t height, PackedColor* out) {
     const int32_t sourceWidth = target.width;
     const int32_t sourceHeight = target.height;
     // Box edges along a row are the same for every row: found once.
     std::vector<int32_t> lefts(static_cast<size_t>(width) + 1);
-    for (int32_t x = 0; x <= width; ++x)
-        lefts[static_cast<size_t>(x)] = static_cast<int32_t>(static_cast<int64_t>(x) * sourceWidth / width);
+    int32_t widestBox = 1;
+    for (int32_t x = 0; x <= width; ++x) {
+        lefts[static_cast<size_t>(x)] = edgeOf(x, sourceWidth, width);
+        if (x > 0) widestBox = std::max(widestBox, lefts[static_cast<size_t>(x)] - lefts[static_cast<size_t>(x) - 1]);
+    }
+    const int32_t tallestBox = sourceHeight / std::max(height, 1) + 1;
+    const bool packed = widestBox * tallestBox <= kPackedMaxSamples;
+    // Per source column, the box's rows added up: blue and red, and green.
+    std::vector<uint32_t> blueRed(packed ? static_cast<size_t>(sourceWidth) : 0);
+    std::vector<uint32_t> green(blueRed.size());
     for (int32_t y = 0; y < height; ++y) {
-        const int32_t top = static_cast<int32_t>(static_cast<int64_t>(y) * sourceHeight / height);
-        const int32_t bottom =
-            std::max(top + 1, static_cast<int32_t>(static_cast<int64_t>(y + 1) * sourceHeight / height));
+        const int32_t top = edgeOf(y, sourceHeight, height);
+        const int32_t bottom = std::max(top + 1, edgeOf(y + 1, sourceHeight, height));
+        const PackedColor* topRow = target.colorBuffer + static_cast<ptrdiff_t>(top) * sourceWidth;
+        PackedColor* outRow = out + static_cast<ptrdiff_t>(y) * width;
+        if (packed) {
+            for (int32_t row = top; row < bottom; ++row) {
+                addRowToColumnSums(target.colorBuffer + static_cast<ptrdiff_t>(row) * sourceWidth, sourceWidth,
+                                   blueRed.data(), green.data(), row == top);
+            }
+            for (int32_t x = 0; x < width; ++x) {
+                const int32_t left = lefts[static_cast<size_t>(x)];
+                const int32_t right = std::max(left + 1, lefts[static_cast<size_t>(x) + 1]);
+                uint32_t br = 0, g = 0;
+                for (int32_t col = left; col < right; ++col) {
+                    br += blueRed[static_cast<size_t>(col)];
+                    g += green[static_cast<size_t>(col)];
+                }
+                const int32_t n = (bottom - top) * (right - left);
+                outRow[x] = (topRow[left] & 0xFF000000u) | divideSmall(br >> 16, n) << 16 |
+                            divideSmall(g >> 8, n) << 8 | divideSmall(br & 0xFFFFu, n);
+            }
+            continue;
+        }
         for (int32_t x = 0; x < width; ++x) {
             const int32_t left = lefts[static_cast<size_t>(x)];
             const int32_t right = std::max(left + 1, lefts[static_cast<size_t>(x) + 1]);
             // At most 320 x 400 samples of 255: the sums fit 32 bits.
-            uint32_t blue = 0, green = 0, red = 0;
+            uint32_t blue = 0, greenSum = 0, red = 0;
             for (int32_t row = top; row < bottom; ++row) {
                 const PackedColor* sample = target.colorBuffer + static_cast<ptrdiff_t>(row) * sourceWidth;
                 for (int32_t col = left; col < right; ++col) {
                     blue += sample[col] & 0xFFu;
-                    green += (sample[col] >> 8) & 0xFFu;
+                    greenSum += (sample[col] >> 8) & 0xFFu;
                     red += (sample[col] >> 16) & 0xFFu;
                 }
             }
             const uint32_t n = static_cast<uint32_t>((bottom - top) * (right - left));
-            const PackedColor flag =
-                target.colorBuffer[static_cast<ptrdiff_t>(top) * sourceWidth + left] & 0xFF000000u;
-            out[static_cast<ptrdiff_t>(y) * width + x] = flag | (red / n) << 16 | (green / n) << 8 | (blue / n);
+            outRow[x] = (topRow[left] & 0xFF000000u) | (red / n) << 16 | (greenSum / n) << 8 | (blue / n);
         }
     }
 }

@@ -2,6 +2,8 @@
 // platform calls a present makes in each size and colour mode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <random>
 #include <vector>
 
@@ -47,6 +49,43 @@ TEST(DownsampleTo, MatchesTheFrameFilterAtTheFrameSize) {
     std::vector<PackedColor> pixels(kFramePixels);
     downsampleTo(target, kFrameWidth, kFrameHeight, pixels.data());
     EXPECT_EQ(pixels, std::vector<PackedColor>(target.frame, target.frame + kFramePixels));
+}
+
+// Any picture size against the box filter written plainly: each output pixel
+// the truncated mean of its box's samples per channel, the flag byte from its
+// top-left sample. Sizes cover boxes of one sample, uneven boxes, and boxes
+// too large for the packed sums.
+TEST(DownsampleTo, EverySizeGivesThePlainBoxFilter) {
+    RasterTarget target;
+    target.allocate(4);
+    std::mt19937 rng(11);
+    for (int32_t i = 0; i < target.width * target.height; ++i) target.colorBuffer[i] = rng();
+    const int32_t sizes[][2] = {{176, 220}, {38, 48}, {320, 400}, {319, 399}, {7, 3}, {2, 2}, {1, 1}, {160, 13}};
+    for (const auto& size : sizes) {
+        const int32_t width = size[0], height = size[1];
+        SCOPED_TRACE(::testing::Message() << width << " x " << height);
+        std::vector<PackedColor> expected(static_cast<size_t>(width) * height);
+        for (int32_t y = 0; y < height; ++y) {
+            const int32_t top = y * target.height / height;
+            const int32_t bottom = std::max(top + 1, (y + 1) * target.height / height);
+            for (int32_t x = 0; x < width; ++x) {
+                const int32_t left = x * target.width / width;
+                const int32_t right = std::max(left + 1, (x + 1) * target.width / width);
+                uint64_t sums[3] = {};
+                for (int32_t row = top; row < bottom; ++row)
+                    for (int32_t col = left; col < right; ++col)
+                        for (int k = 0; k < 3; ++k) sums[k] += (target.colorBuffer[row * target.width + col] >> (8 * k)) & 0xFFu;
+                const uint64_t n = static_cast<uint64_t>((bottom - top) * (right - left));
+                expected[static_cast<size_t>(y * width + x)] =
+                    (target.colorBuffer[top * target.width + left] & 0xFF000000u) |
+                    static_cast<uint32_t>(sums[2] / n) << 16 | static_cast<uint32_t>(sums[1] / n) << 8 |
+                    static_cast<uint32_t>(sums[0] / n);
+            }
+        }
+        std::vector<PackedColor> got(expected.size());
+        downsampleTo(target, width, height, got.data());
+        EXPECT_EQ(got, expected);
+    }
 }
 
 class PictureOutputTest : public ::testing::Test {
