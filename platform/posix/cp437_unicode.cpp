@@ -74,12 +74,10 @@ constexpr std::array<Utf8Glyph, 256> buildUtf8Table() {
     return table;
 }
 
-constexpr std::array<Utf8Glyph, 256> kUtf8 = buildUtf8Table();
-
 }  // namespace
 
-char32_t cp437ToUnicode(uint8_t byte) { return kCodePoints[byte]; }
+const std::array<Utf8Glyph, 256> detail::kCp437Utf8 = buildUtf8Table();
 
-const Utf8Glyph& cp437ToUtf8(uint8_t byte) { return kUtf8[byte]; }
+char32_t cp437ToUnicode(uint8_t byte) { return kCodePoints[byte]; }
 
 }  // namespace glyph::term

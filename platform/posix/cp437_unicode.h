@@ -3,6 +3,7 @@
 // as UTF-8 so the encoder copies bytes instead of encoding per cell.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace glyph::term {
@@ -16,6 +17,11 @@ struct Utf8Glyph {
     char bytes[3];
     uint8_t length;
 };
-const Utf8Glyph& cp437ToUtf8(uint8_t byte);
+namespace detail {
+extern const std::array<Utf8Glyph, 256> kCp437Utf8;
+}  // namespace detail
+
+// Inline: the encoder looks up a glyph for every cell it writes.
+inline const Utf8Glyph& cp437ToUtf8(uint8_t byte) { return detail::kCp437Utf8[byte]; }
 
 }  // namespace glyph::term

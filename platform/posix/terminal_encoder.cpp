@@ -11,6 +11,7 @@
 #include "platform/posix/terminal_encoder.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "platform/console_palette.h"
@@ -39,7 +40,32 @@ constexpr uint64_t kTrueColourKey = uint64_t{1} << 48;
 constexpr size_t kMaxFrameOverhead = kBeginUpdate.size() + kNoAutoWrap.size() + kResetColours.size() +
                                      kClearScreen.size() + kResetColoursShort.size() + kEndUpdate.size();
 
+// Decimal text of 0 to 999 (every colour value, SGR code and most cursor
+// numbers), written as one four-byte copy of which `length` bytes count.
+struct DecimalText {
+    char digits[4];
+    uint8_t length;
+};
+constexpr int kDecimalTableSize = 1000;
+constexpr std::array<DecimalText, kDecimalTableSize> kDecimals = [] {
+    std::array<DecimalText, kDecimalTableSize> table{};
+    for (int value = 0; value < kDecimalTableSize; ++value) {
+        DecimalText& text = table[static_cast<size_t>(value)];
+        const int length = value >= 100 ? 3 : value >= 10 ? 2 : 1;
+        int rest = value;
+        for (int i = length - 1; i >= 0; --i) {
+            text.digits[i] = static_cast<char>('0' + rest % 10);
+            rest /= 10;
+        }
+        text.length = static_cast<uint8_t>(length);
+    }
+    return table;
+}();
+// Room past the last byte for the four-byte copies.
+constexpr size_t kCopySlack = sizeof(DecimalText::digits);
+
 int digitCount(int value) {
+    if (value >= 0 && value < kDecimalTableSize) return kDecimals[static_cast<size_t>(value)].length;
     int digits = 1;
     while (value >= 10) {
         value /= 10;
@@ -74,7 +100,15 @@ void TerminalEncoder::setBufferSize(int columns, int rows) {
     changedForeground_ = std::make_unique<int[]>(rowCells);
     changedBackground_ = std::make_unique<int[]>(rowCells);
     changedGlyph_ = std::make_unique<uint8_t[]>(rowCells);
-    written_ = std::make_unique<bool[]>(rowCells);
+    groupSlotCount_ = 1;
+    while (groupSlotCount_ < 2 * rowCells) groupSlotCount_ *= 2;
+    groupSlot_ = std::make_unique<int[]>(groupSlotCount_);
+    groupSlotOf_ = std::make_unique<int[]>(rowCells);
+    groupForeground_ = std::make_unique<int[]>(rowCells);
+    groupBackground_ = std::make_unique<int[]>(rowCells);
+    groupFirst_ = std::make_unique<int[]>(rowCells);
+    groupLast_ = std::make_unique<int[]>(rowCells);
+    nextInGroup_ = std::make_unique<int[]>(rowCells);
     allocateOutput();
     fullRepaint_ = true;
     clearFirst_ = true;
@@ -84,8 +118,8 @@ void TerminalEncoder::setBufferSize(int columns, int rows) {
 // the room for them is only taken once they can occur.
 void TerminalEncoder::allocateOutput() {
     const size_t cells = static_cast<size_t>(columns_) * static_cast<size_t>(rows_);
-    capacity_ = kMaxFrameOverhead + (cells + static_cast<size_t>(columns_)) *
-                                        (directCapacity_ ? kMaxBytesPerDirectCell : kMaxBytesPerCell);
+    capacity_ = kMaxFrameOverhead + kCopySlack +
+                (cells + static_cast<size_t>(columns_)) * (directCapacity_ ? kMaxBytesPerDirectCell : kMaxBytesPerCell);
     output_ = std::make_unique<char[]>(capacity_);
 }
 
@@ -120,6 +154,12 @@ void TerminalEncoder::put(std::string_view bytes) {
 }
 
 void TerminalEncoder::putNumber(int value) {
+    if (value >= 0 && value < kDecimalTableSize) {
+        const DecimalText& text = kDecimals[static_cast<size_t>(value)];
+        std::memcpy(cursor_, text.digits, sizeof text.digits);
+        cursor_ += text.length;
+        return;
+    }
     char digits[12];
     int n = 0;
     do {
@@ -201,8 +241,11 @@ void TerminalEncoder::writeCell(int index, int y) {
     const int x = changed_[index];
     moveTo(x, y);
     setColours(changedForeground_[index], changedBackground_[index]);
+    // The whole glyph record is copied; only its length in bytes counts.
     const Utf8Glyph& utf8 = cp437ToUtf8(changedGlyph_[index]);
-    put(std::string_view(utf8.bytes, utf8.length));
+    static_assert(sizeof utf8 <= kCopySlack);
+    std::memcpy(cursor_, &utf8, sizeof utf8);
+    cursor_ += utf8.length;
     // At the right edge terminals differ (pending wrap, or none, or an
     // early wrap where auto-wrap could not be switched off), so the next
     // cell is reached by an absolute move.
@@ -221,29 +264,51 @@ void TerminalEncoder::writeRowInOrder(int y, int changedCount) {
 // A dithered area alternates two attributes cell by cell; written in
 // order it needs a colour change per cell, written colour by colour a
 // three-byte step over the other colour's cells. The colours the terminal
-// has set go first.
+// has set go first, then each pair of colours in the order it first appears
+// in the row, each pair's cells left to right. The cells are grouped by pair
+// in one pass (a small hash of the pairs), so a row of many colours costs no
+// more than a row of few.
 void TerminalEncoder::writeRowByColour(int y, int changedCount) {
-    for (int i = 0; i < changedCount; ++i) written_[i] = false;
-    int firstUnwritten = 0;
-    int remaining = changedCount;
-    while (remaining > 0) {
-        while (written_[firstUnwritten]) ++firstUnwritten;
-        int first = firstUnwritten;
-        for (int i = firstUnwritten; i < changedCount; ++i) {
-            if (!written_[i] && changedForeground_[i] == state_.foreground &&
-                changedBackground_[i] == state_.background) {
-                first = i;
+    int groups = 0;
+    const uint32_t slotMask = static_cast<uint32_t>(groupSlotCount_ - 1);
+    for (int i = 0; i < changedCount; ++i) {
+        const int foreground = changedForeground_[i];
+        const int background = changedBackground_[i];
+        uint32_t slot = (static_cast<uint32_t>(foreground) * 0x9E3779B1u ^ static_cast<uint32_t>(background) * 0x85EBCA77u) &
+                        slotMask;
+        int group = -1;
+        while (groupSlot_[slot] != 0) {
+            const int candidate = groupSlot_[slot] - 1;
+            if (groupForeground_[candidate] == foreground && groupBackground_[candidate] == background) {
+                group = candidate;
                 break;
             }
+            slot = (slot + 1) & slotMask;
         }
-        const int foreground = changedForeground_[first];
-        const int background = changedBackground_[first];
-        for (int i = first; i < changedCount; ++i) {
-            if (written_[i] || changedForeground_[i] != foreground || changedBackground_[i] != background) continue;
-            writeCell(i, y);
-            written_[i] = true;
-            --remaining;
+        if (group < 0) {
+            group = groups++;
+            groupSlot_[slot] = group + 1;
+            groupSlotOf_[group] = static_cast<int>(slot);
+            groupForeground_[group] = foreground;
+            groupBackground_[group] = background;
+            groupFirst_[group] = i;
+        } else {
+            nextInGroup_[groupLast_[group]] = i;
         }
+        groupLast_[group] = i;
+        nextInGroup_[i] = -1;
+    }
+    int setGroup = -1;
+    for (int g = 0; g < groups; ++g) {
+        if (groupForeground_[g] == state_.foreground && groupBackground_[g] == state_.background) setGroup = g;
+    }
+    auto writeGroup = [&](int g) {
+        for (int i = groupFirst_[g]; i >= 0; i = nextInGroup_[i]) writeCell(i, y);
+    };
+    if (setGroup >= 0) writeGroup(setGroup);
+    for (int g = 0; g < groups; ++g) {
+        if (g != setGroup) writeGroup(g);
+        groupSlot_[groupSlotOf_[g]] = 0;
     }
 }
 

@@ -89,12 +89,21 @@ private:
     // both of its colours.
     std::unique_ptr<uint64_t[]> shown_;
     // The changed cells of the row being written: column, colours and
-    // glyph byte, and a mark per cell for the colour-by-colour pass.
+    // glyph byte; for the colour-by-colour pass, the row's colour pairs
+    // (a hash of slots, each pair's colours, first and last cell) and each
+    // cell's next cell of the same pair.
     std::unique_ptr<int[]> changed_;
     std::unique_ptr<int[]> changedForeground_;
     std::unique_ptr<int[]> changedBackground_;
     std::unique_ptr<uint8_t[]> changedGlyph_;
-    std::unique_ptr<bool[]> written_;
+    size_t groupSlotCount_ = 0;
+    std::unique_ptr<int[]> groupSlot_;
+    std::unique_ptr<int[]> groupSlotOf_;
+    std::unique_ptr<int[]> groupForeground_;
+    std::unique_ptr<int[]> groupBackground_;
+    std::unique_ptr<int[]> groupFirst_;
+    std::unique_ptr<int[]> groupLast_;
+    std::unique_ptr<int[]> nextInGroup_;
     std::unique_ptr<char[]> output_;
     size_t capacity_ = 0;
     char* cursor_ = nullptr;
