@@ -1,11 +1,14 @@
-// The presenter's frame-to-cells conversion, and a whole present (which adds
-// the console write and cursor call, here into the recording fake).
+// The presenter's frame-to-cells conversion, a whole present (which adds
+// the console write and cursor call, here into the recording fake), and the
+// larger picture of the fill size: its filter and its cells.
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 #include "app/renderer.h"
 #include "console/presenter.h"
+#include "raster/downsample.h"
 #include "platform/fake/fake_platform.h"
 
 namespace {
@@ -41,5 +44,45 @@ void BM_Present(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Present);
+
+// The fill picture for a 200 x 110 terminal: 176 x 220 pixels filtered from
+// the supersampled buffer, then its cells in one phase.
+constexpr int32_t kFillWidth = 176;
+constexpr int32_t kFillHeight = 220;
+
+void randomiseSupersampled(glyph::RasterTarget& target) {
+    target.allocate(4);
+    uint32_t state = 54321;
+    for (int32_t i = 0; i < target.width * target.height; ++i) {
+        state = state * 1664525u + 1013904223u;
+        target.colorBuffer[i] = state & 0x03FFFFFFu;
+    }
+}
+
+void BM_FillPictureFilter(benchmark::State& state) {
+    auto r = makeFramedRenderer();
+    randomiseSupersampled(r->target);
+    std::vector<glyph::PackedColor> pixels(static_cast<size_t>(kFillWidth) * kFillHeight);
+    for (auto _ : state) {
+        glyph::downsampleTo(r->target, kFillWidth, kFillHeight, pixels.data());
+        benchmark::DoNotOptimize(pixels.data());
+    }
+}
+BENCHMARK(BM_FillPictureFilter);
+
+void BM_FillPictureCells(benchmark::State& state) {
+    auto r = makeFramedRenderer();
+    randomiseSupersampled(r->target);
+    std::vector<glyph::PackedColor> pixels(static_cast<size_t>(kFillWidth) * kFillHeight);
+    glyph::downsampleTo(r->target, kFillWidth, kFillHeight, pixels.data());
+    std::vector<CHAR_INFO> cells(static_cast<size_t>(kFillWidth / 2) * 2 * (kFillHeight / 2));
+    bool odd = true;
+    for (auto _ : state) {
+        glyph::buildPictureCells(pixels.data(), kFillWidth, kFillHeight, r->tables, odd, cells.data(), kFillWidth);
+        benchmark::DoNotOptimize(cells.data());
+        odd = !odd;
+    }
+}
+BENCHMARK(BM_FillPictureCells);
 
 }  // namespace

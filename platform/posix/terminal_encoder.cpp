@@ -83,6 +83,55 @@ uint64_t keyOf(const TrueColorCell& cell) {
     return kTrueColourKey | uint64_t{cell.lower & 0xFFFFFFu} << 24 | (cell.upper & 0xFFFFFFu);
 }
 
+// Where a row's bytes go: written at the output's cursor, or only counted,
+// to learn which of two ways to write a row is shorter before writing it.
+// Both take the same calls, so a count is exactly the length written.
+class ByteWriter {
+public:
+    explicit ByteWriter(char*& cursor) : cursor_(cursor) {}
+    void put(std::string_view bytes) {
+        std::memcpy(cursor_, bytes.data(), bytes.size());
+        cursor_ += bytes.size();
+    }
+    void putByte(char byte) { *cursor_++ = byte; }
+    void putNumber(int value) {
+        if (value >= 0 && value < kDecimalTableSize) {
+            const DecimalText& text = kDecimals[static_cast<size_t>(value)];
+            std::memcpy(cursor_, text.digits, sizeof text.digits);
+            cursor_ += text.length;
+            return;
+        }
+        char digits[12];
+        int n = 0;
+        do {
+            digits[n++] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        } while (value > 0);
+        while (n > 0) *cursor_++ = digits[--n];
+    }
+    // The whole glyph record is copied; only its length in bytes counts.
+    void putGlyph(const Utf8Glyph& glyph) {
+        static_assert(sizeof glyph <= kCopySlack);
+        std::memcpy(cursor_, &glyph, sizeof glyph);
+        cursor_ += glyph.length;
+    }
+
+private:
+    char*& cursor_;
+};
+
+class ByteCounter {
+public:
+    void put(std::string_view bytes) { count_ += bytes.size(); }
+    void putByte(char) { ++count_; }
+    void putNumber(int value) { count_ += static_cast<size_t>(digitCount(value)); }
+    void putGlyph(const Utf8Glyph& glyph) { count_ += glyph.length; }
+    size_t count() const { return count_; }
+
+private:
+    size_t count_ = 0;
+};
+
 }  // namespace
 
 TerminalEncoder::TerminalEncoder() {
@@ -148,30 +197,10 @@ void TerminalEncoder::setTerminalSize(int columns, int rows) {
     clearFirst_ = true;
 }
 
-void TerminalEncoder::put(std::string_view bytes) {
-    std::memcpy(cursor_, bytes.data(), bytes.size());
-    cursor_ += bytes.size();
-}
-
-void TerminalEncoder::putNumber(int value) {
-    if (value >= 0 && value < kDecimalTableSize) {
-        const DecimalText& text = kDecimals[static_cast<size_t>(value)];
-        std::memcpy(cursor_, text.digits, sizeof text.digits);
-        cursor_ += text.length;
-        return;
-    }
-    char digits[12];
-    int n = 0;
-    do {
-        digits[n++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value > 0);
-    while (n > 0) *cursor_++ = digits[--n];
-}
-
 // The shortest of: an absolute move; on the same row, a move to a column
 // ("ESC[nG") or a relative move forward or back ("ESC[nC", "ESC[nD").
-void TerminalEncoder::moveTo(int x, int y) {
+template <typename Sink>
+void TerminalEncoder::moveTo(Sink& out, int x, int y) {
     if (state_.cursorY == y && state_.cursorX == x) return;
     char kind = 'H';
     int cost = (x == 0 && y == 0) ? 3 : 4 + digitCount(y + 1) + digitCount(x + 1);
@@ -193,59 +222,58 @@ void TerminalEncoder::moveTo(int x, int y) {
             }
         }
     }
-    put("\x1b[");
+    out.put("\x1b[");
     if (kind == 'H') {
         if (x != 0 || y != 0) {
-            putNumber(y + 1);
-            *cursor_++ = ';';
-            putNumber(x + 1);
+            out.putNumber(y + 1);
+            out.putByte(';');
+            out.putNumber(x + 1);
         }
     } else if (count > 1) {
-        putNumber(count);
+        out.putNumber(count);
     }
-    *cursor_++ = kind;
+    out.putByte(kind);
     state_.cursorX = x;
     state_.cursorY = y;
 }
 
-void TerminalEncoder::putColour(int colour, bool foreground) {
+template <typename Sink>
+void TerminalEncoder::putColour(Sink& out, int colour, bool foreground) {
     if ((colour & kDirectColour) == 0) {
-        putNumber((colour & 8 ? (foreground ? 90 : 100) : (foreground ? 30 : 40)) + ansiColour(colour));
+        out.putNumber((colour & 8 ? (foreground ? 90 : 100) : (foreground ? 30 : 40)) + ansiColour(colour));
         return;
     }
-    put(foreground ? "38;2;" : "48;2;");
-    putNumber((colour >> 16) & 0xFF);
-    *cursor_++ = ';';
-    putNumber((colour >> 8) & 0xFF);
-    *cursor_++ = ';';
-    putNumber(colour & 0xFF);
+    out.put(foreground ? "38;2;" : "48;2;");
+    out.putNumber((colour >> 16) & 0xFF);
+    out.putByte(';');
+    out.putNumber((colour >> 8) & 0xFF);
+    out.putByte(';');
+    out.putNumber(colour & 0xFF);
 }
 
-void TerminalEncoder::setColours(int foreground, int background) {
+template <typename Sink>
+void TerminalEncoder::setColours(Sink& out, int foreground, int background) {
     const bool newForeground = foreground != state_.foreground;
     const bool newBackground = background != state_.background;
     if (!newForeground && !newBackground) return;
-    put("\x1b[");
+    out.put("\x1b[");
     if (newForeground) {
-        putColour(foreground, true);
-        if (newBackground) *cursor_++ = ';';
+        putColour(out, foreground, true);
+        if (newBackground) out.putByte(';');
     }
-    if (newBackground) putColour(background, false);
-    *cursor_++ = 'm';
+    if (newBackground) putColour(out, background, false);
+    out.putByte('m');
     ++colourChanges_;
     state_.foreground = foreground;
     state_.background = background;
 }
 
-void TerminalEncoder::writeCell(int index, int y) {
+template <typename Sink>
+void TerminalEncoder::writeCell(Sink& out, int index, int y) {
     const int x = changed_[index];
-    moveTo(x, y);
-    setColours(changedForeground_[index], changedBackground_[index]);
-    // The whole glyph record is copied; only its length in bytes counts.
-    const Utf8Glyph& utf8 = cp437ToUtf8(changedGlyph_[index]);
-    static_assert(sizeof utf8 <= kCopySlack);
-    std::memcpy(cursor_, &utf8, sizeof utf8);
-    cursor_ += utf8.length;
+    moveTo(out, x, y);
+    setColours(out, changedForeground_[index], changedBackground_[index]);
+    out.putGlyph(cp437ToUtf8(changedGlyph_[index]));
     // At the right edge terminals differ (pending wrap, or none, or an
     // early wrap where auto-wrap could not be switched off), so the next
     // cell is reached by an absolute move.
@@ -257,8 +285,9 @@ void TerminalEncoder::writeCell(int index, int y) {
     }
 }
 
-void TerminalEncoder::writeRowInOrder(int y, int changedCount) {
-    for (int i = 0; i < changedCount; ++i) writeCell(i, y);
+template <typename Sink>
+void TerminalEncoder::writeRowInOrder(Sink& out, int y, int changedCount) {
+    for (int i = 0; i < changedCount; ++i) writeCell(out, i, y);
 }
 
 // A dithered area alternates two attributes cell by cell; written in
@@ -268,7 +297,8 @@ void TerminalEncoder::writeRowInOrder(int y, int changedCount) {
 // in the row, each pair's cells left to right. The cells are grouped by pair
 // in one pass (a small hash of the pairs), so a row of many colours costs no
 // more than a row of few.
-void TerminalEncoder::writeRowByColour(int y, int changedCount) {
+template <typename Sink>
+void TerminalEncoder::writeRowByColour(Sink& out, int y, int changedCount) {
     int groups = 0;
     const uint32_t slotMask = static_cast<uint32_t>(groupSlotCount_ - 1);
     for (int i = 0; i < changedCount; ++i) {
@@ -303,7 +333,7 @@ void TerminalEncoder::writeRowByColour(int y, int changedCount) {
         if (groupForeground_[g] == state_.foreground && groupBackground_[g] == state_.background) setGroup = g;
     }
     auto writeGroup = [&](int g) {
-        for (int i = groupFirst_[g]; i >= 0; i = nextInGroup_[i]) writeCell(i, y);
+        for (int i = groupFirst_[g]; i >= 0; i = nextInGroup_[i]) writeCell(out, i, y);
     };
     if (setGroup >= 0) writeGroup(setGroup);
     for (int g = 0; g < groups; ++g) {
@@ -323,6 +353,7 @@ std::string_view TerminalEncoder::encode(const CHAR_INFO* cells, const TrueColor
     }
     char* const begin = output_.get();
     cursor_ = begin;
+    ByteWriter out(cursor_);
     state_ = TerminalState{};
 
     const int visibleColumns = std::min(columns_, terminalColumns_);
@@ -332,11 +363,11 @@ std::string_view TerminalEncoder::encode(const CHAR_INFO* cells, const TrueColor
 
     if (full) {
         started = true;
-        put(kBeginUpdate);
-        put(kNoAutoWrap);
+        out.put(kBeginUpdate);
+        out.put(kNoAutoWrap);
         if (clearFirst_) {
-            put(kResetColours);
-            put(kClearScreen);
+            out.put(kResetColours);
+            out.put(kClearScreen);
         }
     }
     for (int y = 0; y < visibleRows; ++y) {
@@ -377,31 +408,31 @@ std::string_view TerminalEncoder::encode(const CHAR_INFO* cells, const TrueColor
         if (changedCount == 0) continue;
         if (!started) {
             started = true;
-            put(kBeginUpdate);
+            out.put(kBeginUpdate);
         }
-        char* const rowStart = cursor_;
+        // A row of several colours with more than two changes in order may
+        // be shorter colour by colour: the in-order length is counted, the
+        // colour-by-colour bytes written, and the in-order ones written
+        // instead unless the others came out strictly shorter.
         const TerminalState before = state_;
-        colourChanges_ = 0;
-        writeRowInOrder(y, changedCount);
-        if (!severalColours || colourChanges_ <= 2) continue;
-
-        char* const inOrderEnd = cursor_;
-        const TerminalState afterInOrder = state_;
-        state_ = before;
-        writeRowByColour(y, changedCount);
-        const size_t inOrderLength = static_cast<size_t>(inOrderEnd - rowStart);
-        const size_t byColourLength = static_cast<size_t>(cursor_ - inOrderEnd);
-        if (byColourLength < inOrderLength) {
-            std::memmove(rowStart, inOrderEnd, byColourLength);
-            cursor_ = rowStart + byColourLength;
-        } else {
-            cursor_ = inOrderEnd;
-            state_ = afterInOrder;
+        if (severalColours) {
+            colourChanges_ = 0;
+            ByteCounter inOrder;
+            writeRowInOrder(inOrder, y, changedCount);
+            state_ = before;
+            if (colourChanges_ > 2) {
+                char* const rowStart = cursor_;
+                writeRowByColour(out, y, changedCount);
+                if (static_cast<size_t>(cursor_ - rowStart) < inOrder.count()) continue;
+                cursor_ = rowStart;
+                state_ = before;
+            }
         }
+        writeRowInOrder(out, y, changedCount);
     }
     if (started) {
-        put(kResetColoursShort);
-        put(kEndUpdate);
+        out.put(kResetColoursShort);
+        out.put(kEndUpdate);
     }
     fullRepaint_ = false;
     clearFirst_ = false;

@@ -63,14 +63,19 @@ private:
 
     // The changed cells of one row, written left to right or colour by
     // colour; the frame keeps whichever came out shorter.
-    void writeRowInOrder(int y, int changedCount);
-    void writeRowByColour(int y, int changedCount);
-    void writeCell(int index, int y);
-    void moveTo(int x, int y);
-    void setColours(int foreground, int background);
-    void putColour(int colour, bool foreground);
-    void put(std::string_view bytes);
-    void putNumber(int value);
+    // Each writes to a sink that either writes the bytes or only counts them.
+    template <typename Sink>
+    void writeRowInOrder(Sink& out, int y, int changedCount);
+    template <typename Sink>
+    void writeRowByColour(Sink& out, int y, int changedCount);
+    template <typename Sink>
+    void writeCell(Sink& out, int index, int y);
+    template <typename Sink>
+    void moveTo(Sink& out, int x, int y);
+    template <typename Sink>
+    void setColours(Sink& out, int foreground, int background);
+    template <typename Sink>
+    void putColour(Sink& out, int colour, bool foreground);
     void allocateOutput();
 
     int columns_ = 0;
