@@ -58,14 +58,25 @@ void PictureBuilder::build(const RasterTarget& target, const AttributeTables& ta
     const size_t cellCount = static_cast<size_t>(plan.columns) * static_cast<size_t>(plan.rows);
     const size_t origin =
         static_cast<size_t>(layout.top) * static_cast<size_t>(plan.columns) + static_cast<size_t>(layout.left);
+    // Only the picture's cells change from present to present.
+    auto sameGrid = [&](const Grid& grid) {
+        return grid.columns == plan.columns && grid.rows == plan.rows && sameLayout(grid.layout, layout);
+    };
+    const Grid grid{plan.columns, plan.rows, layout};
     if (plan.trueColour) {
-        trueCells_.assign(cellCount, TrueColorCell{0, 0});
+        if (!sameGrid(trueCellsGrid_)) {
+            trueCells_.assign(cellCount, TrueColorCell{0, 0});
+            trueCellsGrid_ = grid;
+        }
         if (pixelCount > 0)
             buildTrueColorCells(pixels_.data(), layout.width, layout.height, trueCells_.data() + origin, plan.columns);
     } else {
-        CHAR_INFO blank{};
-        blank.Char.AsciiChar = ' ';
-        cells_.assign(cellCount, blank);
+        if (!sameGrid(cellsGrid_)) {
+            CHAR_INFO blank{};
+            blank.Char.AsciiChar = ' ';
+            cells_.assign(cellCount, blank);
+            cellsGrid_ = grid;
+        }
         if (pixelCount > 0)
             buildPictureCells(pixels_.data(), layout.width, layout.height, tables, oddPhase, cells_.data() + origin,
                               plan.columns);

@@ -32,7 +32,8 @@ struct PresentPlan {
 PresentPlan planPresent(SizeMode size, ColorMode color, int32_t columns, int32_t rows);
 
 // The cells of a picture present, with the picture's pixels kept while the
-// frame and the layout stay the same (the dither phases reuse them).
+// frame and the layout stay the same (the dither phases reuse them), and the
+// black surround kept while the grid and the layout do.
 class PictureBuilder {
 public:
     void build(const RasterTarget& target, const AttributeTables& tables, const PresentPlan& plan, bool oddPhase,
@@ -47,6 +48,14 @@ private:
     std::vector<PackedColor> pixels_;
     std::vector<CHAR_INFO> cells_;
     std::vector<TrueColorCell> trueCells_;
+    // The grid and layout the surround of each kind of cells was made for.
+    struct Grid {
+        int32_t columns = -1;
+        int32_t rows = -1;
+        PictureLayout layout;
+    };
+    Grid cellsGrid_;
+    Grid trueCellsGrid_;
 };
 
 }  // namespace glyph

@@ -2,6 +2,7 @@
 // channels are summed in place under their masks; the flag byte is not
 // averaged but taken from each block's top-left sample.
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <vector>
 
@@ -138,8 +139,17 @@ void downsampleTo(const RasterTarget& target, int32_t width, int32_t height, Pac
     }
     const int32_t tallestBox = sourceHeight / std::max(height, 1) + 1;
     const bool packed = widestBox * tallestBox <= kPackedMaxSamples;
-    // Per source column, the box's rows added up: blue and red, and green.
-    std::vector<uint32_t> blueRed(packed ? static_cast<size_t>(sourceWidth) : 0);
+    // Pictures at least half the buffer's size each way: boxes of one or two
+    // columns and rows. Per box, whether it has a second column (all ones).
+    const bool halfOrLarger = packed && widestBox <= 2 && 2 * height >= sourceHeight;
+    std::vector<uint32_t> wideBox(halfOrLarger ? static_cast<size_t>(width) : 0);
+    for (int32_t x = 0; x < static_cast<int32_t>(wideBox.size()); ++x) {
+        const int32_t left = lefts[static_cast<size_t>(x)];
+        wideBox[static_cast<size_t>(x)] = std::max(left + 1, lefts[static_cast<size_t>(x) + 1]) - left == 2 ? ~0u : 0u;
+    }
+    // Per source column, the box's rows added up: blue and red, and green;
+    // one column spare, read under a zero mask after the last one.
+    std::vector<uint32_t> blueRed(packed ? static_cast<size_t>(sourceWidth) + 1 : 0);
     std::vector<uint32_t> green(blueRed.size());
     for (int32_t y = 0; y < height; ++y) {
         const int32_t top = edgeOf(y, sourceHeight, height);
@@ -151,6 +161,22 @@ void downsampleTo(const RasterTarget& target, int32_t width, int32_t height, Pac
                 addRowToColumnSums(target.colorBuffer + static_cast<ptrdiff_t>(row) * sourceWidth, sourceWidth,
                                    blueRed.data(), green.data(), row == top);
             }
+            const int32_t rows = bottom - top;
+            if (halfOrLarger) {
+                // One or two columns a box: the second one's sums enter under
+                // a mask, and the quotient is a shift that leaves every
+                // channel in its own byte.
+                const int rowShift = rows == 2 ? 1 : 0;
+                for (int32_t x = 0; x < width; ++x) {
+                    const int32_t left = lefts[static_cast<size_t>(x)];
+                    const uint32_t second = wideBox[static_cast<size_t>(x)];
+                    const uint32_t br = blueRed[static_cast<size_t>(left)] + (blueRed[static_cast<size_t>(left) + 1] & second);
+                    const uint32_t g = green[static_cast<size_t>(left)] + (green[static_cast<size_t>(left) + 1] & second);
+                    const int shift = rowShift + static_cast<int>(second & 1u);
+                    outRow[x] = (topRow[left] & 0xFF000000u) | ((br >> shift) & 0x00FF00FFu) | ((g >> shift) & 0x0000FF00u);
+                }
+                continue;
+            }
             for (int32_t x = 0; x < width; ++x) {
                 const int32_t left = lefts[static_cast<size_t>(x)];
                 const int32_t right = std::max(left + 1, lefts[static_cast<size_t>(x) + 1]);
@@ -160,8 +186,15 @@ void downsampleTo(const RasterTarget& target, int32_t width, int32_t height, Pac
                     g += green[static_cast<size_t>(col)];
                 }
                 const int32_t n = (bottom - top) * (right - left);
-                outRow[x] = (topRow[left] & 0xFF000000u) | divideSmall(br >> 16, n) << 16 |
-                            divideSmall(g >> 8, n) << 8 | divideSmall(br & 0xFFFFu, n);
+                const PackedColor flag = topRow[left] & 0xFF000000u;
+                if ((n & (n - 1)) == 0) {
+                    // Boxes of 1, 2 or 4 samples, the usual ones: shifts.
+                    const int shift = std::countr_zero(static_cast<uint32_t>(n));
+                    outRow[x] = flag | ((br >> 16) >> shift) << 16 | ((g >> 8) >> shift) << 8 | ((br & 0xFFFFu) >> shift);
+                } else {
+                    outRow[x] = flag | divideSmall(br >> 16, n) << 16 | divideSmall(g >> 8, n) << 8 |
+                                divideSmall(br & 0xFFFFu, n);
+                }
             }
             continue;
         }
