@@ -16,6 +16,7 @@
 #include "camera_keys.h"
 #include "clearance.h"
 #include "scene/scene_validator.h"
+#include "script_lines.h"
 
 namespace import {
 
@@ -35,20 +36,7 @@ constexpr size_t kChunkFaces = 256;
 // Margin beyond the effective near distance, as a fraction of it.
 constexpr double kClearanceFraction = 0.1;
 
-class Lines {
-public:
-    template <typename... Args>
-    void add(const char* format, Args... args) {
-        char line[160];
-        std::snprintf(line, sizeof line, format, args...);
-        text_ += line;
-        text_ += "\r\n";
-    }
-    std::string take() { return std::move(text_); }
-
-private:
-    std::string text_;
-};
+using Lines = flightkit::ScriptLines;
 
 long long milli(double v) { return std::llround(v * 1000.0); }
 

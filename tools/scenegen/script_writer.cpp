@@ -3,26 +3,14 @@
 
 #include <cstdio>
 
+#include "script_lines.h"
 #include "world.h"
 
 namespace scenegen {
 
 namespace {
 
-class Lines {
-public:
-    template <typename... Args>
-    void add(const char* format, Args... args) {
-        char line[128];
-        std::snprintf(line, sizeof line, format, args...);
-        text_ += line;
-        text_ += "\r\n";
-    }
-    std::string take() { return std::move(text_); }
-
-private:
-    std::string text_;
-};
+using Lines = flightkit::ScriptLines;
 
 void writeCamera(Lines& out, const CameraLines& camera) {
     for (const auto& row : camera.matrixRows) out.add("m %d %d %d", row[0], row[1], row[2]);
