@@ -12,10 +12,9 @@ set -euo pipefail
 player="$(realpath "$1")"
 work="$(mktemp -d)"
 socket="glyph-jobs-$$-$RANDOM"
-failures=0
 pid=""
+source "$(dirname "${BASH_SOURCE[0]}")/tmux_support.sh"
 
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
 cleanup() {
   if [ -n "$pid" ]; then kill -KILL "$pid" 2>/dev/null || true; fi
   tm kill-server >/dev/null 2>&1 || true
@@ -23,25 +22,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# A failure shows the last lines the shell printed.
 fail() {
   echo "FAIL: $*" >&2
   tm capture-pane -p -t jobs 2>/dev/null | grep -v '^$' | tail -4 | cut -c1-60 >&2 || true
   failures=$((failures + 1))
 }
 pane() { tm display-message -p -t jobs "$1"; }
-now_ms() { date +%s%3N; }
-
-# Polls a condition every 20 ms for at most $1 ms; true when it held.
-wait_until() {
-  local limit=$1
-  shift
-  local deadline=$(($(now_ms) + limit))
-  while [ "$(now_ms)" -le "$deadline" ]; do
-    if "$@"; then return 0; fi
-    sleep 0.02
-  done
-  "$@"
-}
 
 # Types a command line into the shell.
 type_line() {
@@ -136,8 +123,5 @@ for signal in TTOU TTIN; do
 done
 
 if tm capture-pane -p -t jobs | grep -q "command not found"; then fail "stray keys reached the shell"; fi
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed" >&2
-  exit 1
-fi
+report_failures
 echo "job control in tmux: all checks passed"

@@ -12,33 +12,15 @@ set -euo pipefail
 player="$(realpath "$1")"
 work="$(mktemp -d)"
 socket="glyph-e2e-$$-$RANDOM"
-failures=0
+source "$(dirname "${BASH_SOURCE[0]}")/tmux_support.sh"
 
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
 cleanup() {
   tm kill-server >/dev/null 2>&1 || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 pane() { tm display-message -p -t play "$1"; }
-now_ms() { date +%s%3N; }
-
-# Polls a condition every 20 ms for at most $1 ms; true when it held.
-wait_until() {
-  local limit=$1
-  shift
-  local deadline=$(($(now_ms) + limit))
-  while [ "$(now_ms)" -le "$deadline" ]; do
-    if "$@"; then return 0; fi
-    sleep 0.02
-  done
-  "$@"
-}
 
 picture_shown() {
   local screen
@@ -134,8 +116,5 @@ if start_player "SIGTERM"; then
   fi
 fi
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed" >&2
-  exit 1
-fi
+report_failures
 echo "player in tmux: all checks passed"

@@ -10,29 +10,13 @@ set -euo pipefail
 player="$(realpath "$1")"
 work="$(mktemp -d)"
 socket="glyph-sizes-$$-$RANDOM"
-failures=0
+source "$(dirname "${BASH_SOURCE[0]}")/tmux_support.sh"
 
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
 cleanup() {
   tm kill-server >/dev/null 2>&1 || true
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-now_ms() { date +%s%3N; }
-wait_until() {
-  local limit=$1
-  shift
-  local deadline=$(($(now_ms) + limit))
-  while [ "$(now_ms)" -le "$deadline" ]; do
-    if "$@"; then return 0; fi
-    sleep 0.05
-  done
-  "$@"
-}
 
 # Rows of the pane holding exactly $1 half blocks, between blanks.
 block_rows() {
@@ -100,8 +84,5 @@ check_refusal() {  # what expected-message options...
 check_refusal "bad scene" "bad.txt:7:" --scene "$work/bad.txt"
 check_refusal "unknown option" "unknown option --bogus" --bogus
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed" >&2
-  exit 1
-fi
+report_failures
 echo "sizes in tmux: all checks passed"
