@@ -24,7 +24,9 @@ bool samePlace(const PresentPlan& a, const PresentPlan& b) {
 void PictureOutput::configure(SizeMode size, ColorMode color) {
     size_ = size;
     color_ = color;
-    fixedClassic_ = size == SizeMode::Exact && color != ColorMode::True;
+    // A plan that holds for any terminal needs no size query per present.
+    const PresentPlan plan = planPresent(size, color, kConsoleColumns, kConsoleRows);
+    fixedClassic_ = plan.anyTerminal && plan.classic;
 }
 
 void PictureOutput::setBufferSize(HANDLE console, int32_t columns, int32_t rows) {

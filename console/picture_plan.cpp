@@ -24,6 +24,7 @@ bool sameLayout(const PictureLayout& a, const PictureLayout& b) {
 PresentPlan planPresent(SizeMode size, ColorMode color, int32_t columns, int32_t rows) {
     PresentPlan plan;
     plan.trueColour = color == ColorMode::True;
+    plan.anyTerminal = size == SizeMode::Exact;
     if (size == SizeMode::Auto) size = columns >= kConsoleColumns && rows >= kConsoleRows ? SizeMode::Exact : SizeMode::Fit;
     if (size == SizeMode::Exact) {
         plan.classic = !plan.trueColour;
