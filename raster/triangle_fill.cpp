@@ -59,10 +59,6 @@ inline bool besideBuffer(const Vec3& p0, const Vec3& p1, const Vec3& p2, int32_t
     return detail::columnsBesideBuffer(std::min({p0.x, p1.x, p2.x}), std::max({p0.x, p1.x, p2.x}), width);
 }
 
-float perRow(float to, float from, double height) {
-    return static_cast<float>((static_cast<double>(to) - from) / height);
-}
-
 // One edge stepped a row at a time in 32-bit floats.
 struct EdgeWalk {
     float x;
@@ -70,6 +66,20 @@ struct EdgeWalk {
     float dx;
     float dz;
 };
+
+// The edge from one corner toward another `height` rows below: x and z
+// steps per row, each the double quotient rounded to float. Both quotients
+// come from one two-lane division where SSE2 has it.
+EdgeWalk edgeFrom(const Vec3& from, const Vec3& to, double height) {
+#if GLYPH_SPAN_SSE2
+    const __m128d differences = _mm_sub_pd(_mm_set_pd(to.z, to.x), _mm_set_pd(from.z, from.x));
+    const __m128 steps = _mm_cvtpd_ps(_mm_div_pd(differences, _mm_set1_pd(height)));
+    return {from.x, from.z, _mm_cvtss_f32(steps), _mm_cvtss_f32(_mm_shuffle_ps(steps, steps, 1))};
+#else
+    return {from.x, from.z, static_cast<float>((static_cast<double>(to.x) - from.x) / height),
+            static_cast<float>((static_cast<double>(to.z) - from.z) / height)};
+#endif
+}
 
 // Draws rows from..to-1 between the long edge and a short one; rows above
 // the buffer are stepped through. False when the buffer's last row was passed,
@@ -146,20 +156,17 @@ void drawTriangle(RasterTarget& r, const Vec3& p0, const Vec3& p1, const Vec3& p
         if (rows == 0 || rows > kFillMaxHeight) return;
     }
 
-    const float dxLong = perRow(b.x, t.x, height);
-    const float dzLong = perRow(b.z, t.z, height);
-
     const int32_t top = toInt32(t.y);
     const int32_t middle = toInt32(m.y);
     const int32_t bottom = toInt32(b.y);
     // Every drawn row lies above the bottom one.
     if (bottom <= 0 || besideBuffer(t, m, b, r.width)) return;
 
-    EdgeWalk longEdge{t.x, t.z, dxLong, dzLong};
+    EdgeWalk longEdge = edgeFrom(t, b, height);
 
     if (top < middle) {
         const double upperHeight = static_cast<double>(m.y) - t.y;
-        const EdgeWalk upper{t.x, t.z, perRow(m.x, t.x, upperHeight), perRow(m.z, t.z, upperHeight)};
+        const EdgeWalk upper = edgeFrom(t, m, upperHeight);
         // A middle row below the bottom only arises from a NaN middle corner;
         // ending the upper half at the bottom keeps the walk bounded and
         // draws the same, as no lower half follows it then.
@@ -167,7 +174,7 @@ void drawTriangle(RasterTarget& r, const Vec3& p0, const Vec3& p1, const Vec3& p
     }
     if (middle < bottom) {
         const double lowerHeight = static_cast<double>(b.y) - m.y;
-        const EdgeWalk lower{m.x, m.z, perRow(b.x, m.x, lowerHeight), perRow(b.z, m.z, lowerHeight)};
+        const EdgeWalk lower = edgeFrom(m, b, lowerHeight);
         walkRows<Glow>(r, middle, bottom, longEdge, lower, color);
     }
 }
