@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/console_palette.h"
 #include "platform/posix/cp437_unicode.h"
@@ -120,16 +121,20 @@ private:
     char*& cursor_;
 };
 
+// Counts up to a limit: a row's cells stop being counted once the count
+// has passed it, since then only that is wanted.
 class ByteCounter {
 public:
+    explicit ByteCounter(size_t limit) : limit_(limit) {}
     void put(std::string_view bytes) { count_ += bytes.size(); }
     void putByte(char) { ++count_; }
     void putNumber(int value) { count_ += static_cast<size_t>(digitCount(value)); }
     void putGlyph(const Utf8Glyph& glyph) { count_ += glyph.length; }
-    size_t count() const { return count_; }
+    bool passedLimit() const { return count_ > limit_; }
 
 private:
     size_t count_ = 0;
+    size_t limit_;
 };
 
 }  // namespace
@@ -263,7 +268,6 @@ void TerminalEncoder::setColours(Sink& out, int foreground, int background) {
     }
     if (newBackground) putColour(out, background, false);
     out.putByte('m');
-    ++colourChanges_;
     state_.foreground = foreground;
     state_.background = background;
 }
@@ -287,7 +291,28 @@ void TerminalEncoder::writeCell(Sink& out, int index, int y) {
 
 template <typename Sink>
 void TerminalEncoder::writeRowInOrder(Sink& out, int y, int changedCount) {
-    for (int i = 0; i < changedCount; ++i) writeCell(out, i, y);
+    for (int i = 0; i < changedCount; ++i) {
+        writeCell(out, i, y);
+        if constexpr (std::is_same_v<Sink, ByteCounter>) {
+            if (out.passedLimit()) return;
+        }
+    }
+}
+
+// How many colour settings writing the row in order takes, from the
+// colours the terminal has set.
+int TerminalEncoder::colourChangesInOrder(int changedCount) const {
+    int changes = 0;
+    int foreground = state_.foreground;
+    int background = state_.background;
+    for (int i = 0; i < changedCount; ++i) {
+        if (changedForeground_[i] != foreground || changedBackground_[i] != background) {
+            ++changes;
+            foreground = changedForeground_[i];
+            background = changedBackground_[i];
+        }
+    }
+    return changes;
 }
 
 // A dithered area alternates two attributes cell by cell; written in
@@ -410,23 +435,25 @@ std::string_view TerminalEncoder::encode(const CHAR_INFO* cells, const TrueColor
             started = true;
             out.put(kBeginUpdate);
         }
-        // A row of several colours with more than two changes in order may
-        // be shorter colour by colour: the in-order length is counted, the
-        // colour-by-colour bytes written, and the in-order ones written
-        // instead unless the others came out strictly shorter.
+        // A row with more than two colour changes in order may be shorter
+        // colour by colour: those bytes are written, and the in-order ones
+        // counted only until they pass them; unless the colour-by-colour
+        // bytes came out strictly shorter, the in-order ones replace them.
         const TerminalState before = state_;
-        if (severalColours) {
-            colourChanges_ = 0;
-            ByteCounter inOrder;
-            writeRowInOrder(inOrder, y, changedCount);
+        if (severalColours && colourChangesInOrder(changedCount) > 2) {
+            char* const rowStart = cursor_;
+            writeRowByColour(out, y, changedCount);
+            const TerminalState afterByColour = state_;
+            const auto byColourLength = static_cast<size_t>(cursor_ - rowStart);
             state_ = before;
-            if (colourChanges_ > 2) {
-                char* const rowStart = cursor_;
-                writeRowByColour(out, y, changedCount);
-                if (static_cast<size_t>(cursor_ - rowStart) < inOrder.count()) continue;
-                cursor_ = rowStart;
-                state_ = before;
+            ByteCounter inOrder(byColourLength);
+            writeRowInOrder(inOrder, y, changedCount);
+            if (inOrder.passedLimit()) {
+                state_ = afterByColour;
+                continue;
             }
+            cursor_ = rowStart;
+            state_ = before;
         }
         writeRowInOrder(out, y, changedCount);
     }

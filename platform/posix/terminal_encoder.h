@@ -76,6 +76,7 @@ private:
     void setColours(Sink& out, int foreground, int background);
     template <typename Sink>
     void putColour(Sink& out, int colour, bool foreground);
+    int colourChangesInOrder(int changedCount) const;
     void allocateOutput();
 
     int columns_ = 0;
@@ -113,7 +114,6 @@ private:
     size_t capacity_ = 0;
     char* cursor_ = nullptr;
     TerminalState state_;
-    int colourChanges_ = 0;
 };
 
 }  // namespace glyph::term
