@@ -207,6 +207,13 @@ void TerminalEncoder::setTerminalSize(int columns, int rows) {
 template <typename Sink>
 void TerminalEncoder::moveTo(Sink& out, int x, int y) {
     if (state_.cursorY == y && state_.cursorX == x) return;
+    // Over one cell on the same row, the commonest move of a row written
+    // colour by colour: three bytes, which no other form matches.
+    if (state_.cursorY == y && state_.cursorX >= 0 && x == state_.cursorX + 1) {
+        out.put("\x1b[C");
+        state_.cursorX = x;
+        return;
+    }
     char kind = 'H';
     int cost = (x == 0 && y == 0) ? 3 : 4 + digitCount(y + 1) + digitCount(x + 1);
     int count = 0;
