@@ -328,9 +328,8 @@ int TerminalEncoder::colourChangesInOrder(int changedCount) const {
 // has set go first, then each pair of colours in the order it first appears
 // in the row, each pair's cells left to right. The cells are grouped by pair
 // in one pass (a small hash of the pairs), so a row of many colours costs no
-// more than a row of few.
-template <typename Sink>
-void TerminalEncoder::writeRowByColour(Sink& out, int y, int changedCount) {
+// more than a row of few; the count of pairs is returned.
+int TerminalEncoder::groupByColour(int changedCount) {
     int groups = 0;
     const uint32_t slotMask = static_cast<uint32_t>(groupSlotCount_ - 1);
     for (int i = 0; i < changedCount; ++i) {
@@ -360,18 +359,66 @@ void TerminalEncoder::writeRowByColour(Sink& out, int y, int changedCount) {
         groupLast_[group] = i;
         nextInGroup_[i] = -1;
     }
+    for (int g = 0; g < groups; ++g) groupSlot_[groupSlotOf_[g]] = 0;
+    return groups;
+}
+
+template <typename Sink>
+void TerminalEncoder::writeRowByColour(Sink& out, int y, int groups) {
     int setGroup = -1;
     for (int g = 0; g < groups; ++g) {
         if (groupForeground_[g] == state_.foreground && groupBackground_[g] == state_.background) setGroup = g;
     }
-    auto writeGroup = [&](int g) {
-        for (int i = groupFirst_[g]; i >= 0; i = nextInGroup_[i]) writeCell(out, i, y);
-    };
-    if (setGroup >= 0) writeGroup(setGroup);
-    for (int g = 0; g < groups; ++g) {
-        if (g != setGroup) writeGroup(g);
-        groupSlot_[groupSlotOf_[g]] = 0;
+    for (int turn = -1; turn < groups; ++turn) {
+        const int g = turn < 0 ? setGroup : turn;
+        if (g < 0 || (turn >= 0 && g == setGroup)) continue;
+        for (int i = groupFirst_[g]; i >= 0; i = nextInGroup_[i]) {
+            writeCell(out, i, y);
+            if constexpr (std::is_same_v<Sink, ByteCounter>) {
+                if (out.passedLimit()) return;
+            }
+        }
     }
+}
+
+// A row with more than two colour changes in order may be shorter colour by
+// colour; it is written colour by colour only when that is strictly
+// shorter. The likelier winner is written first (colour by colour when the
+// row has few pairs of colours, as dithered areas do) and the other way only
+// counted, until its count passes the written length.
+template <typename Writer>
+void TerminalEncoder::writeShorterRow(Writer& out, int y, int changedCount) {
+    const TerminalState before = state_;
+    const int groups = groupByColour(changedCount);
+    char* const rowStart = cursor_;
+    if (2 * groups <= changedCount) {
+        writeRowByColour(out, y, groups);
+        const TerminalState afterByColour = state_;
+        state_ = before;
+        ByteCounter inOrder(static_cast<size_t>(cursor_ - rowStart));
+        writeRowInOrder(inOrder, y, changedCount);
+        if (inOrder.passedLimit()) {
+            state_ = afterByColour;
+            return;
+        }
+        cursor_ = rowStart;
+        state_ = before;
+        writeRowInOrder(out, y, changedCount);
+        return;
+    }
+    writeRowInOrder(out, y, changedCount);
+    const TerminalState afterInOrder = state_;
+    state_ = before;
+    // Colour by colour wins only with at most one byte fewer.
+    ByteCounter byColour(static_cast<size_t>(cursor_ - rowStart) - 1);
+    writeRowByColour(byColour, y, groups);
+    if (byColour.passedLimit()) {
+        state_ = afterInOrder;
+        return;
+    }
+    cursor_ = rowStart;
+    state_ = before;
+    writeRowByColour(out, y, groups);
 }
 
 std::string_view TerminalEncoder::encode(const CHAR_INFO* cells, const TrueColorCell* trueCells,
@@ -442,27 +489,11 @@ std::string_view TerminalEncoder::encode(const CHAR_INFO* cells, const TrueColor
             started = true;
             out.put(kBeginUpdate);
         }
-        // A row with more than two colour changes in order may be shorter
-        // colour by colour: those bytes are written, and the in-order ones
-        // counted only until they pass them; unless the colour-by-colour
-        // bytes came out strictly shorter, the in-order ones replace them.
-        const TerminalState before = state_;
         if (severalColours && colourChangesInOrder(changedCount) > 2) {
-            char* const rowStart = cursor_;
-            writeRowByColour(out, y, changedCount);
-            const TerminalState afterByColour = state_;
-            const auto byColourLength = static_cast<size_t>(cursor_ - rowStart);
-            state_ = before;
-            ByteCounter inOrder(byColourLength);
-            writeRowInOrder(inOrder, y, changedCount);
-            if (inOrder.passedLimit()) {
-                state_ = afterByColour;
-                continue;
-            }
-            cursor_ = rowStart;
-            state_ = before;
+            writeShorterRow(out, y, changedCount);
+        } else {
+            writeRowInOrder(out, y, changedCount);
         }
-        writeRowInOrder(out, y, changedCount);
     }
     if (started) {
         out.put(kResetColoursShort);

@@ -67,7 +67,10 @@ private:
     template <typename Sink>
     void writeRowInOrder(Sink& out, int y, int changedCount);
     template <typename Sink>
-    void writeRowByColour(Sink& out, int y, int changedCount);
+    void writeRowByColour(Sink& out, int y, int groups);
+    int groupByColour(int changedCount);
+    template <typename Writer>
+    void writeShorterRow(Writer& out, int y, int changedCount);
     template <typename Sink>
     void writeCell(Sink& out, int index, int y);
     template <typename Sink>
