@@ -67,7 +67,7 @@ void buildCells(const PackedColor* frame, const AttributeTables& tables, bool od
 
 namespace {
 
-uint32_t average(uint32_t a, uint32_t b) {
+inline uint32_t average(uint32_t a, uint32_t b) {
     const uint32_t red = (((a >> 16) & 0xFFu) + ((b >> 16) & 0xFFu)) / 2;
     const uint32_t green = (((a >> 8) & 0xFFu) + ((b >> 8) & 0xFFu)) / 2;
     const uint32_t blue = ((a & 0xFFu) + (b & 0xFFu)) / 2;
@@ -76,8 +76,10 @@ uint32_t average(uint32_t a, uint32_t b) {
 
 // What the eye sees of one pixel under the two alternating phases: its
 // colour, or white where a phase forces it, averaged.
-uint32_t seenColour(PackedColor pixel, uint32_t oddMask, uint32_t evenMask) {
+inline uint32_t seenColour(PackedColor pixel, uint32_t oddMask, uint32_t evenMask) {
     const uint32_t colour = pixel & 0x00FFFFFFu;
+    // The mean of a colour with itself is the colour: most pixels carry no flag.
+    if ((oddMask | evenMask) == 0) return colour;
     const uint32_t odd = oddMask != 0 ? 0x00FFFFFFu : colour;
     const uint32_t even = evenMask != 0 ? 0x00FFFFFFu : colour;
     return average(odd, even);
