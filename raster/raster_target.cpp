@@ -1,8 +1,9 @@
 // Allocation and clearing of a raster target.
 #include "raster/raster_target.h"
 
-#include <algorithm>
 #include <cstddef>
+
+#include "raster/span_row.h"
 
 namespace glyph {
 
@@ -20,10 +21,25 @@ void RasterTarget::allocate(int32_t factor) {
     depthBuffer = ownDepths_.get();
 }
 
+namespace {
+
+// Sixteen bytes a store where SSE2 has them: the compiler's own loop for a
+// fill writes a word at a time, and the clear is a tenth of a frame.
+void fillWords(uint32_t* words, size_t count, uint32_t value) {
+    size_t i = 0;
+#if GLYPH_SPAN_SSE2
+    const __m128i lanes = _mm_set1_epi32(static_cast<int32_t>(value));
+    for (; count - i >= 4; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(words + i), lanes);
+#endif
+    for (; i < count; ++i) words[i] = value;
+}
+
+}  // namespace
+
 void RasterTarget::clear() {
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    std::fill_n(colorBuffer, count, kClearColor);
-    std::fill_n(depthBuffer, count, kClearDepth);
+    fillWords(colorBuffer, count, kClearColor);
+    fillWords(depthBuffer, count, kClearDepth);
 }
 
 }  // namespace glyph
