@@ -39,7 +39,7 @@ a 320 x 400 target with the depth test on; prints both frame times.
   --dense         every triangle of the scene split in three
   --threads N     llvmpipe's rasterizer threads (default: its own choice,
                   one per processor); sets LP_NUM_THREADS
-  --lanes KIND    the engine's span walk: scalar, sse2 or avx2
+  --lanes KIND    the engine's vector width: scalar, sse2 or avx2
   --help          show this text
 )";
 
