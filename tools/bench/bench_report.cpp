@@ -50,6 +50,7 @@ Summary summarize(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     s.median = nearestRank(values, 0.5);
     s.p99 = nearestRank(values, 0.99);
+    s.p999 = nearestRank(values, 0.999);
     s.max = values.back();
     s.mean = sumOf(values) / static_cast<double>(values.size());
     return s;
@@ -111,14 +112,15 @@ std::string formatTable(const BenchFigures& f, const std::string& sceneName) {
     out += "  later presents (phase)    mean " + printf1("%.0f", f.repeatPresentMeanBytes) + "\n";
     out += "terminal bytes per second    " + printf1("%.0f", f.bytesPerSecond) + " at 25 frames a second\n";
     out += "ms per present (build + encode)   median " + printf1("%.3f", f.presentMs.median) + "   p99 " +
-           printf1("%.3f", f.presentMs.p99) + "   max " + printf1("%.3f", f.presentMs.max) + "\n";
+           printf1("%.3f", f.presentMs.p99) + "   p99.9 " + printf1("%.3f", f.presentMs.p999) + "   max " +
+           printf1("%.3f", f.presentMs.max) + "\n";
     return out;
 }
 
 std::string formatJson(const BenchFigures& f, const std::string& sceneName) {
     auto summary = [](const Summary& s, const char* format) {
         return std::string("{\"median\": ") + printf1(format, s.median) + ", \"p99\": " + printf1(format, s.p99) +
-               ", \"max\": " + printf1(format, s.max) + ", \"mean\": " + printf1(format, s.mean) + "}";
+               ", \"p999\": " + printf1(format, s.p999) + ", \"max\": " + printf1(format, s.max) + ", \"mean\": " + printf1(format, s.mean) + "}";
     };
     std::string escapedScene;
     for (char c : sceneName) {

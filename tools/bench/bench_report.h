@@ -12,7 +12,7 @@
 namespace glyph::tools {
 
 struct Summary {
-    double median = 0, p99 = 0, max = 0, mean = 0;
+    double median = 0, p99 = 0, p999 = 0, max = 0, mean = 0;
 };
 
 // Nearest-rank percentiles of the values (all zero when there are none).
