@@ -10,6 +10,7 @@
 #include "app/renderer.h"
 #include "glyph_version.h"
 #include "scene/scene_file.h"
+#include "scene/timeline.h"
 
 namespace {
 glyph::Renderer renderer;
@@ -37,5 +38,11 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    return glyph::playFlight(renderer, parsed.options, script.empty() ? nullptr : script.data());
+    const uint8_t* scene = script.empty() ? nullptr : script.data();
+    const int32_t frameLimit = scene != nullptr ? glyph::frameLimitOfScript(scene) : glyph::Timeline::embedded().frameLimit;
+    if (const auto refusal = glyph::startRefusal(parsed.options, frameLimit)) {
+        std::fprintf(stderr, "glyphmotor: %s\n", refusal->c_str());
+        return 2;
+    }
+    return glyph::playFlight(renderer, parsed.options, scene);
 }

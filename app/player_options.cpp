@@ -7,6 +7,7 @@
 
 #include "app/flight.h"
 #include "app/music_stream.h"
+#include "scene/timeline_check.h"
 
 namespace glyph {
 
@@ -19,7 +20,7 @@ bool parseFrame(std::string_view text, int32_t& frame) {
         if (c < '0' || c > '9') return false;
         value = value * 10 + (c - '0');
     }
-    if (value >= kFrameLimit) return false;
+    if (value >= kMaxTimelineFrame) return false;
     frame = value;
     return true;
 }
@@ -61,7 +62,7 @@ std::string playerUsage() {
            std::string(musicFileName) +
            "\" in the current folder)\n"
            "  --no-music        play without music\n"
-           "  --start FRAME     begin at this frame (0 to 7199; 25 frames a second)\n"
+           "  --start FRAME     begin at this frame, 25 a second (the flight has 7200)\n"
            "  --size MODE       auto (default): exact when the terminal holds 80 x 50\n"
            "                    cells, fit when it does not; exact: 80 x 50 cells at the\n"
            "                    top left; fit: the whole picture scaled down to the\n"
@@ -106,7 +107,7 @@ ParsedCommandLine parsePlayerOptions(int argc, const char* const* argv) {
             options.musicPath = value;
         } else if (arg == "--start") {
             if (!parseFrame(value, options.startFrame))
-                return failure("--start takes a frame number from 0 to " + std::to_string(kFrameLimit - 1) +
+                return failure("--start takes a frame number from 0 to " + std::to_string(kMaxTimelineFrame - 1) +
                                ", not \"" + std::string(value) + "\"");
         } else if (arg == "--size") {
             if (!parseSize(value, options.size))
@@ -123,6 +124,12 @@ ColorMode resolveColorMode(ColorMode requested, const char* colorTerm) {
     if (colorTerm != nullptr && (std::strcmp(colorTerm, "truecolor") == 0 || std::strcmp(colorTerm, "24bit") == 0))
         return ColorMode::Console;
     return ColorMode::Ansi16;
+}
+
+std::optional<std::string> startRefusal(const PlayerOptions& options, int32_t frameLimit) {
+    if (options.startFrame < frameLimit) return std::nullopt;
+    return "--start " + std::to_string(options.startFrame) + " is past the scene's last frame, " +
+           std::to_string(frameLimit - 1);
 }
 
 }  // namespace glyph

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "console/picture_plan.h"
@@ -28,6 +29,10 @@ struct ParsedCommandLine {
 ParsedCommandLine parsePlayerOptions(int argc, const char* const* argv);
 
 std::string playerUsage();
+
+// Why the start frame cannot be played in a scene of this frame limit, or
+// nothing; checked once the scene is known, before the terminal is touched.
+std::optional<std::string> startRefusal(const PlayerOptions& options, int32_t frameLimit);
 
 // auto: 24-bit console colours where the terminal says it has 24-bit colour
 // (COLORTERM is truecolor or 24bit), the terminal's 16 colours otherwise.

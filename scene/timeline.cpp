@@ -2,6 +2,12 @@
 // 7000 keys at 25 frames per second.
 #include "scene/timeline.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "scene/scene_loader.h"
+#include "scene/script_fields.h"
+
 namespace glyph {
 
 Timeline Timeline::embedded() {
@@ -39,6 +45,24 @@ uint32_t flashValue(const Timeline& timeline, int32_t frameNumber) {
         if (frameNumber >= row.first && frameNumber <= row.last) return row.value;
     }
     return 0;
+}
+
+int32_t frameLimitOfScript(const uint8_t* script) {
+    int32_t limit = Timeline::embedded().frameLimit;
+    const uint8_t* at = script;
+    while (*at != kScriptEndByte) {
+        const uint8_t* start = at;
+        while (*at != '\n' && *at != kScriptEndByte) ++at;
+        const auto length = static_cast<size_t>(at - start);
+        if (length >= 3 && std::memcmp(start, "tl ", 3) == 0) {
+            char line[128] = {};
+            std::memcpy(line, start, std::min(length, sizeof line - 1));
+            const TimelineFields fields = scanTimelineLengthLine(line);
+            if (fields.fieldsRead >= 1) limit = fields.first;
+        }
+        if (*at == '\n') ++at;
+    }
+    return limit;
 }
 
 }  // namespace glyph

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/player_options.h"
+#include "scene/timeline.h"
 
 namespace glyph {
 namespace {
@@ -31,7 +32,8 @@ TEST(PlayerOptions, OutcomesAndMessages) {
         {{"scene.txt"}, ParseOutcome::Error, "unknown option scene.txt"},
         {{"--scene"}, ParseOutcome::Error, "--scene needs a value"},
         {{"--scene", ""}, ParseOutcome::Error, "--scene needs a file name"},
-        {{"--start", "7200"}, ParseOutcome::Error, "0 to 7199"},
+        {{"--start", "7200"}, ParseOutcome::Play, ""},
+        {{"--start", "100000000"}, ParseOutcome::Error, "0 to 99999999"},
         {{"--start", "-1"}, ParseOutcome::Error, "--start"},
         {{"--start", "12x"}, ParseOutcome::Error, "--start"},
         {{"--start", "99999999999"}, ParseOutcome::Error, "--start"},
@@ -74,6 +76,35 @@ TEST(PlayerOptions, AutomaticColourFollowsColorterm) {
         {ColorMode::Ansi16, "truecolor", ColorMode::Ansi16}, {ColorMode::True, nullptr, ColorMode::True},
     };
     for (const Case& c : cases) EXPECT_EQ(resolveColorMode(c.requested, c.colorTerm), c.resolved);
+}
+
+// Where the flight may begin depends on the scene: the embedded flight's
+// 7200 frames, or a script's own "tl" limit.
+TEST(PlayerOptions, StartMustLieBeforeTheScenesFrameLimit) {
+    struct Case {
+        const char* script;
+        int32_t start;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"n a\r\n\xFF", 7199, false},
+        {"n a\r\n\xFF", 7200, true},
+        {"n a\r\ntl 20000 0\r\ntc 1 1 2\r\n\xFF", 19999, false},
+        {"n a\r\ntl 20000 0\r\ntc 1 1 2\r\n\xFF", 20000, true},
+        {"tl 50 10\n\xFF", 49, false},
+        {"tl 50 10\n\xFF", 50, true},
+        {"\xFF", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.script << " from " << c.start);
+        PlayerOptions options;
+        options.startFrame = c.start;
+        const auto refusal = startRefusal(options, frameLimitOfScript(reinterpret_cast<const uint8_t*>(c.script)));
+        EXPECT_EQ(refusal.has_value(), c.refused);
+        if (refusal) {
+            EXPECT_NE(refusal->find("past the scene's last frame"), std::string::npos) << *refusal;
+        }
+    }
 }
 
 }  // namespace
