@@ -62,8 +62,8 @@ constexpr std::array<DecimalText, kDecimalTableSize> kDecimals = [] {
     }
     return table;
 }();
-// Room past the last byte for the four-byte copies.
-constexpr size_t kCopySlack = sizeof(DecimalText::digits);
+// Room past the last byte for the fixed-size copies.
+constexpr size_t kCopySlack = sizeof(DirectColourText::bytes);
 
 int digitCount(int value) {
     if (value >= 0 && value < kDecimalTableSize) return kDecimals[static_cast<size_t>(value)].length;
@@ -110,6 +110,10 @@ public:
         } while (value > 0);
         while (n > 0) *cursor_++ = digits[--n];
     }
+    void putColourText(const DirectColourText& text) {
+        std::memcpy(cursor_, text.bytes, sizeof text.bytes);
+        cursor_ += text.length;
+    }
     // The whole glyph record is copied; only its length in bytes counts.
     void putGlyph(const Utf8Glyph& glyph) {
         static_assert(sizeof glyph <= kCopySlack);
@@ -130,6 +134,7 @@ public:
     void putByte(char) { ++count_; }
     void putNumber(int value) { count_ += static_cast<size_t>(digitCount(value)); }
     void putGlyph(const Utf8Glyph& glyph) { count_ += glyph.length; }
+    void putColourText(const DirectColourText& text) { count_ += text.length; }
     bool passedLimit() const { return count_ > limit_; }
 
 private:
@@ -255,12 +260,23 @@ void TerminalEncoder::putColour(Sink& out, int colour, bool foreground) {
         out.putNumber((colour & 8 ? (foreground ? 90 : 100) : (foreground ? 30 : 40)) + ansiColour(colour));
         return;
     }
-    out.put(foreground ? "38;2;" : "48;2;");
-    out.putNumber((colour >> 16) & 0xFF);
-    out.putByte(';');
-    out.putNumber((colour >> 8) & 0xFF);
-    out.putByte(';');
-    out.putNumber(colour & 0xFF);
+    // The same few colours come back cell after cell: their text is kept in
+    // a small table, one slot per colour's hash.
+    const auto rgb = static_cast<uint32_t>(colour) & 0xFFFFFFu;
+    DirectColourText& text = directColourText_[(foreground ? 0u : 256u) + ((rgb * 0x9E3779B1u) >> 24)];
+    if (text.colour != colour) {
+        char* cursor = text.bytes;
+        ByteWriter writer(cursor);
+        writer.put(foreground ? "38;2;" : "48;2;");
+        writer.putNumber(static_cast<int>(rgb >> 16));
+        writer.putByte(';');
+        writer.putNumber(static_cast<int>((rgb >> 8) & 0xFF));
+        writer.putByte(';');
+        writer.putNumber(static_cast<int>(rgb & 0xFF));
+        text.length = static_cast<uint8_t>(cursor - text.bytes);
+        text.colour = colour;
+    }
+    out.putColourText(text);
 }
 
 template <typename Sink>

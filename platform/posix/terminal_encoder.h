@@ -15,6 +15,14 @@
 
 namespace glyph::term {
 
+// The text of a 24-bit colour setting's value, "38;2;R;G;B" or "48;2;R;G;B",
+// written as one fixed-size copy of which `length` bytes count.
+struct DirectColourText {
+    int colour = -1;
+    char bytes[20] = {};
+    uint8_t length = 0;
+};
+
 class TerminalEncoder {
 public:
     TerminalEncoder();
@@ -80,6 +88,9 @@ private:
     template <typename Sink>
     void putColour(Sink& out, int colour, bool foreground);
     int colourChangesInOrder(int changedCount) const;
+    // The text of recent 24-bit colour values: 256 slots by the colour's
+    // hash for foregrounds, then 256 for backgrounds.
+    std::unique_ptr<DirectColourText[]> directColourText_ = std::make_unique<DirectColourText[]>(512);
     void allocateOutput();
 
     int columns_ = 0;
