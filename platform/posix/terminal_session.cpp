@@ -147,14 +147,8 @@ void TerminalSession::takeTerminal() {
 
 ScreenBuffer* TerminalSession::createBuffer() {
     if (buffers_.size() >= kMaxBuffers) return nullptr;
-    int columns = kFallbackColumns;
-    int rows = kFallbackRows;
-    winsize size{};
-    if (outputIsTerminal_ && ioctl(outputFd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
-        columns = size.ws_col;
-        rows = size.ws_row;
-    }
-    buffers_.push_back(std::make_unique<ScreenBuffer>(columns, rows));
+    const TerminalSize size = terminalSize();
+    buffers_.push_back(std::make_unique<ScreenBuffer>(size.columns, size.rows));
     return buffers_.back().get();
 }
 
@@ -166,13 +160,18 @@ ScreenBuffer* TerminalSession::findBuffer(const void* handle) const {
     return nullptr;
 }
 
-void TerminalSession::readTerminalSize() {
+// The terminal's size now, or 80 x 24 where the output is no terminal or
+// gives no size.
+TerminalSession::TerminalSize TerminalSession::terminalSize() const {
     winsize size{};
-    if (ioctl(outputFd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
-        encoder_.setTerminalSize(size.ws_col, size.ws_row);
-    } else {
-        encoder_.setTerminalSize(kFallbackColumns, kFallbackRows);
-    }
+    if (outputIsTerminal_ && ioctl(outputFd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0)
+        return {size.ws_col, size.ws_row};
+    return {kFallbackColumns, kFallbackRows};
+}
+
+void TerminalSession::readTerminalSize() {
+    const TerminalSize size = terminalSize();
+    encoder_.setTerminalSize(size.columns, size.rows);
 }
 
 void TerminalSession::send(std::string_view bytes) {
@@ -239,17 +238,11 @@ void TerminalSession::setColorForm(TerminalColorForm form) {
 // notice, so a caller that sizes its picture from it never works from a
 // size the terminal has already left.
 void TerminalSession::bufferInfo(const ScreenBuffer& buffer, CONSOLE_SCREEN_BUFFER_INFO& info) const {
-    int columns = kFallbackColumns;
-    int rows = kFallbackRows;
-    winsize size{};
-    if (outputIsTerminal_ && ioctl(outputFd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
-        columns = size.ws_col;
-        rows = size.ws_row;
-    }
+    const TerminalSize size = terminalSize();
     info = CONSOLE_SCREEN_BUFFER_INFO{};
     info.dwSize = COORD{static_cast<SHORT>(buffer.columns()), static_cast<SHORT>(buffer.rows())};
-    info.srWindow = SMALL_RECT{0, 0, static_cast<SHORT>(columns - 1), static_cast<SHORT>(rows - 1)};
-    info.dwMaximumWindowSize = COORD{static_cast<SHORT>(columns), static_cast<SHORT>(rows)};
+    info.srWindow = SMALL_RECT{0, 0, static_cast<SHORT>(size.columns - 1), static_cast<SHORT>(size.rows - 1)};
+    info.dwMaximumWindowSize = COORD{static_cast<SHORT>(size.columns), static_cast<SHORT>(size.rows)};
 }
 
 void TerminalSession::setCursor(ScreenBuffer& buffer, bool visible, DWORD size) {

@@ -99,6 +99,11 @@ private:
     void send(std::string_view bytes);
     void enterScreen(bool again);
     void applyCursor();
+    struct TerminalSize {
+        int columns;
+        int rows;
+    };
+    TerminalSize terminalSize() const;
     void readTerminalSize();
 
     const int inputFd_;
