@@ -152,6 +152,16 @@ size_t keyBefore(const Key* keys, unsigned count, double time) {
     return i;
 }
 
+// How far the time lies from key i toward the next key, 0 to 1; false at
+// the last key or when the time is not past key i, where key i holds.
+template <typename Key>
+bool fractionToNext(const Key* keys, size_t count, size_t i, double time, float& fraction) {
+    if (i + 1 >= count || !(time > keys[i].mTime)) return false;
+    const double span = keys[i + 1].mTime - keys[i].mTime;
+    fraction = static_cast<float>(std::clamp((time - keys[i].mTime) / span, 0.0, 1.0));
+    return true;
+}
+
 // A node's local transform at a time, from its animation channel.
 aiMatrix4x4 animatedLocal(const aiNodeAnim& channel, double time) {
     aiVector3D position(0.0f), scaling(1.0f);
@@ -159,18 +169,13 @@ aiMatrix4x4 animatedLocal(const aiNodeAnim& channel, double time) {
     if (channel.mNumPositionKeys > 0) {
         const size_t i = keyBefore(channel.mPositionKeys, channel.mNumPositionKeys, time);
         position = channel.mPositionKeys[i].mValue;
-        if (i + 1 < channel.mNumPositionKeys && time > channel.mPositionKeys[i].mTime) {
-            const double span = channel.mPositionKeys[i + 1].mTime - channel.mPositionKeys[i].mTime;
-            const float f = static_cast<float>(std::clamp((time - channel.mPositionKeys[i].mTime) / span, 0.0, 1.0));
+        if (float f = 0.0f; fractionToNext(channel.mPositionKeys, channel.mNumPositionKeys, i, time, f))
             position += (channel.mPositionKeys[i + 1].mValue - position) * f;
-        }
     }
     if (channel.mNumRotationKeys > 0) {
         const size_t i = keyBefore(channel.mRotationKeys, channel.mNumRotationKeys, time);
         rotation = channel.mRotationKeys[i].mValue;
-        if (i + 1 < channel.mNumRotationKeys && time > channel.mRotationKeys[i].mTime) {
-            const double span = channel.mRotationKeys[i + 1].mTime - channel.mRotationKeys[i].mTime;
-            const float f = static_cast<float>(std::clamp((time - channel.mRotationKeys[i].mTime) / span, 0.0, 1.0));
+        if (float f = 0.0f; fractionToNext(channel.mRotationKeys, channel.mNumRotationKeys, i, time, f)) {
             aiQuaternion::Interpolate(rotation, channel.mRotationKeys[i].mValue, channel.mRotationKeys[i + 1].mValue, f);
             rotation.Normalize();
         }
@@ -178,11 +183,8 @@ aiMatrix4x4 animatedLocal(const aiNodeAnim& channel, double time) {
     if (channel.mNumScalingKeys > 0) {
         const size_t i = keyBefore(channel.mScalingKeys, channel.mNumScalingKeys, time);
         scaling = channel.mScalingKeys[i].mValue;
-        if (i + 1 < channel.mNumScalingKeys && time > channel.mScalingKeys[i].mTime) {
-            const double span = channel.mScalingKeys[i + 1].mTime - channel.mScalingKeys[i].mTime;
-            const float f = static_cast<float>(std::clamp((time - channel.mScalingKeys[i].mTime) / span, 0.0, 1.0));
+        if (float f = 0.0f; fractionToNext(channel.mScalingKeys, channel.mNumScalingKeys, i, time, f))
             scaling += (channel.mScalingKeys[i + 1].mValue - scaling) * f;
-        }
     }
     return aiMatrix4x4(scaling, rotation, position);
 }
