@@ -3,7 +3,10 @@
 #pragma once
 
 #include <initializer_list>
+#include <optional>
 #include <string>
+
+#include "scene/scene_validator.h"
 
 namespace glyph::test {
 
@@ -15,5 +18,10 @@ inline std::string sceneScript(std::initializer_list<std::string> lines) {
 }
 
 inline const uint8_t* bytesOf(const std::string& script) { return reinterpret_cast<const uint8_t*>(script.data()); }
+
+// The validator's verdict on a script named s.txt.
+inline std::optional<std::string> validate(const std::string& script) {
+    return validateScene(bytesOf(script), script.size(), "s.txt");
+}
 
 }  // namespace glyph::test

@@ -17,10 +17,8 @@ namespace {
 
 using test::bytesOf;
 using test::sceneScript;
+using test::validate;
 
-std::optional<std::string> validate(const std::string& script) {
-    return validateScene(bytesOf(script), script.size(), "s.txt");
-}
 
 void load(Scene& scene, const std::string& script) {
     ASSERT_EQ(validate(script), std::nullopt);

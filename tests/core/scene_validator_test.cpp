@@ -23,10 +23,8 @@ namespace {
 
 using test::bytesOf;
 using test::sceneScript;
+using test::validate;
 
-std::optional<std::string> validate(const std::string& script) {
-    return validateScene(bytesOf(script), script.size(), "s.txt");
-}
 
 std::string repeatedLines(const std::string& first, const std::string& line, int count, const std::string& last) {
     std::string script = first;
