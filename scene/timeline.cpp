@@ -47,6 +47,8 @@ uint32_t flashValue(const Timeline& timeline, int32_t frameNumber) {
     return 0;
 }
 
+// Lines are taken as they start: the validator keeps "tl" lines out of
+// vertex and face runs, where the loader would read them as numbers.
 int32_t frameLimitOfScript(const uint8_t* script) {
     int32_t limit = Timeline::embedded().frameLimit;
     const uint8_t* at = script;
