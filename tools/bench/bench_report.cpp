@@ -31,6 +31,12 @@ std::string printf1(const char* format, double a) {
     return text;
 }
 
+std::string hex64(uint64_t value) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+    return text;
+}
+
 // Stage names as reported, in the order of the table.
 struct StageRow {
     const char* name;
@@ -86,6 +92,7 @@ BenchFigures computeFigures(const BenchSettings& settings, const BenchResult& re
     f.repeatPresentMeanBytes = meanOf(result.repeatPresentBytes);
     if (f.frames > 0) f.bytesPerSecond = sumOf(bytes) / (f.frames * 0.04);
     f.presentMs = summarize(result.presentMs);
+    f.bytesDigest = result.bytesDigest;
     return f;
 }
 
@@ -114,6 +121,7 @@ std::string formatTable(const BenchFigures& f, const std::string& sceneName) {
     out += "ms per present (build + encode)   median " + printf1("%.3f", f.presentMs.median) + "   p99 " +
            printf1("%.3f", f.presentMs.p99) + "   p99.9 " + printf1("%.3f", f.presentMs.p999) + "   max " +
            printf1("%.3f", f.presentMs.max) + "\n";
+    out += "digest of all terminal bytes      " + hex64(f.bytesDigest) + "\n";
     return out;
 }
 
@@ -145,7 +153,8 @@ std::string formatJson(const BenchFigures& f, const std::string& sceneName) {
     out += "  \"firstPresentMeanBytes\": " + printf1("%.1f", f.firstPresentMeanBytes) + ",\n";
     out += "  \"repeatPresentMeanBytes\": " + printf1("%.1f", f.repeatPresentMeanBytes) + ",\n";
     out += "  \"bytesPerSecond\": " + printf1("%.1f", f.bytesPerSecond) + ",\n";
-    out += "  \"presentMs\": " + summary(f.presentMs, "%.4f") + "\n";
+    out += "  \"presentMs\": " + summary(f.presentMs, "%.4f") + ",\n";
+    out += "  \"bytesDigest\": \"" + hex64(f.bytesDigest) + "\"\n";
     out += "}\n";
     return out;
 }

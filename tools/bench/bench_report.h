@@ -38,6 +38,7 @@ struct BenchFigures {
     // present rate for the mode.
     double bytesPerSecond = 0;
     Summary presentMs;  // build plus encode of one present
+    uint64_t bytesDigest = 0;
 };
 
 BenchFigures computeFigures(const BenchSettings& settings, const BenchResult& result);

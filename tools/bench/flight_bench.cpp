@@ -90,6 +90,9 @@ std::string runFlightBench(const BenchSettings& settings, BenchResult& result) {
             result.cellsNs += nanosecondsBetween(before, built);
             result.encodeNs += nanosecondsBetween(built, encoded);
             result.presentMs.push_back(static_cast<double>(nanosecondsBetween(before, encoded)) / 1e6);
+            for (const char byte : bytes) {
+                result.bytesDigest = (result.bytesDigest ^ static_cast<uint8_t>(byte)) * 0x100000001b3u;
+            }
             (p == 0 ? result.firstPresentBytes : result.repeatPresentBytes).push_back(bytes.size());
         }
     }

@@ -34,6 +34,9 @@ struct BenchResult {
     std::vector<size_t> repeatPresentBytes;  // the presents after it (phase flips only)
     std::vector<double> presentMs;           // build plus encode, each present
     int32_t presentsPerFrame = 0;            // as the player presents in this mode
+    // FNV-1a of every present's bytes in order: equal digests mean an
+    // encoder change wrote exactly the same bytes.
+    uint64_t bytesDigest = 0xcbf29ce484222325u;
 };
 
 // Returns an empty string and fills `result`, or a message (a refused scene).
