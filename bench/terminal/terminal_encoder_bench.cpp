@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/renderer.h"
+#include "fill_frames.h"
 #include "flight_frames.h"
 #include "console/console_setup.h"
 #include "platform/console_palette.h"
@@ -23,10 +24,11 @@ const std::vector<PresentedFrame>& frames() {
 
 enum Form { kAnsi16 = 0, kConsolePalette = 1, kTrueColour = 2 };
 
-term::TerminalEncoder makeEncoder(const benchmark::State& state) {
+term::TerminalEncoder makeEncoder(const benchmark::State& state, int columns = kConsoleColumns,
+                                  int rows = kConsoleRows) {
     term::TerminalEncoder encoder;
-    encoder.setBufferSize(kConsoleColumns, kConsoleRows);
-    encoder.setTerminalSize(kConsoleColumns, kConsoleRows);
+    encoder.setBufferSize(columns, rows);
+    encoder.setTerminalSize(columns, rows);
     if (state.range(0) == kConsolePalette) encoder.setColorForm(TerminalColorForm::ConsolePalette);
     return encoder;
 }
@@ -49,7 +51,7 @@ const std::vector<TrueColorCell>& trueCellsOf(const std::vector<CHAR_INFO>* cell
 std::string_view encodeIn(const benchmark::State& state, term::TerminalEncoder& encoder,
                           const std::vector<CHAR_INFO>* cells) {
     if (state.range(0) != kTrueColour) return encoder.encode(cells->data());
-    static const std::vector<uint8_t> allTrue(kConsoleCells, 1);
+    static const std::vector<uint8_t> allTrue(static_cast<size_t>(kFillColumns) * kFillRows, 1);
     return encoder.encode(cells->data(), trueCellsOf(cells).data(), allTrue.data());
 }
 
@@ -100,6 +102,33 @@ void BM_UnchangedCells(benchmark::State& state) {
     presentInTurn(state, encoder, {&frames()[0].odd}, false);
 }
 BENCHMARK(BM_UnchangedCells)->Arg(kAnsi16)->Arg(kConsolePalette)->Arg(kTrueColour);
+
+
+// The fill picture of a 200 x 110 terminal in the flight's heaviest
+// stretch (frames 1489 and 1490): the present whose time the player's
+// budget is about.
+const std::vector<PresentedFrame>& fillFrames() {
+    static const std::vector<PresentedFrame> rendered = renderFillFrames({1489, 1490});
+    return rendered;
+}
+
+void BM_FillFullRepaint(benchmark::State& state) {
+    term::TerminalEncoder encoder = makeEncoder(state, kFillColumns, kFillRows);
+    presentInTurn(state, encoder, {&fillFrames()[0].odd}, true);
+}
+BENCHMARK(BM_FillFullRepaint)->Arg(kAnsi16)->Arg(kConsolePalette)->Arg(kTrueColour);
+
+void BM_FillDitherPhaseFlip(benchmark::State& state) {
+    term::TerminalEncoder encoder = makeEncoder(state, kFillColumns, kFillRows);
+    presentInTurn(state, encoder, {&fillFrames()[0].odd, &fillFrames()[0].even}, false);
+}
+BENCHMARK(BM_FillDitherPhaseFlip)->Arg(kAnsi16)->Arg(kConsolePalette);
+
+void BM_FillNextFrame(benchmark::State& state) {
+    term::TerminalEncoder encoder = makeEncoder(state, kFillColumns, kFillRows);
+    presentInTurn(state, encoder, {&fillFrames()[0].odd, &fillFrames()[1].even}, false);
+}
+BENCHMARK(BM_FillNextFrame)->Arg(kAnsi16)->Arg(kConsolePalette)->Arg(kTrueColour);
 
 }  // namespace
 }  // namespace glyph::bench

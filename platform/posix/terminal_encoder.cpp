@@ -13,14 +13,18 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <type_traits>
 
 #include "platform/console_palette.h"
-#include "platform/posix/cp437_unicode.h"
 
 namespace glyph::term {
 
 namespace {
+
+using row::ByteCounter;
+using row::ByteWriter;
+using row::ChangedCell;
+using row::RowWriter;
+using row::TerminalState;
 
 constexpr std::string_view kBeginUpdate = "\x1b[?2026h";
 constexpr std::string_view kEndUpdate = "\x1b[?2026l";
@@ -41,40 +45,6 @@ constexpr uint64_t kTrueColourKey = uint64_t{1} << 48;
 constexpr size_t kMaxFrameOverhead = kBeginUpdate.size() + kNoAutoWrap.size() + kResetColours.size() +
                                      kClearScreen.size() + kResetColoursShort.size() + kEndUpdate.size();
 
-// Decimal text of 0 to 999 (every colour value, SGR code and most cursor
-// numbers), written as one four-byte copy of which `length` bytes count.
-struct DecimalText {
-    char digits[4];
-    uint8_t length;
-};
-constexpr int kDecimalTableSize = 1000;
-constexpr std::array<DecimalText, kDecimalTableSize> kDecimals = [] {
-    std::array<DecimalText, kDecimalTableSize> table{};
-    for (int value = 0; value < kDecimalTableSize; ++value) {
-        DecimalText& text = table[static_cast<size_t>(value)];
-        const int length = value >= 100 ? 3 : value >= 10 ? 2 : 1;
-        int rest = value;
-        for (int i = length - 1; i >= 0; --i) {
-            text.digits[i] = static_cast<char>('0' + rest % 10);
-            rest /= 10;
-        }
-        text.length = static_cast<uint8_t>(length);
-    }
-    return table;
-}();
-// Room past the last byte for the fixed-size copies.
-constexpr size_t kCopySlack = sizeof(DirectColourText::bytes);
-
-int digitCount(int value) {
-    if (value >= 0 && value < kDecimalTableSize) return kDecimals[static_cast<size_t>(value)].length;
-    int digits = 1;
-    while (value >= 10) {
-        value /= 10;
-        ++digits;
-    }
-    return digits;
-}
-
 // What the terminal shows for a cell: glyph byte and attribute low byte.
 uint64_t keyOf(const CHAR_INFO& cell) {
     return static_cast<uint8_t>(cell.Char.AsciiChar) | (cell.Attributes & 0xFFu) << 8;
@@ -83,64 +53,6 @@ uint64_t keyOf(const CHAR_INFO& cell) {
 uint64_t keyOf(const TrueColorCell& cell) {
     return kTrueColourKey | uint64_t{cell.lower & 0xFFFFFFu} << 24 | (cell.upper & 0xFFFFFFu);
 }
-
-// Where a row's bytes go: written at the output's cursor, or only counted,
-// to learn which of two ways to write a row is shorter before writing it.
-// Both take the same calls, so a count is exactly the length written.
-class ByteWriter {
-public:
-    explicit ByteWriter(char*& cursor) : cursor_(cursor) {}
-    void put(std::string_view bytes) {
-        std::memcpy(cursor_, bytes.data(), bytes.size());
-        cursor_ += bytes.size();
-    }
-    void putByte(char byte) { *cursor_++ = byte; }
-    void putNumber(int value) {
-        if (value >= 0 && value < kDecimalTableSize) {
-            const DecimalText& text = kDecimals[static_cast<size_t>(value)];
-            std::memcpy(cursor_, text.digits, sizeof text.digits);
-            cursor_ += text.length;
-            return;
-        }
-        char digits[12];
-        int n = 0;
-        do {
-            digits[n++] = static_cast<char>('0' + value % 10);
-            value /= 10;
-        } while (value > 0);
-        while (n > 0) *cursor_++ = digits[--n];
-    }
-    void putColourText(const DirectColourText& text) {
-        std::memcpy(cursor_, text.bytes, sizeof text.bytes);
-        cursor_ += text.length;
-    }
-    // The whole glyph record is copied; only its length in bytes counts.
-    void putGlyph(const Utf8Glyph& glyph) {
-        static_assert(sizeof glyph <= kCopySlack);
-        std::memcpy(cursor_, &glyph, sizeof glyph);
-        cursor_ += glyph.length;
-    }
-
-private:
-    char*& cursor_;
-};
-
-// Counts up to a limit: a row's cells stop being counted once the count
-// has passed it, since then only that is wanted.
-class ByteCounter {
-public:
-    explicit ByteCounter(size_t limit) : limit_(limit) {}
-    void put(std::string_view bytes) { count_ += bytes.size(); }
-    void putByte(char) { ++count_; }
-    void putNumber(int value) { count_ += static_cast<size_t>(digitCount(value)); }
-    void putGlyph(const Utf8Glyph& glyph) { count_ += glyph.length; }
-    void putColourText(const DirectColourText& text) { count_ += text.length; }
-    bool passedLimit() const { return count_ > limit_; }
-
-private:
-    size_t count_ = 0;
-    size_t limit_;
-};
 
 }  // namespace
 
@@ -155,10 +67,7 @@ void TerminalEncoder::setBufferSize(int columns, int rows) {
     const size_t cells = static_cast<size_t>(columns_) * static_cast<size_t>(rows_);
     const size_t rowCells = static_cast<size_t>(std::max(columns_, 1));
     shown_ = std::make_unique<uint64_t[]>(std::max<size_t>(cells, 1));
-    changed_ = std::make_unique<int[]>(rowCells);
-    changedForeground_ = std::make_unique<int[]>(rowCells);
-    changedBackground_ = std::make_unique<int[]>(rowCells);
-    changedGlyph_ = std::make_unique<uint8_t[]>(rowCells);
+    changed_ = std::make_unique<ChangedCell[]>(rowCells);
     groupSlotCount_ = 1;
     while (groupSlotCount_ < 2 * rowCells) groupSlotCount_ *= 2;
     groupSlot_ = std::make_unique<int[]>(groupSlotCount_);
@@ -177,7 +86,7 @@ void TerminalEncoder::setBufferSize(int columns, int rows) {
 // the room for them is only taken once they can occur.
 void TerminalEncoder::allocateOutput() {
     const size_t cells = static_cast<size_t>(columns_) * static_cast<size_t>(rows_);
-    capacity_ = kMaxFrameOverhead + kCopySlack +
+    capacity_ = kMaxFrameOverhead + row::kCopySlack +
                 (cells + static_cast<size_t>(columns_)) * (directCapacity_ ? kMaxBytesPerDirectCell : kMaxBytesPerCell);
     output_ = std::make_unique<char[]>(capacity_);
 }
@@ -207,156 +116,99 @@ void TerminalEncoder::setTerminalSize(int columns, int rows) {
     clearFirst_ = true;
 }
 
-// The shortest of: an absolute move; on the same row, a move to a column
-// ("ESC[nG") or a relative move forward or back ("ESC[nC", "ESC[nD").
-template <typename Sink>
-void TerminalEncoder::moveTo(Sink& out, int x, int y) {
-    if (state_.cursorY == y && state_.cursorX == x) return;
-    // Over one cell on the same row, the commonest move of a row written
-    // colour by colour: three bytes, which no other form matches.
-    if (state_.cursorY == y && state_.cursorX >= 0 && x == state_.cursorX + 1) {
-        out.put("\x1b[C");
-        state_.cursorX = x;
-        return;
-    }
-    char kind = 'H';
-    int cost = (x == 0 && y == 0) ? 3 : 4 + digitCount(y + 1) + digitCount(x + 1);
+// Every cell is stored as if changed and the count only moves on for a
+// changed one: in a dithered picture changed and unchanged cells alternate
+// too irregularly for a branch to guess. The colour changes of writing the
+// row in order are counted on the way, from the colours the terminal has set.
+template <bool kFull>
+int TerminalEncoder::collectChangedConsoleCells(int y, const CHAR_INFO* row, int visibleColumns,
+                                                int& changesInOrder) {
+    // Copies, so the stores below are not taken to change them.
+    std::array<int, 16> colours;
+    std::copy(std::begin(consoleColours_), std::end(consoleColours_), colours.begin());
+    uint64_t* const shownRow = shown_.get() + static_cast<std::ptrdiff_t>(y) * columns_;
+    ChangedCell* const changed = changed_.get();
     int count = 0;
-    if (state_.cursorY == y) {
-        const int toColumnCost = x == 0 ? 3 : 3 + digitCount(x + 1);
-        if (toColumnCost < cost) {
-            kind = 'G';
-            cost = toColumnCost;
-            count = x + 1;
-        }
-        if (state_.cursorX >= 0) {
-            const int distance = x > state_.cursorX ? x - state_.cursorX : state_.cursorX - x;
-            const int relativeCost = distance == 1 ? 3 : 3 + digitCount(distance);
-            if (relativeCost < cost) {
-                kind = x > state_.cursorX ? 'C' : 'D';
-                cost = relativeCost;
-                count = distance;
-            }
-        }
-    }
-    out.put("\x1b[");
-    if (kind == 'H') {
-        if (x != 0 || y != 0) {
-            out.putNumber(y + 1);
-            out.putByte(';');
-            out.putNumber(x + 1);
-        }
-    } else if (count > 1) {
-        out.putNumber(count);
-    }
-    out.putByte(kind);
-    state_.cursorX = x;
-    state_.cursorY = y;
-}
-
-template <typename Sink>
-void TerminalEncoder::putColour(Sink& out, int colour, bool foreground) {
-    if ((colour & kDirectColour) == 0) {
-        out.putNumber((colour & 8 ? (foreground ? 90 : 100) : (foreground ? 30 : 40)) + ansiColour(colour));
-        return;
-    }
-    // The same few colours come back cell after cell: their text is kept in
-    // a small table, one slot per colour's hash.
-    const auto rgb = static_cast<uint32_t>(colour) & 0xFFFFFFu;
-    DirectColourText& text = directColourText_[(foreground ? 0u : 256u) + ((rgb * 0x9E3779B1u) >> 24)];
-    if (text.colour != colour) {
-        char* cursor = text.bytes;
-        ByteWriter writer(cursor);
-        writer.put(foreground ? "38;2;" : "48;2;");
-        writer.putNumber(static_cast<int>(rgb >> 16));
-        writer.putByte(';');
-        writer.putNumber(static_cast<int>((rgb >> 8) & 0xFF));
-        writer.putByte(';');
-        writer.putNumber(static_cast<int>(rgb & 0xFF));
-        text.length = static_cast<uint8_t>(cursor - text.bytes);
-        text.colour = colour;
-    }
-    out.putColourText(text);
-}
-
-template <typename Sink>
-void TerminalEncoder::setColours(Sink& out, int foreground, int background) {
-    const bool newForeground = foreground != state_.foreground;
-    const bool newBackground = background != state_.background;
-    if (!newForeground && !newBackground) return;
-    out.put("\x1b[");
-    if (newForeground) {
-        putColour(out, foreground, true);
-        if (newBackground) out.putByte(';');
-    }
-    if (newBackground) putColour(out, background, false);
-    out.putByte('m');
-    state_.foreground = foreground;
-    state_.background = background;
-}
-
-template <typename Sink>
-void TerminalEncoder::writeCell(Sink& out, int index, int y) {
-    const int x = changed_[index];
-    moveTo(out, x, y);
-    setColours(out, changedForeground_[index], changedBackground_[index]);
-    out.putGlyph(cp437ToUtf8(changedGlyph_[index]));
-    // At the right edge terminals differ (pending wrap, or none, or an
-    // early wrap where auto-wrap could not be switched off), so the next
-    // cell is reached by an absolute move.
-    if (x + 1 < terminalColumns_) {
-        state_.cursorX = x + 1;
-    } else {
-        state_.cursorX = -1;
-        state_.cursorY = -1;
-    }
-}
-
-template <typename Sink>
-void TerminalEncoder::writeRowInOrder(Sink& out, int y, int changedCount) {
-    for (int i = 0; i < changedCount; ++i) {
-        writeCell(out, i, y);
-        if constexpr (std::is_same_v<Sink, ByteCounter>) {
-            if (out.passedLimit()) return;
-        }
-    }
-}
-
-// How many colour settings writing the row in order takes, from the
-// colours the terminal has set.
-int TerminalEncoder::colourChangesInOrder(int changedCount) const {
     int changes = 0;
     int foreground = state_.foreground;
     int background = state_.background;
-    for (int i = 0; i < changedCount; ++i) {
-        if (changedForeground_[i] != foreground || changedBackground_[i] != background) {
-            ++changes;
-            foreground = changedForeground_[i];
-            background = changedBackground_[i];
-        }
+    for (int x = 0; x < visibleColumns; ++x) {
+        const CHAR_INFO cell = row[x];
+        const uint64_t key = keyOf(cell);
+        const bool isChanged = kFull || shownRow[x] != key;
+        shownRow[x] = key;
+        const int cellForeground = colours[cell.Attributes & 0x0F];
+        const int cellBackground = colours[(cell.Attributes >> 4) & 0x0F];
+        changed[count] = ChangedCell{x, cellForeground, cellBackground,
+                                     row::packedGlyph(static_cast<uint8_t>(cell.Char.AsciiChar))};
+        const bool newColours = cellForeground != foreground || cellBackground != background;
+        changes += static_cast<int>(isChanged && newColours);
+        foreground = isChanged ? cellForeground : foreground;
+        background = isChanged ? cellBackground : background;
+        count += static_cast<int>(isChanged);
     }
-    return changes;
+    changesInOrder = changes;
+    return count;
+}
+
+int TerminalEncoder::collectChangedCells(int y, const CHAR_INFO* row, const TrueColorCell* trueRow,
+                                         const uint8_t* marks, int visibleColumns, int& changesInOrder) {
+    uint64_t* const shownRow = shown_.get() + static_cast<std::ptrdiff_t>(y) * columns_;
+    ChangedCell* const changed = changed_.get();
+    int count = 0;
+    int changes = 0;
+    int foreground = state_.foreground;
+    int background = state_.background;
+    for (int x = 0; x < visibleColumns; ++x) {
+        ChangedCell cell;
+        uint64_t key;
+        if (marks[x] != 0) {
+            key = keyOf(trueRow[x]);
+            cell = ChangedCell{x, kDirectColour | static_cast<int>(trueRow[x].lower & 0xFFFFFFu),
+                               kDirectColour | static_cast<int>(trueRow[x].upper & 0xFFFFFFu),
+                               row::packedGlyph(kLowerHalfBlock)};
+        } else {
+            key = keyOf(row[x]);
+            cell = ChangedCell{x, consoleColours_[row[x].Attributes & 0x0F],
+                               consoleColours_[(row[x].Attributes >> 4) & 0x0F],
+                               row::packedGlyph(static_cast<uint8_t>(row[x].Char.AsciiChar))};
+        }
+        if (!fullRepaint_ && shownRow[x] == key) continue;
+        shownRow[x] = key;
+        if (cell.foreground != foreground || cell.background != background) ++changes;
+        foreground = cell.foreground;
+        background = cell.background;
+        changed[count++] = cell;
+    }
+    changesInOrder = changes;
+    return count;
 }
 
 // A dithered area alternates two attributes cell by cell; written in
 // order it needs a colour change per cell, written colour by colour a
-// three-byte step over the other colour's cells. The colours the terminal
-// has set go first, then each pair of colours in the order it first appears
-// in the row, each pair's cells left to right. The cells are grouped by pair
-// in one pass (a small hash of the pairs), so a row of many colours costs no
-// more than a row of few; the count of pairs is returned.
-int TerminalEncoder::groupByColour(int changedCount) {
+// three-byte step over the other colour's cells. The cells are grouped by
+// pair in one pass (a small hash of the pairs), so a row of many colours
+// costs no more than a row of few.
+row::ColourGroups TerminalEncoder::groupByColour(int changedCount) {
+    const ChangedCell* const cells = changed_.get();
+    int* const slots = groupSlot_.get();
+    int* const slotOf = groupSlotOf_.get();
+    int* const groupForeground = groupForeground_.get();
+    int* const groupBackground = groupBackground_.get();
+    int* const first = groupFirst_.get();
+    int* const last = groupLast_.get();
+    int* const next = nextInGroup_.get();
     int groups = 0;
     const uint32_t slotMask = static_cast<uint32_t>(groupSlotCount_ - 1);
     for (int i = 0; i < changedCount; ++i) {
-        const int foreground = changedForeground_[i];
-        const int background = changedBackground_[i];
+        const int foreground = cells[i].foreground;
+        const int background = cells[i].background;
         uint32_t slot = (static_cast<uint32_t>(foreground) * 0x9E3779B1u ^ static_cast<uint32_t>(background) * 0x85EBCA77u) &
                         slotMask;
         int group = -1;
-        while (groupSlot_[slot] != 0) {
-            const int candidate = groupSlot_[slot] - 1;
-            if (groupForeground_[candidate] == foreground && groupBackground_[candidate] == background) {
+        while (slots[slot] != 0) {
+            const int candidate = slots[slot] - 1;
+            if (groupForeground[candidate] == foreground && groupBackground[candidate] == background) {
                 group = candidate;
                 break;
             }
@@ -364,37 +216,26 @@ int TerminalEncoder::groupByColour(int changedCount) {
         }
         if (group < 0) {
             group = groups++;
-            groupSlot_[slot] = group + 1;
-            groupSlotOf_[group] = static_cast<int>(slot);
-            groupForeground_[group] = foreground;
-            groupBackground_[group] = background;
-            groupFirst_[group] = i;
+            slots[slot] = group + 1;
+            slotOf[group] = static_cast<int>(slot);
+            groupForeground[group] = foreground;
+            groupBackground[group] = background;
+            first[group] = i;
         } else {
-            nextInGroup_[groupLast_[group]] = i;
+            next[last[group]] = i;
         }
-        groupLast_[group] = i;
-        nextInGroup_[i] = -1;
+        last[group] = i;
+        next[i] = -1;
     }
-    for (int g = 0; g < groups; ++g) groupSlot_[groupSlotOf_[g]] = 0;
-    return groups;
+    for (int g = 0; g < groups; ++g) slots[slotOf[g]] = 0;
+    return row::ColourGroups{first, groupForeground, groupBackground, next, groups};
 }
 
-template <typename Sink>
-void TerminalEncoder::writeRowByColour(Sink& out, int y, int groups) {
-    int setGroup = -1;
-    for (int g = 0; g < groups; ++g) {
-        if (groupForeground_[g] == state_.foreground && groupBackground_[g] == state_.background) setGroup = g;
-    }
-    for (int turn = -1; turn < groups; ++turn) {
-        const int g = turn < 0 ? setGroup : turn;
-        if (g < 0 || (turn >= 0 && g == setGroup)) continue;
-        for (int i = groupFirst_[g]; i >= 0; i = nextInGroup_[i]) {
-            writeCell(out, i, y);
-            if constexpr (std::is_same_v<Sink, ByteCounter>) {
-                if (out.passedLimit()) return;
-            }
-        }
-    }
+void TerminalEncoder::writeRowInOrder(int y, int changedCount) {
+    RowWriter<ByteWriter> writer(ByteWriter(cursor_), state_, y, terminalColumns_, directColourText_.get());
+    writer.writeInOrder(changed_.get(), changedCount);
+    cursor_ = writer.out.cursor();
+    state_ = writer.state();
 }
 
 // A row with more than two colour changes in order may be shorter colour by
@@ -402,39 +243,41 @@ void TerminalEncoder::writeRowByColour(Sink& out, int y, int groups) {
 // shorter. The likelier winner is written first (colour by colour when the
 // row has few pairs of colours, as dithered areas do) and the other way only
 // counted, until its count passes the written length.
-template <typename Writer>
-void TerminalEncoder::writeShorterRow(Writer& out, int y, int changedCount) {
+void TerminalEncoder::writeShorterRow(int y, int changedCount) {
     const TerminalState before = state_;
-    const int groups = groupByColour(changedCount);
+    const row::ColourGroups groups = groupByColour(changedCount);
+    const ChangedCell* const cells = changed_.get();
+    DirectColourText* const colourTexts = directColourText_.get();
     char* const rowStart = cursor_;
-    if (2 * groups <= changedCount) {
-        writeRowByColour(out, y, groups);
-        const TerminalState afterByColour = state_;
-        state_ = before;
-        ByteCounter inOrder(static_cast<size_t>(cursor_ - rowStart));
-        writeRowInOrder(inOrder, y, changedCount);
-        if (inOrder.passedLimit()) {
-            state_ = afterByColour;
+    if (2 * groups.count <= changedCount) {
+        RowWriter<ByteWriter> byColour(ByteWriter(rowStart), before, y, terminalColumns_, colourTexts);
+        byColour.writeByColour(cells, groups);
+        const auto written = static_cast<size_t>(byColour.out.cursor() - rowStart);
+        RowWriter<ByteCounter> inOrder(ByteCounter(written), before, y, terminalColumns_, colourTexts);
+        inOrder.writeInOrder(cells, changedCount);
+        if (inOrder.out.passedLimit()) {
+            cursor_ = byColour.out.cursor();
+            state_ = byColour.state();
             return;
         }
-        cursor_ = rowStart;
-        state_ = before;
-        writeRowInOrder(out, y, changedCount);
+        writeRowInOrder(y, changedCount);
         return;
     }
-    writeRowInOrder(out, y, changedCount);
-    const TerminalState afterInOrder = state_;
-    state_ = before;
+    RowWriter<ByteWriter> inOrder(ByteWriter(rowStart), before, y, terminalColumns_, colourTexts);
+    inOrder.writeInOrder(cells, changedCount);
+    const auto written = static_cast<size_t>(inOrder.out.cursor() - rowStart);
     // Colour by colour wins only with at most one byte fewer.
-    ByteCounter byColour(static_cast<size_t>(cursor_ - rowStart) - 1);
-    writeRowByColour(byColour, y, groups);
-    if (byColour.passedLimit()) {
-        state_ = afterInOrder;
+    RowWriter<ByteCounter> byColourCount(ByteCounter(written - 1), before, y, terminalColumns_, colourTexts);
+    byColourCount.writeByColour(cells, groups);
+    if (byColourCount.out.passedLimit()) {
+        cursor_ = inOrder.out.cursor();
+        state_ = inOrder.state();
         return;
     }
-    cursor_ = rowStart;
-    state_ = before;
-    writeRowByColour(out, y, groups);
+    RowWriter<ByteWriter> byColour(ByteWriter(rowStart), before, y, terminalColumns_, colourTexts);
+    byColour.writeByColour(cells, groups);
+    cursor_ = byColour.out.cursor();
+    state_ = byColour.state();
 }
 
 std::string_view TerminalEncoder::encode(const CHAR_INFO* cells, const TrueColorCell* trueCells,
@@ -448,8 +291,11 @@ std::string_view TerminalEncoder::encode(const CHAR_INFO* cells, const TrueColor
     }
     char* const begin = output_.get();
     cursor_ = begin;
-    ByteWriter out(cursor_);
     state_ = TerminalState{};
+    auto put = [this](std::string_view bytes) {
+        std::memcpy(cursor_, bytes.data(), bytes.size());
+        cursor_ += bytes.size();
+    };
 
     const int visibleColumns = std::min(columns_, terminalColumns_);
     const int visibleRows = std::min(rows_, terminalRows_);
@@ -458,62 +304,37 @@ std::string_view TerminalEncoder::encode(const CHAR_INFO* cells, const TrueColor
 
     if (full) {
         started = true;
-        out.put(kBeginUpdate);
-        out.put(kNoAutoWrap);
+        put(kBeginUpdate);
+        put(kNoAutoWrap);
         if (clearFirst_) {
-            out.put(kResetColours);
-            out.put(kClearScreen);
+            put(kResetColours);
+            put(kClearScreen);
         }
     }
     for (int y = 0; y < visibleRows; ++y) {
         const std::ptrdiff_t rowStartIndex = static_cast<std::ptrdiff_t>(y) * columns_;
         const CHAR_INFO* row = cells + rowStartIndex;
-        uint64_t* shownRow = shown_.get() + rowStartIndex;
-        int changedCount = 0;
-        bool severalColours = false;
-        for (int x = 0; x < visibleColumns; ++x) {
-            int foreground;
-            int background;
-            uint8_t glyph;
-            uint64_t key;
-            if (trueMarks != nullptr && trueMarks[rowStartIndex + x] != 0) {
-                const TrueColorCell& cell = trueCells[rowStartIndex + x];
-                key = keyOf(cell);
-                if (!full && shownRow[x] == key) continue;
-                foreground = kDirectColour | static_cast<int>(cell.lower & 0xFFFFFFu);
-                background = kDirectColour | static_cast<int>(cell.upper & 0xFFFFFFu);
-                glyph = kLowerHalfBlock;
-            } else {
-                key = keyOf(row[x]);
-                if (!full && shownRow[x] == key) continue;
-                foreground = consoleColours_[row[x].Attributes & 0x0F];
-                background = consoleColours_[(row[x].Attributes >> 4) & 0x0F];
-                glyph = static_cast<uint8_t>(row[x].Char.AsciiChar);
-            }
-            if (changedCount > 0 && (foreground != changedForeground_[0] || background != changedBackground_[0])) {
-                severalColours = true;
-            }
-            changed_[changedCount] = x;
-            changedForeground_[changedCount] = foreground;
-            changedBackground_[changedCount] = background;
-            changedGlyph_[changedCount] = glyph;
-            ++changedCount;
-            shownRow[x] = key;
-        }
+        int changesInOrder = 0;
+        const int changedCount =
+            trueMarks != nullptr
+                ? collectChangedCells(y, row, trueCells + rowStartIndex, trueMarks + rowStartIndex, visibleColumns,
+                                      changesInOrder)
+            : full ? collectChangedConsoleCells<true>(y, row, visibleColumns, changesInOrder)
+                   : collectChangedConsoleCells<false>(y, row, visibleColumns, changesInOrder);
         if (changedCount == 0) continue;
         if (!started) {
             started = true;
-            out.put(kBeginUpdate);
+            put(kBeginUpdate);
         }
-        if (severalColours && colourChangesInOrder(changedCount) > 2) {
-            writeShorterRow(out, y, changedCount);
+        if (changesInOrder > 2) {
+            writeShorterRow(y, changedCount);
         } else {
-            writeRowInOrder(out, y, changedCount);
+            writeRowInOrder(y, changedCount);
         }
     }
     if (started) {
-        out.put(kResetColoursShort);
-        out.put(kEndUpdate);
+        put(kResetColoursShort);
+        put(kEndUpdate);
     }
     fullRepaint_ = false;
     clearFirst_ = false;

@@ -11,17 +11,10 @@
 #include <string_view>
 
 #include "platform/console_api.h"
+#include "platform/posix/row_writer.h"
 #include "platform/terminal_colors.h"
 
 namespace glyph::term {
-
-// The text of a 24-bit colour setting's value, "38;2;R;G;B" or "48;2;R;G;B",
-// written as one fixed-size copy of which `length` bytes count.
-struct DirectColourText {
-    int colour = -1;
-    char bytes[20] = {};
-    uint8_t length = 0;
-};
 
 class TerminalEncoder {
 public:
@@ -52,44 +45,22 @@ public:
 
     // The console's colour order (blue 1, green 2, red 4) in ANSI order
     // (red 1, green 2, blue 4); the intensity bit is not part of it.
-    static int ansiColour(int consoleColour) {
-        return ((consoleColour & 1) << 2) | (consoleColour & 2) | ((consoleColour & 4) >> 2);
-    }
+    static int ansiColour(int consoleColour) { return row::ansiColour(consoleColour); }
 
     // A colour as the terminal is told it: a console colour (0-15) in the
     // 16-colour SGR, or kDirectColour | 0xRRGGBB in the 24-bit SGR.
-    static constexpr int kDirectColour = 1 << 24;
+    static constexpr int kDirectColour = row::kDirectColour;
 
 private:
-    // The terminal's state while one frame is encoded; -1 when unknown.
-    struct TerminalState {
-        int cursorX = -1;
-        int cursorY = -1;
-        int foreground = -1;
-        int background = -1;
-    };
-
-    // The changed cells of one row, written left to right or colour by
-    // colour; the frame keeps whichever came out shorter.
-    // Each writes to a sink that either writes the bytes or only counts them.
-    template <typename Sink>
-    void writeRowInOrder(Sink& out, int y, int changedCount);
-    template <typename Sink>
-    void writeRowByColour(Sink& out, int y, int groups);
-    int groupByColour(int changedCount);
-    template <typename Writer>
-    void writeShorterRow(Writer& out, int y, int changedCount);
-    template <typename Sink>
-    void writeCell(Sink& out, int index, int y);
-    template <typename Sink>
-    void moveTo(Sink& out, int x, int y);
-    template <typename Sink>
-    void setColours(Sink& out, int foreground, int background);
-    template <typename Sink>
-    void putColour(Sink& out, int colour, bool foreground);
-    int colourChangesInOrder(int changedCount) const;
-    // The text of recent 24-bit colour values: 256 slots by the colour's
-    // hash for foregrounds, then 256 for backgrounds.
+    // The row's changed cells, and whether writing them colour by colour
+    // may be shorter; returns the count.
+    template <bool kFull>
+    int collectChangedConsoleCells(int y, const CHAR_INFO* row, int visibleColumns, int& changesInOrder);
+    int collectChangedCells(int y, const CHAR_INFO* row, const TrueColorCell* trueRow, const uint8_t* marks,
+                            int visibleColumns, int& changesInOrder);
+    row::ColourGroups groupByColour(int changedCount);
+    void writeShorterRow(int y, int changedCount);
+    void writeRowInOrder(int y, int changedCount);
     std::unique_ptr<DirectColourText[]> directColourText_ = std::make_unique<DirectColourText[]>(512);
     void allocateOutput();
 
@@ -108,14 +79,10 @@ private:
     // attribute low byte << 8, for a true-colour cell a mark bit above
     // both of its colours.
     std::unique_ptr<uint64_t[]> shown_;
-    // The changed cells of the row being written: column, colours and
-    // glyph byte; for the colour-by-colour pass, the row's colour pairs
-    // (a hash of slots, each pair's colours, first and last cell) and each
-    // cell's next cell of the same pair.
-    std::unique_ptr<int[]> changed_;
-    std::unique_ptr<int[]> changedForeground_;
-    std::unique_ptr<int[]> changedBackground_;
-    std::unique_ptr<uint8_t[]> changedGlyph_;
+    // The changed cells of the row being written; for the colour-by-colour
+    // pass, the row's colour pairs (a hash of slots, each pair's colours,
+    // first and last cell) and each cell's next cell of the same pair.
+    std::unique_ptr<row::ChangedCell[]> changed_;
     size_t groupSlotCount_ = 0;
     std::unique_ptr<int[]> groupSlot_;
     std::unique_ptr<int[]> groupSlotOf_;
@@ -127,7 +94,7 @@ private:
     std::unique_ptr<char[]> output_;
     size_t capacity_ = 0;
     char* cursor_ = nullptr;
-    TerminalState state_;
+    row::TerminalState state_;
 };
 
 }  // namespace glyph::term

@@ -1,0 +1,336 @@
+// How the terminal encoder writes the changed cells of one row: cursor
+// moves, colour settings and glyphs, left to right or colour by colour, into
+// the output or only counted. Private to the encoder. Everything a row's
+// writing changes lives in the writer's own fields, copied in and out once
+// per row: the output is written through a char pointer, which may alias
+// any object reached through memory, so state kept in the encoder itself
+// would be reloaded after every byte.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "platform/posix/cp437_unicode.h"
+
+namespace glyph::term {
+
+// The text of a 24-bit colour setting's value, "38;2;R;G;B" or "48;2;R;G;B",
+// written as one fixed-size copy of which `length` bytes count.
+struct DirectColourText {
+    int colour = -1;
+    char bytes[20] = {};
+    uint8_t length = 0;
+};
+
+namespace row {
+
+// A colour as the terminal is told it: a console colour (0-15) in the
+// 16-colour SGR, or kDirectColour | 0xRRGGBB in the 24-bit SGR.
+constexpr int kDirectColour = 1 << 24;
+
+// Room past the last byte for the fixed-size copies.
+constexpr size_t kCopySlack = sizeof(DirectColourText::bytes);
+
+// Decimal text of 0 to 999 (every colour value, SGR code and most cursor
+// numbers), written as one four-byte copy of which `length` bytes count.
+struct DecimalText {
+    char digits[4];
+    uint8_t length;
+};
+constexpr int kDecimalTableSize = 1000;
+constexpr std::array<DecimalText, kDecimalTableSize> kDecimals = [] {
+    std::array<DecimalText, kDecimalTableSize> table{};
+    for (int value = 0; value < kDecimalTableSize; ++value) {
+        DecimalText& text = table[static_cast<size_t>(value)];
+        const int length = value >= 100 ? 3 : value >= 10 ? 2 : 1;
+        int rest = value;
+        for (int i = length - 1; i >= 0; --i) {
+            text.digits[i] = static_cast<char>('0' + rest % 10);
+            rest /= 10;
+        }
+        text.length = static_cast<uint8_t>(length);
+    }
+    return table;
+}();
+
+inline int digitCount(int value) {
+    if (value >= 0 && value < kDecimalTableSize) return kDecimals[static_cast<size_t>(value)].length;
+    int digits = 1;
+    while (value >= 10) {
+        value /= 10;
+        ++digits;
+    }
+    return digits;
+}
+
+// The ANSI colour order (red 1, green 2, blue 4) of a console colour (blue
+// 1, green 2, red 4); the intensity bit is not part of it.
+constexpr int ansiColour(int consoleColour) {
+    return ((consoleColour & 1) << 2) | (consoleColour & 2) | ((consoleColour & 4) >> 2);
+}
+
+// Where a row's bytes go: written at the output's cursor, or only counted,
+// to learn which of two ways to write a row is shorter before writing it.
+// Both take the same calls, so a count is exactly the length written.
+class ByteWriter {
+public:
+    explicit ByteWriter(char* cursor) : cursor_(cursor) {}
+    char* cursor() const { return cursor_; }
+    void put(std::string_view bytes) {
+        std::memcpy(cursor_, bytes.data(), bytes.size());
+        cursor_ += bytes.size();
+    }
+    void putByte(char byte) { *cursor_++ = byte; }
+    void putNumber(int value) {
+        if (value >= 0 && value < kDecimalTableSize) {
+            const DecimalText& text = kDecimals[static_cast<size_t>(value)];
+            std::memcpy(cursor_, text.digits, sizeof text.digits);
+            cursor_ += text.length;
+            return;
+        }
+        char digits[12];
+        int n = 0;
+        do {
+            digits[n++] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        } while (value > 0);
+        while (n > 0) *cursor_++ = digits[--n];
+    }
+    void putColourText(const DirectColourText& text) {
+        std::memcpy(cursor_, text.bytes, sizeof text.bytes);
+        cursor_ += text.length;
+    }
+    // The whole glyph record is copied; only its length in bytes counts.
+    void putGlyph(uint32_t glyph) {
+        static_assert(sizeof glyph <= kCopySlack);
+        std::memcpy(cursor_, &glyph, sizeof glyph);
+        cursor_ += glyph >> 24;
+    }
+    static constexpr bool passedLimit() { return false; }
+
+private:
+    char* cursor_;
+};
+
+// Counts up to a limit: a row's cells stop being counted once the count
+// has passed it, since then only that is wanted.
+class ByteCounter {
+public:
+    explicit ByteCounter(size_t limit) : limit_(limit) {}
+    void put(std::string_view bytes) { count_ += bytes.size(); }
+    void putByte(char) { ++count_; }
+    void putNumber(int value) { count_ += static_cast<size_t>(digitCount(value)); }
+    void putColourText(const DirectColourText& text) { count_ += text.length; }
+    void putGlyph(uint32_t glyph) { count_ += glyph >> 24; }
+    bool passedLimit() const { return count_ > limit_; }
+
+private:
+    size_t count_ = 0;
+    size_t limit_;
+};
+
+// A glyph's UTF-8 bytes in the low three bytes and their count in the top
+// byte, as one word the writer stores whole.
+inline uint32_t packedGlyph(uint8_t consoleByte) {
+    uint32_t packed;
+    static_assert(sizeof(Utf8Glyph) == sizeof packed);
+    std::memcpy(&packed, &cp437ToUtf8(consoleByte), sizeof packed);
+    return packed;
+}
+
+// The terminal's cursor and colours while one frame is encoded; -1 when
+// unknown.
+struct TerminalState {
+    int cursorX = -1;
+    int cursorY = -1;
+    int foreground = -1;
+    int background = -1;
+};
+
+// One changed cell of the row being written.
+struct ChangedCell {
+    int x;
+    int foreground;
+    int background;
+    uint32_t glyph;  // packedGlyph
+};
+
+// The row's cells grouped by pair of colours, for writing colour by colour:
+// each pair's colours and first cell, and each cell's next cell of its pair.
+struct ColourGroups {
+    const int* first;
+    const int* foreground;
+    const int* background;
+    const int* next;
+    int count;
+};
+
+// Writes cells of one row y; `state` is copied in and read back by the
+// caller once per row.
+template <typename Sink>
+class RowWriter {
+public:
+    RowWriter(Sink sink, const TerminalState& state, int y, int terminalColumns, DirectColourText* colourTexts)
+        : out(sink),
+          cursorX_(state.cursorX),
+          cursorY_(state.cursorY),
+          foreground_(state.foreground),
+          background_(state.background),
+          y_(y),
+          terminalColumns_(terminalColumns),
+          colourTexts_(colourTexts) {}
+
+    TerminalState state() const { return TerminalState{cursorX_, cursorY_, foreground_, background_}; }
+
+    void writeInOrder(const ChangedCell* cells, int count) {
+        for (int i = 0; i < count; ++i) {
+            writeCell(cells[i]);
+            if (out.passedLimit()) return;
+        }
+    }
+
+    // The colours the terminal has set go first, then each pair of colours
+    // in the order it first appears in the row, each pair's cells left to
+    // right.
+    void writeByColour(const ChangedCell* cells, const ColourGroups& groups) {
+        int setGroup = -1;
+        for (int g = 0; g < groups.count; ++g) {
+            if (groups.foreground[g] == foreground_ && groups.background[g] == background_) setGroup = g;
+        }
+        for (int turn = -1; turn < groups.count; ++turn) {
+            const int g = turn < 0 ? setGroup : turn;
+            if (g < 0 || (turn >= 0 && g == setGroup)) continue;
+            for (int i = groups.first[g]; i >= 0; i = groups.next[i]) {
+                writeCell(cells[i]);
+                if (out.passedLimit()) return;
+            }
+        }
+    }
+
+    Sink out;
+
+private:
+    void writeCell(const ChangedCell& cell) {
+        const int x = cell.x;
+        moveTo(x);
+        setColours(cell.foreground, cell.background);
+        out.putGlyph(cell.glyph);
+        // At the right edge terminals differ (pending wrap, or none, or an
+        // early wrap where auto-wrap could not be switched off), so the
+        // next cell is reached by an absolute move.
+        if (x + 1 < terminalColumns_) {
+            cursorX_ = x + 1;
+        } else {
+            cursorX_ = -1;
+            cursorY_ = -1;
+        }
+    }
+
+    // The shortest of: an absolute move; on the same row, a move to a
+    // column ("ESC[nG") or a relative move forward or back ("ESC[nC",
+    // "ESC[nD").
+    void moveTo(int x) {
+        const int y = y_;
+        if (cursorY_ == y) {
+            if (cursorX_ == x) return;
+            // Over one cell, the commonest move of a row written colour by
+            // colour: three bytes, which no other form matches.
+            if (cursorX_ >= 0 && x == cursorX_ + 1) {
+                out.put("\x1b[C");
+                cursorX_ = x;
+                return;
+            }
+        }
+        moveFar(x, y);
+    }
+
+    void moveFar(int x, int y) {
+        char kind = 'H';
+        int cost = (x == 0 && y == 0) ? 3 : 4 + digitCount(y + 1) + digitCount(x + 1);
+        int count = 0;
+        if (cursorY_ == y) {
+            const int toColumnCost = x == 0 ? 3 : 3 + digitCount(x + 1);
+            if (toColumnCost < cost) {
+                kind = 'G';
+                cost = toColumnCost;
+                count = x + 1;
+            }
+            if (cursorX_ >= 0) {
+                const int distance = x > cursorX_ ? x - cursorX_ : cursorX_ - x;
+                const int relativeCost = distance == 1 ? 3 : 3 + digitCount(distance);
+                if (relativeCost < cost) {
+                    kind = x > cursorX_ ? 'C' : 'D';
+                    count = distance;
+                }
+            }
+        }
+        out.put("\x1b[");
+        if (kind == 'H') {
+            if (x != 0 || y != 0) {
+                out.putNumber(y + 1);
+                out.putByte(';');
+                out.putNumber(x + 1);
+            }
+        } else if (count > 1) {
+            out.putNumber(count);
+        }
+        out.putByte(kind);
+        cursorX_ = x;
+        cursorY_ = y;
+    }
+
+    void setColours(int foreground, int background) {
+        const bool newForeground = foreground != foreground_;
+        const bool newBackground = background != background_;
+        if (!newForeground && !newBackground) return;
+        out.put("\x1b[");
+        if (newForeground) {
+            putColour(foreground, true);
+            if (newBackground) out.putByte(';');
+        }
+        if (newBackground) putColour(background, false);
+        out.putByte('m');
+        foreground_ = foreground;
+        background_ = background;
+    }
+
+    void putColour(int colour, bool foreground) {
+        if ((colour & kDirectColour) == 0) {
+            out.putNumber((colour & 8 ? (foreground ? 90 : 100) : (foreground ? 30 : 40)) + ansiColour(colour));
+            return;
+        }
+        // The same few colours come back cell after cell: their text is
+        // kept in a small table, one slot per colour's hash.
+        const auto rgb = static_cast<uint32_t>(colour) & 0xFFFFFFu;
+        DirectColourText& text = colourTexts_[(foreground ? 0u : 256u) + ((rgb * 0x9E3779B1u) >> 24)];
+        if (text.colour != colour) fillColourText(text, colour, foreground);
+        out.putColourText(text);
+    }
+
+    static void fillColourText(DirectColourText& text, int colour, bool foreground) {
+        const auto rgb = static_cast<uint32_t>(colour) & 0xFFFFFFu;
+        ByteWriter writer(text.bytes);
+        writer.put(foreground ? "38;2;" : "48;2;");
+        writer.putNumber(static_cast<int>(rgb >> 16));
+        writer.putByte(';');
+        writer.putNumber(static_cast<int>((rgb >> 8) & 0xFF));
+        writer.putByte(';');
+        writer.putNumber(static_cast<int>(rgb & 0xFF));
+        text.length = static_cast<uint8_t>(writer.cursor() - text.bytes);
+        text.colour = colour;
+    }
+
+    int cursorX_;
+    int cursorY_;
+    int foreground_;
+    int background_;
+    const int y_;
+    const int terminalColumns_;
+    DirectColourText* const colourTexts_;
+};
+
+}  // namespace row
+}  // namespace glyph::term
