@@ -187,14 +187,16 @@ public:
 
     void writeInOrder(const ChangedCell* cells, int count) {
         for (int i = 0; i < count; ++i) {
-            writeCell(cells[i]);
+            moveTo(cells[i].x);
+            setColours(cells[i].foreground, cells[i].background);
+            putGlyphAt(cells[i]);
             if (out.passedLimit()) return;
         }
     }
 
     // The colours the terminal has set go first, then each pair of colours
     // in the order it first appears in the row, each pair's cells left to
-    // right.
+    // right. A pair's colours are set at its first cell, after the move.
     void writeByColour(const ChangedCell* cells, const ColourGroups& groups) {
         int setGroup = -1;
         for (int g = 0; g < groups.count; ++g) {
@@ -203,8 +205,14 @@ public:
         for (int turn = -1; turn < groups.count; ++turn) {
             const int g = turn < 0 ? setGroup : turn;
             if (g < 0 || (turn >= 0 && g == setGroup)) continue;
-            for (int i = groups.first[g]; i >= 0; i = groups.next[i]) {
-                writeCell(cells[i]);
+            int i = groups.first[g];
+            moveTo(cells[i].x);
+            setColours(groups.foreground[g], groups.background[g]);
+            putGlyphAt(cells[i]);
+            if (out.passedLimit()) return;
+            for (i = groups.next[i]; i >= 0; i = groups.next[i]) {
+                moveTo(cells[i].x);
+                putGlyphAt(cells[i]);
                 if (out.passedLimit()) return;
             }
         }
@@ -213,16 +221,13 @@ public:
     Sink out;
 
 private:
-    void writeCell(const ChangedCell& cell) {
-        const int x = cell.x;
-        moveTo(x);
-        setColours(cell.foreground, cell.background);
+    [[gnu::always_inline]] void putGlyphAt(const ChangedCell& cell) {
         out.putGlyph(cell.glyph);
         // At the right edge terminals differ (pending wrap, or none, or an
         // early wrap where auto-wrap could not be switched off), so the
         // next cell is reached by an absolute move.
-        if (x + 1 < terminalColumns_) {
-            cursorX_ = x + 1;
+        if (cell.x + 1 < terminalColumns_) {
+            cursorX_ = cell.x + 1;
         } else {
             cursorX_ = -1;
             cursorY_ = -1;
@@ -232,7 +237,7 @@ private:
     // The shortest of: an absolute move; on the same row, a move to a
     // column ("ESC[nG") or a relative move forward or back ("ESC[nC",
     // "ESC[nD").
-    void moveTo(int x) {
+    [[gnu::always_inline]] void moveTo(int x) {
         const int y = y_;
         if (cursorY_ == y) {
             if (cursorX_ == x) return;
@@ -282,7 +287,7 @@ private:
         cursorY_ = y;
     }
 
-    void setColours(int foreground, int background) {
+    [[gnu::always_inline]] void setColours(int foreground, int background) {
         const bool newForeground = foreground != foreground_;
         const bool newBackground = background != background_;
         if (!newForeground && !newBackground) return;

@@ -122,7 +122,7 @@ void TerminalEncoder::setTerminalSize(int columns, int rows) {
 // row in order are counted on the way, from the colours the terminal has set.
 template <bool kFull>
 int TerminalEncoder::collectChangedConsoleCells(int y, const CHAR_INFO* row, int visibleColumns,
-                                                int& changesInOrder) {
+                                                RowSummary& summary) {
     // Copies, so the stores below are not taken to change them.
     std::array<int, 16> colours;
     std::copy(std::begin(consoleColours_), std::end(consoleColours_), colours.begin());
@@ -130,6 +130,7 @@ int TerminalEncoder::collectChangedConsoleCells(int y, const CHAR_INFO* row, int
     ChangedCell* const changed = changed_.get();
     int count = 0;
     int changes = 0;
+    uint32_t glyphBytes = 0;
     int foreground = state_.foreground;
     int background = state_.background;
     for (int x = 0; x < visibleColumns; ++x) {
@@ -139,24 +140,26 @@ int TerminalEncoder::collectChangedConsoleCells(int y, const CHAR_INFO* row, int
         shownRow[x] = key;
         const int cellForeground = colours[cell.Attributes & 0x0F];
         const int cellBackground = colours[(cell.Attributes >> 4) & 0x0F];
-        changed[count] = ChangedCell{x, cellForeground, cellBackground,
-                                     row::packedGlyph(static_cast<uint8_t>(cell.Char.AsciiChar))};
+        const uint32_t glyph = row::packedGlyph(static_cast<uint8_t>(cell.Char.AsciiChar));
+        changed[count] = ChangedCell{x, cellForeground, cellBackground, glyph};
+        glyphBytes += isChanged ? glyph >> 24 : 0;
         const bool newColours = cellForeground != foreground || cellBackground != background;
         changes += static_cast<int>(isChanged && newColours);
         foreground = isChanged ? cellForeground : foreground;
         background = isChanged ? cellBackground : background;
         count += static_cast<int>(isChanged);
     }
-    changesInOrder = changes;
+    summary = RowSummary{changes, glyphBytes, form_ == TerminalColorForm::ConsolePalette};
     return count;
 }
 
 int TerminalEncoder::collectChangedCells(int y, const CHAR_INFO* row, const TrueColorCell* trueRow,
-                                         const uint8_t* marks, int visibleColumns, int& changesInOrder) {
+                                         const uint8_t* marks, int visibleColumns, RowSummary& summary) {
     uint64_t* const shownRow = shown_.get() + static_cast<std::ptrdiff_t>(y) * columns_;
     ChangedCell* const changed = changed_.get();
     int count = 0;
     int changes = 0;
+    uint32_t glyphBytes = 0;
     int foreground = state_.foreground;
     int background = state_.background;
     for (int x = 0; x < visibleColumns; ++x) {
@@ -178,9 +181,10 @@ int TerminalEncoder::collectChangedCells(int y, const CHAR_INFO* row, const True
         if (cell.foreground != foreground || cell.background != background) ++changes;
         foreground = cell.foreground;
         background = cell.background;
+        glyphBytes += cell.glyph >> 24;
         changed[count++] = cell;
     }
-    changesInOrder = changes;
+    summary = RowSummary{changes, glyphBytes, true};
     return count;
 }
 
@@ -200,32 +204,51 @@ row::ColourGroups TerminalEncoder::groupByColour(int changedCount) {
     int* const next = nextInGroup_.get();
     int groups = 0;
     const uint32_t slotMask = static_cast<uint32_t>(groupSlotCount_ - 1);
+    // The pairs of the last two cells: a dithered area alternates two
+    // pairs, a flat one repeats one, so most cells need no hash.
+    int previousGroup = -1;
+    int groupBeforeThat = -1;
     for (int i = 0; i < changedCount; ++i) {
         const int foreground = cells[i].foreground;
         const int background = cells[i].background;
-        uint32_t slot = (static_cast<uint32_t>(foreground) * 0x9E3779B1u ^ static_cast<uint32_t>(background) * 0x85EBCA77u) &
-                        slotMask;
         int group = -1;
-        while (slots[slot] != 0) {
-            const int candidate = slots[slot] - 1;
-            if (groupForeground[candidate] == foreground && groupBackground[candidate] == background) {
-                group = candidate;
-                break;
-            }
-            slot = (slot + 1) & slotMask;
-        }
-        if (group < 0) {
-            group = groups++;
-            slots[slot] = group + 1;
-            slotOf[group] = static_cast<int>(slot);
-            groupForeground[group] = foreground;
-            groupBackground[group] = background;
-            first[group] = i;
+        if (groupBeforeThat >= 0 && groupForeground[groupBeforeThat] == foreground &&
+            groupBackground[groupBeforeThat] == background) {
+            group = groupBeforeThat;
+        } else if (previousGroup >= 0 && groupForeground[previousGroup] == foreground &&
+                   groupBackground[previousGroup] == background) {
+            group = previousGroup;
         } else {
-            next[last[group]] = i;
+            uint32_t slot =
+                (static_cast<uint32_t>(foreground) * 0x9E3779B1u ^ static_cast<uint32_t>(background) * 0x85EBCA77u) &
+                slotMask;
+            while (slots[slot] != 0) {
+                const int candidate = slots[slot] - 1;
+                if (groupForeground[candidate] == foreground && groupBackground[candidate] == background) {
+                    group = candidate;
+                    break;
+                }
+                slot = (slot + 1) & slotMask;
+            }
+            if (group < 0) {
+                group = groups++;
+                slots[slot] = group + 1;
+                slotOf[group] = static_cast<int>(slot);
+                groupForeground[group] = foreground;
+                groupBackground[group] = background;
+                first[group] = i;
+                last[group] = i;
+                next[i] = -1;
+                groupBeforeThat = previousGroup;
+                previousGroup = group;
+                continue;
+            }
         }
+        next[last[group]] = i;
         last[group] = i;
         next[i] = -1;
+        groupBeforeThat = previousGroup;
+        previousGroup = group;
     }
     for (int g = 0; g < groups; ++g) slots[slotOf[g]] = 0;
     return row::ColourGroups{first, groupForeground, groupBackground, next, groups};
@@ -241,18 +264,30 @@ void TerminalEncoder::writeRowInOrder(int y, int changedCount) {
 // A row with more than two colour changes in order may be shorter colour by
 // colour; it is written colour by colour only when that is strictly
 // shorter. The likelier winner is written first (colour by colour when the
-// row has few pairs of colours, as dithered areas do) and the other way only
-// counted, until its count passes the written length.
-void TerminalEncoder::writeShorterRow(int y, int changedCount) {
+// row changes colours many times over few pairs, as dithered areas do) and
+// the other way only counted, until its count passes the written length.
+void TerminalEncoder::writeShorterRow(int y, int changedCount, const RowSummary& summary) {
     const TerminalState before = state_;
     const row::ColourGroups groups = groupByColour(changedCount);
     const ChangedCell* const cells = changed_.get();
     DirectColourText* const colourTexts = directColourText_.get();
     char* const rowStart = cursor_;
-    if (2 * groups.count <= changedCount) {
+    // A colour setting of 24-bit colours is about three times as long as a
+    // 16-colour one: then a row with as many changes as pairs is already
+    // shorter by colour, while 16-colour rows need about four times as many.
+    if ((summary.directColours ? 1 : 4) * groups.count <= summary.changesInOrder) {
         RowWriter<ByteWriter> byColour(ByteWriter(rowStart), before, y, terminalColumns_, colourTexts);
         byColour.writeByColour(cells, groups);
         const auto written = static_cast<size_t>(byColour.out.cursor() - rowStart);
+        // In order, every glyph is written and every change of colours
+        // takes at least "ESC[", two digits and "m": when that alone is
+        // longer, the count is not needed.
+        const size_t inOrderAtLeast = size_t{5} * static_cast<size_t>(summary.changesInOrder) + summary.glyphBytes;
+        if (inOrderAtLeast > written) {
+            cursor_ = byColour.out.cursor();
+            state_ = byColour.state();
+            return;
+        }
         RowWriter<ByteCounter> inOrder(ByteCounter(written), before, y, terminalColumns_, colourTexts);
         inOrder.writeInOrder(cells, changedCount);
         if (inOrder.out.passedLimit()) {
@@ -314,20 +349,20 @@ std::string_view TerminalEncoder::encode(const CHAR_INFO* cells, const TrueColor
     for (int y = 0; y < visibleRows; ++y) {
         const std::ptrdiff_t rowStartIndex = static_cast<std::ptrdiff_t>(y) * columns_;
         const CHAR_INFO* row = cells + rowStartIndex;
-        int changesInOrder = 0;
+        RowSummary summary;
         const int changedCount =
             trueMarks != nullptr
                 ? collectChangedCells(y, row, trueCells + rowStartIndex, trueMarks + rowStartIndex, visibleColumns,
-                                      changesInOrder)
-            : full ? collectChangedConsoleCells<true>(y, row, visibleColumns, changesInOrder)
-                   : collectChangedConsoleCells<false>(y, row, visibleColumns, changesInOrder);
+                                      summary)
+            : full ? collectChangedConsoleCells<true>(y, row, visibleColumns, summary)
+                   : collectChangedConsoleCells<false>(y, row, visibleColumns, summary);
         if (changedCount == 0) continue;
         if (!started) {
             started = true;
             put(kBeginUpdate);
         }
-        if (changesInOrder > 2) {
-            writeShorterRow(y, changedCount);
+        if (summary.changesInOrder > 2) {
+            writeShorterRow(y, changedCount, summary);
         } else {
             writeRowInOrder(y, changedCount);
         }

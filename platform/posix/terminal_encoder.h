@@ -52,14 +52,21 @@ public:
     static constexpr int kDirectColour = row::kDirectColour;
 
 private:
-    // The row's changed cells, and whether writing them colour by colour
-    // may be shorter; returns the count.
+    // What collecting a row's changed cells learns on the way: the colour
+    // changes of writing them in order, from the colours the terminal has
+    // set, the bytes of their glyphs, and whether 24-bit colours may occur.
+    struct RowSummary {
+        int changesInOrder = 0;
+        uint32_t glyphBytes = 0;
+        bool directColours = false;
+    };
+    // The row's changed cells into changed_; returns their count.
     template <bool kFull>
-    int collectChangedConsoleCells(int y, const CHAR_INFO* row, int visibleColumns, int& changesInOrder);
+    int collectChangedConsoleCells(int y, const CHAR_INFO* row, int visibleColumns, RowSummary& summary);
     int collectChangedCells(int y, const CHAR_INFO* row, const TrueColorCell* trueRow, const uint8_t* marks,
-                            int visibleColumns, int& changesInOrder);
+                            int visibleColumns, RowSummary& summary);
     row::ColourGroups groupByColour(int changedCount);
-    void writeShorterRow(int y, int changedCount);
+    void writeShorterRow(int y, int changedCount, const RowSummary& summary);
     void writeRowInOrder(int y, int changedCount);
     std::unique_ptr<DirectColourText[]> directColourText_ = std::make_unique<DirectColourText[]>(512);
     void allocateOutput();
