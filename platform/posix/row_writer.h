@@ -1,6 +1,8 @@
 // How the terminal encoder writes the changed cells of one row: cursor
 // moves, colour settings and glyphs, left to right or colour by colour, into
-// the output or only counted. Private to the encoder. Everything a row's
+// the output or only counted. Private to the encoder. Cells go in runs:
+// side by side, of one pair of colours, a run needs at most one move and one
+// colour setting, then only its glyphs, whichever way the row is written. Everything a row's
 // writing changes lives in the writer's own fields, copied in and out once
 // per row: the output is written through a char pointer, which may alias
 // any object reached through memory, so state kept in the encoder itself
@@ -33,6 +35,7 @@ constexpr int kDirectColour = 1 << 24;
 
 // Room past the last byte for the fixed-size copies.
 constexpr size_t kCopySlack = sizeof(DirectColourText::bytes);
+constexpr size_t kShortCopy = 16;
 
 // Decimal text of 0 to 999 (every colour value, SGR code and most cursor
 // numbers), written as one four-byte copy of which `length` bytes count.
@@ -103,11 +106,16 @@ public:
         std::memcpy(cursor_, text.bytes, sizeof text.bytes);
         cursor_ += text.length;
     }
-    // The whole glyph record is copied; only its length in bytes counts.
-    void putGlyph(uint32_t glyph) {
-        static_assert(sizeof glyph <= kCopySlack);
-        std::memcpy(cursor_, &glyph, sizeof glyph);
-        cursor_ += glyph >> 24;
+    // A short run's glyphs go as one fixed-size copy, of which `length`
+    // bytes count; both buffers have the room past their end.
+    void putBytes(const char* bytes, size_t length) {
+        static_assert(kShortCopy <= kCopySlack);
+        if (length <= kShortCopy) {
+            std::memcpy(cursor_, bytes, kShortCopy);
+        } else {
+            std::memcpy(cursor_, bytes, length);
+        }
+        cursor_ += length;
     }
     static constexpr bool passedLimit() { return false; }
 
@@ -124,7 +132,7 @@ public:
     void putByte(char) { ++count_; }
     void putNumber(int value) { count_ += static_cast<size_t>(digitCount(value)); }
     void putColourText(const DirectColourText& text) { count_ += text.length; }
-    void putGlyph(uint32_t glyph) { count_ += glyph >> 24; }
+    void putBytes(const char*, size_t length) { count_ += length; }
     bool passedLimit() const { return count_ > limit_; }
 
 private:
@@ -150,16 +158,20 @@ struct TerminalState {
     int background = -1;
 };
 
-// One changed cell of the row being written.
-struct ChangedCell {
+// Changed cells of the row being written that stand side by side and have
+// the same colours: columns x to endX - 1, their glyphs' UTF-8 bytes at
+// glyphStart to glyphEnd of the row's glyph bytes.
+struct ChangedRun {
     int x;
+    int endX;
     int foreground;
     int background;
-    uint32_t glyph;  // packedGlyph
+    uint32_t glyphStart;
+    uint32_t glyphEnd;
 };
 
-// The row's cells grouped by pair of colours, for writing colour by colour:
-// each pair's colours and first cell, and each cell's next cell of its pair.
+// The row's runs grouped by pair of colours, for writing colour by colour:
+// each pair's colours and first run, and each run's next run of its pair.
 struct ColourGroups {
     const int* first;
     const int* foreground;
@@ -173,7 +185,8 @@ struct ColourGroups {
 template <typename Sink>
 class RowWriter {
 public:
-    RowWriter(Sink sink, const TerminalState& state, int y, int terminalColumns, DirectColourText* colourTexts)
+    RowWriter(Sink sink, const TerminalState& state, int y, int terminalColumns, DirectColourText* colourTexts,
+              const char* glyphs)
         : out(sink),
           cursorX_(state.cursorX),
           cursorY_(state.cursorY),
@@ -181,23 +194,24 @@ public:
           background_(state.background),
           y_(y),
           terminalColumns_(terminalColumns),
-          colourTexts_(colourTexts) {}
+          colourTexts_(colourTexts),
+          glyphs_(glyphs) {}
 
     TerminalState state() const { return TerminalState{cursorX_, cursorY_, foreground_, background_}; }
 
-    void writeInOrder(const ChangedCell* cells, int count) {
+    void writeInOrder(const ChangedRun* runs, int count) {
         for (int i = 0; i < count; ++i) {
-            moveTo(cells[i].x);
-            setColours(cells[i].foreground, cells[i].background);
-            putGlyphAt(cells[i]);
+            moveTo(runs[i].x);
+            setColours(runs[i].foreground, runs[i].background);
+            putGlyphs(runs[i]);
             if (out.passedLimit()) return;
         }
     }
 
     // The colours the terminal has set go first, then each pair of colours
-    // in the order it first appears in the row, each pair's cells left to
-    // right. A pair's colours are set at its first cell, after the move.
-    void writeByColour(const ChangedCell* cells, const ColourGroups& groups) {
+    // in the order it first appears in the row, each pair's runs left to
+    // right. A pair's colours are set at its first run, after the move.
+    void writeByColour(const ChangedRun* runs, const ColourGroups& groups) {
         int setGroup = -1;
         for (int g = 0; g < groups.count; ++g) {
             if (groups.foreground[g] == foreground_ && groups.background[g] == background_) setGroup = g;
@@ -206,13 +220,13 @@ public:
             const int g = turn < 0 ? setGroup : turn;
             if (g < 0 || (turn >= 0 && g == setGroup)) continue;
             int i = groups.first[g];
-            moveTo(cells[i].x);
+            moveTo(runs[i].x);
             setColours(groups.foreground[g], groups.background[g]);
-            putGlyphAt(cells[i]);
+            putGlyphs(runs[i]);
             if (out.passedLimit()) return;
             for (i = groups.next[i]; i >= 0; i = groups.next[i]) {
-                moveTo(cells[i].x);
-                putGlyphAt(cells[i]);
+                moveTo(runs[i].x);
+                putGlyphs(runs[i]);
                 if (out.passedLimit()) return;
             }
         }
@@ -221,13 +235,13 @@ public:
     Sink out;
 
 private:
-    [[gnu::always_inline]] void putGlyphAt(const ChangedCell& cell) {
-        out.putGlyph(cell.glyph);
+    [[gnu::always_inline]] void putGlyphs(const ChangedRun& run) {
+        out.putBytes(glyphs_ + run.glyphStart, run.glyphEnd - run.glyphStart);
         // At the right edge terminals differ (pending wrap, or none, or an
         // early wrap where auto-wrap could not be switched off), so the
         // next cell is reached by an absolute move.
-        if (cell.x + 1 < terminalColumns_) {
-            cursorX_ = cell.x + 1;
+        if (run.endX < terminalColumns_) {
+            cursorX_ = run.endX;
         } else {
             cursorX_ = -1;
             cursorY_ = -1;
@@ -335,6 +349,7 @@ private:
     const int y_;
     const int terminalColumns_;
     DirectColourText* const colourTexts_;
+    const char* const glyphs_;
 };
 
 }  // namespace row

@@ -22,7 +22,7 @@ namespace {
 
 using row::ByteCounter;
 using row::ByteWriter;
-using row::ChangedCell;
+using row::ChangedRun;
 using row::RowWriter;
 using row::TerminalState;
 
@@ -67,7 +67,10 @@ void TerminalEncoder::setBufferSize(int columns, int rows) {
     const size_t cells = static_cast<size_t>(columns_) * static_cast<size_t>(rows_);
     const size_t rowCells = static_cast<size_t>(std::max(columns_, 1));
     shown_ = std::make_unique<uint64_t[]>(std::max<size_t>(cells, 1));
-    changed_ = std::make_unique<ChangedCell[]>(rowCells);
+    // One run more than cells: the first is where a cell that starts or
+    // ends no run leaves its stores.
+    runs_ = std::make_unique<ChangedRun[]>(rowCells + 1);
+    rowGlyphs_ = std::make_unique<char[]>(rowCells * 3 + row::kCopySlack);
     groupSlotCount_ = 1;
     while (groupSlotCount_ < 2 * rowCells) groupSlotCount_ *= 2;
     groupSlot_ = std::make_unique<int[]>(groupSlotCount_);
@@ -116,21 +119,25 @@ void TerminalEncoder::setTerminalSize(int columns, int rows) {
     clearFirst_ = true;
 }
 
-// Every cell is stored as if changed and the count only moves on for a
+// Every cell is stored as if changed and the counts only move on for a
 // changed one: in a dithered picture changed and unchanged cells alternate
-// too irregularly for a branch to guess. The colour changes of writing the
-// row in order are counted on the way, from the colours the terminal has set.
+// too irregularly for a branch to guess. A cell that starts a run writes the
+// run's start and a changed cell its end; other cells write into the spare
+// first run. The colour changes of writing the row in order are counted on
+// the way, from the colours the terminal has set.
 template <bool kFull>
-int TerminalEncoder::collectChangedConsoleCells(int y, const CHAR_INFO* row, int visibleColumns,
-                                                RowSummary& summary) {
+int TerminalEncoder::collectChangedConsoleRuns(int y, const CHAR_INFO* row, int visibleColumns,
+                                               RowSummary& summary) {
     // Copies, so the stores below are not taken to change them.
     std::array<int, 16> colours;
     std::copy(std::begin(consoleColours_), std::end(consoleColours_), colours.begin());
     uint64_t* const shownRow = shown_.get() + static_cast<std::ptrdiff_t>(y) * columns_;
-    ChangedCell* const changed = changed_.get();
-    int count = 0;
+    ChangedRun* const runs = runs_.get();
+    char* const glyphs = rowGlyphs_.get();
+    int runCount = 0;
     int changes = 0;
-    uint32_t glyphBytes = 0;
+    uint32_t glyphEnd = 0;
+    bool previousChanged = false;
     int foreground = state_.foreground;
     int background = state_.background;
     for (int x = 0; x < visibleColumns; ++x) {
@@ -141,60 +148,83 @@ int TerminalEncoder::collectChangedConsoleCells(int y, const CHAR_INFO* row, int
         const int cellForeground = colours[cell.Attributes & 0x0F];
         const int cellBackground = colours[(cell.Attributes >> 4) & 0x0F];
         const uint32_t glyph = row::packedGlyph(static_cast<uint8_t>(cell.Char.AsciiChar));
-        changed[count] = ChangedCell{x, cellForeground, cellBackground, glyph};
-        glyphBytes += isChanged ? glyph >> 24 : 0;
+        std::memcpy(glyphs + glyphEnd, &glyph, sizeof glyph);
         const bool newColours = cellForeground != foreground || cellBackground != background;
-        changes += static_cast<int>(isChanged && newColours);
+        const bool startsRun = isChanged && (!previousChanged || newColours);
+        runCount += static_cast<int>(startsRun);
+        ChangedRun& start = runs[startsRun ? runCount : 0];
+        start.x = x;
+        start.foreground = cellForeground;
+        start.background = cellBackground;
+        start.glyphStart = glyphEnd;
+        glyphEnd += isChanged ? glyph >> 24 : 0;
+        ChangedRun& end = runs[isChanged ? runCount : 0];
+        end.endX = x + 1;
+        end.glyphEnd = glyphEnd;
+        changes += static_cast<int>(startsRun && newColours);
         foreground = isChanged ? cellForeground : foreground;
         background = isChanged ? cellBackground : background;
-        count += static_cast<int>(isChanged);
+        previousChanged = isChanged;
     }
-    summary = RowSummary{changes, glyphBytes, form_ == TerminalColorForm::ConsolePalette};
-    return count;
+    summary = RowSummary{changes, glyphEnd, form_ == TerminalColorForm::ConsolePalette};
+    return runCount;
 }
 
-int TerminalEncoder::collectChangedCells(int y, const CHAR_INFO* row, const TrueColorCell* trueRow,
-                                         const uint8_t* marks, int visibleColumns, RowSummary& summary) {
+int TerminalEncoder::collectChangedRuns(int y, const CHAR_INFO* row, const TrueColorCell* trueRow,
+                                        const uint8_t* marks, int visibleColumns, RowSummary& summary) {
     uint64_t* const shownRow = shown_.get() + static_cast<std::ptrdiff_t>(y) * columns_;
-    ChangedCell* const changed = changed_.get();
-    int count = 0;
+    ChangedRun* const runs = runs_.get();
+    char* const glyphs = rowGlyphs_.get();
+    int runCount = 0;
     int changes = 0;
-    uint32_t glyphBytes = 0;
+    uint32_t glyphEnd = 0;
+    bool previousChanged = false;
     int foreground = state_.foreground;
     int background = state_.background;
     for (int x = 0; x < visibleColumns; ++x) {
-        ChangedCell cell;
+        int cellForeground;
+        int cellBackground;
+        uint32_t glyph;
         uint64_t key;
         if (marks[x] != 0) {
             key = keyOf(trueRow[x]);
-            cell = ChangedCell{x, kDirectColour | static_cast<int>(trueRow[x].lower & 0xFFFFFFu),
-                               kDirectColour | static_cast<int>(trueRow[x].upper & 0xFFFFFFu),
-                               row::packedGlyph(kLowerHalfBlock)};
+            cellForeground = kDirectColour | static_cast<int>(trueRow[x].lower & 0xFFFFFFu);
+            cellBackground = kDirectColour | static_cast<int>(trueRow[x].upper & 0xFFFFFFu);
+            glyph = row::packedGlyph(kLowerHalfBlock);
         } else {
             key = keyOf(row[x]);
-            cell = ChangedCell{x, consoleColours_[row[x].Attributes & 0x0F],
-                               consoleColours_[(row[x].Attributes >> 4) & 0x0F],
-                               row::packedGlyph(static_cast<uint8_t>(row[x].Char.AsciiChar))};
+            cellForeground = consoleColours_[row[x].Attributes & 0x0F];
+            cellBackground = consoleColours_[(row[x].Attributes >> 4) & 0x0F];
+            glyph = row::packedGlyph(static_cast<uint8_t>(row[x].Char.AsciiChar));
         }
-        if (!fullRepaint_ && shownRow[x] == key) continue;
+        if (!fullRepaint_ && shownRow[x] == key) {
+            previousChanged = false;
+            continue;
+        }
         shownRow[x] = key;
-        if (cell.foreground != foreground || cell.background != background) ++changes;
-        foreground = cell.foreground;
-        background = cell.background;
-        glyphBytes += cell.glyph >> 24;
-        changed[count++] = cell;
+        const bool newColours = cellForeground != foreground || cellBackground != background;
+        if (!previousChanged || newColours) {
+            runs[++runCount] = ChangedRun{x, x, cellForeground, cellBackground, glyphEnd, glyphEnd};
+            if (newColours) ++changes;
+        }
+        std::memcpy(glyphs + glyphEnd, &glyph, sizeof glyph);
+        glyphEnd += glyph >> 24;
+        runs[runCount].endX = x + 1;
+        runs[runCount].glyphEnd = glyphEnd;
+        foreground = cellForeground;
+        background = cellBackground;
+        previousChanged = true;
     }
-    summary = RowSummary{changes, glyphBytes, true};
-    return count;
+    summary = RowSummary{changes, glyphEnd, true};
+    return runCount;
 }
 
 // A dithered area alternates two attributes cell by cell; written in
 // order it needs a colour change per cell, written colour by colour a
-// three-byte step over the other colour's cells. The cells are grouped by
+// three-byte step over the other colour's cells. The runs are grouped by
 // pair in one pass (a small hash of the pairs), so a row of many colours
 // costs no more than a row of few.
-row::ColourGroups TerminalEncoder::groupByColour(int changedCount) {
-    const ChangedCell* const cells = changed_.get();
+row::ColourGroups TerminalEncoder::groupByColour(const ChangedRun* runs, int runCount) {
     int* const slots = groupSlot_.get();
     int* const slotOf = groupSlotOf_.get();
     int* const groupForeground = groupForeground_.get();
@@ -204,13 +234,13 @@ row::ColourGroups TerminalEncoder::groupByColour(int changedCount) {
     int* const next = nextInGroup_.get();
     int groups = 0;
     const uint32_t slotMask = static_cast<uint32_t>(groupSlotCount_ - 1);
-    // The pairs of the last two cells: a dithered area alternates two
-    // pairs, a flat one repeats one, so most cells need no hash.
+    // The pairs of the last two runs: a dithered area alternates two pairs,
+    // so most runs need no hash.
     int previousGroup = -1;
     int groupBeforeThat = -1;
-    for (int i = 0; i < changedCount; ++i) {
-        const int foreground = cells[i].foreground;
-        const int background = cells[i].background;
+    for (int i = 0; i < runCount; ++i) {
+        const int foreground = runs[i].foreground;
+        const int background = runs[i].background;
         int group = -1;
         if (groupBeforeThat >= 0 && groupForeground[groupBeforeThat] == foreground &&
             groupBackground[groupBeforeThat] == background) {
@@ -254,9 +284,10 @@ row::ColourGroups TerminalEncoder::groupByColour(int changedCount) {
     return row::ColourGroups{first, groupForeground, groupBackground, next, groups};
 }
 
-void TerminalEncoder::writeRowInOrder(int y, int changedCount) {
-    RowWriter<ByteWriter> writer(ByteWriter(cursor_), state_, y, terminalColumns_, directColourText_.get());
-    writer.writeInOrder(changed_.get(), changedCount);
+void TerminalEncoder::writeRowInOrder(int y, int runCount) {
+    RowWriter<ByteWriter> writer(ByteWriter(cursor_), state_, y, terminalColumns_, directColourText_.get(),
+                                 rowGlyphs_.get());
+    writer.writeInOrder(runs_.get() + 1, runCount);
     cursor_ = writer.out.cursor();
     state_ = writer.state();
 }
@@ -266,51 +297,47 @@ void TerminalEncoder::writeRowInOrder(int y, int changedCount) {
 // shorter. The likelier winner is written first (colour by colour when the
 // row changes colours many times over few pairs, as dithered areas do) and
 // the other way only counted, until its count passes the written length.
-void TerminalEncoder::writeShorterRow(int y, int changedCount, const RowSummary& summary) {
+void TerminalEncoder::writeShorterRow(int y, int runCount, const RowSummary& summary) {
     const TerminalState before = state_;
-    const row::ColourGroups groups = groupByColour(changedCount);
-    const ChangedCell* const cells = changed_.get();
+    const ChangedRun* const runs = runs_.get() + 1;
+    const row::ColourGroups groups = groupByColour(runs, runCount);
     DirectColourText* const colourTexts = directColourText_.get();
+    const char* const glyphs = rowGlyphs_.get();
     char* const rowStart = cursor_;
     // A colour setting of 24-bit colours is about three times as long as a
     // 16-colour one: then a row with as many changes as pairs is already
     // shorter by colour, while 16-colour rows need about four times as many.
     if ((summary.directColours ? 1 : 4) * groups.count <= summary.changesInOrder) {
-        RowWriter<ByteWriter> byColour(ByteWriter(rowStart), before, y, terminalColumns_, colourTexts);
-        byColour.writeByColour(cells, groups);
+        RowWriter<ByteWriter> byColour(ByteWriter(rowStart), before, y, terminalColumns_, colourTexts, glyphs);
+        byColour.writeByColour(runs, groups);
         const auto written = static_cast<size_t>(byColour.out.cursor() - rowStart);
         // In order, every glyph is written and every change of colours
         // takes at least "ESC[", two digits and "m": when that alone is
         // longer, the count is not needed.
         const size_t inOrderAtLeast = size_t{5} * static_cast<size_t>(summary.changesInOrder) + summary.glyphBytes;
-        if (inOrderAtLeast > written) {
+        RowWriter<ByteCounter> inOrder(ByteCounter(written), before, y, terminalColumns_, colourTexts, glyphs);
+        if (inOrderAtLeast <= written) inOrder.writeInOrder(runs, runCount);
+        if (inOrderAtLeast > written || inOrder.out.passedLimit()) {
             cursor_ = byColour.out.cursor();
             state_ = byColour.state();
             return;
         }
-        RowWriter<ByteCounter> inOrder(ByteCounter(written), before, y, terminalColumns_, colourTexts);
-        inOrder.writeInOrder(cells, changedCount);
-        if (inOrder.out.passedLimit()) {
-            cursor_ = byColour.out.cursor();
-            state_ = byColour.state();
-            return;
-        }
-        writeRowInOrder(y, changedCount);
+        writeRowInOrder(y, runCount);
         return;
     }
-    RowWriter<ByteWriter> inOrder(ByteWriter(rowStart), before, y, terminalColumns_, colourTexts);
-    inOrder.writeInOrder(cells, changedCount);
+    RowWriter<ByteWriter> inOrder(ByteWriter(rowStart), before, y, terminalColumns_, colourTexts, glyphs);
+    inOrder.writeInOrder(runs, runCount);
     const auto written = static_cast<size_t>(inOrder.out.cursor() - rowStart);
     // Colour by colour wins only with at most one byte fewer.
-    RowWriter<ByteCounter> byColourCount(ByteCounter(written - 1), before, y, terminalColumns_, colourTexts);
-    byColourCount.writeByColour(cells, groups);
+    RowWriter<ByteCounter> byColourCount(ByteCounter(written - 1), before, y, terminalColumns_, colourTexts, glyphs);
+    byColourCount.writeByColour(runs, groups);
     if (byColourCount.out.passedLimit()) {
         cursor_ = inOrder.out.cursor();
         state_ = inOrder.state();
         return;
     }
-    RowWriter<ByteWriter> byColour(ByteWriter(rowStart), before, y, terminalColumns_, colourTexts);
-    byColour.writeByColour(cells, groups);
+    RowWriter<ByteWriter> byColour(ByteWriter(rowStart), before, y, terminalColumns_, colourTexts, glyphs);
+    byColour.writeByColour(runs, groups);
     cursor_ = byColour.out.cursor();
     state_ = byColour.state();
 }
@@ -350,21 +377,21 @@ std::string_view TerminalEncoder::encode(const CHAR_INFO* cells, const TrueColor
         const std::ptrdiff_t rowStartIndex = static_cast<std::ptrdiff_t>(y) * columns_;
         const CHAR_INFO* row = cells + rowStartIndex;
         RowSummary summary;
-        const int changedCount =
+        const int runCount =
             trueMarks != nullptr
-                ? collectChangedCells(y, row, trueCells + rowStartIndex, trueMarks + rowStartIndex, visibleColumns,
-                                      summary)
-            : full ? collectChangedConsoleCells<true>(y, row, visibleColumns, summary)
-                   : collectChangedConsoleCells<false>(y, row, visibleColumns, summary);
-        if (changedCount == 0) continue;
+                ? collectChangedRuns(y, row, trueCells + rowStartIndex, trueMarks + rowStartIndex, visibleColumns,
+                                     summary)
+            : full ? collectChangedConsoleRuns<true>(y, row, visibleColumns, summary)
+                   : collectChangedConsoleRuns<false>(y, row, visibleColumns, summary);
+        if (runCount == 0) continue;
         if (!started) {
             started = true;
             put(kBeginUpdate);
         }
         if (summary.changesInOrder > 2) {
-            writeShorterRow(y, changedCount, summary);
+            writeShorterRow(y, runCount, summary);
         } else {
-            writeRowInOrder(y, changedCount);
+            writeRowInOrder(y, runCount);
         }
     }
     if (started) {

@@ -60,14 +60,15 @@ private:
         uint32_t glyphBytes = 0;
         bool directColours = false;
     };
-    // The row's changed cells into changed_; returns their count.
+    // The row's changed cells as runs into runs_ from its second entry on,
+    // their glyphs into rowGlyphs_; returns the count of runs.
     template <bool kFull>
-    int collectChangedConsoleCells(int y, const CHAR_INFO* row, int visibleColumns, RowSummary& summary);
-    int collectChangedCells(int y, const CHAR_INFO* row, const TrueColorCell* trueRow, const uint8_t* marks,
-                            int visibleColumns, RowSummary& summary);
-    row::ColourGroups groupByColour(int changedCount);
-    void writeShorterRow(int y, int changedCount, const RowSummary& summary);
-    void writeRowInOrder(int y, int changedCount);
+    int collectChangedConsoleRuns(int y, const CHAR_INFO* row, int visibleColumns, RowSummary& summary);
+    int collectChangedRuns(int y, const CHAR_INFO* row, const TrueColorCell* trueRow, const uint8_t* marks,
+                           int visibleColumns, RowSummary& summary);
+    row::ColourGroups groupByColour(const row::ChangedRun* runs, int runCount);
+    void writeShorterRow(int y, int runCount, const RowSummary& summary);
+    void writeRowInOrder(int y, int runCount);
     std::unique_ptr<DirectColourText[]> directColourText_ = std::make_unique<DirectColourText[]>(512);
     void allocateOutput();
 
@@ -86,10 +87,12 @@ private:
     // attribute low byte << 8, for a true-colour cell a mark bit above
     // both of its colours.
     std::unique_ptr<uint64_t[]> shown_;
-    // The changed cells of the row being written; for the colour-by-colour
-    // pass, the row's colour pairs (a hash of slots, each pair's colours,
-    // first and last cell) and each cell's next cell of the same pair.
-    std::unique_ptr<row::ChangedCell[]> changed_;
+    // The changed runs of the row being written and their glyphs' bytes;
+    // for the colour-by-colour pass, the row's colour pairs (a hash of
+    // slots, each pair's colours, first and last run) and each run's next
+    // run of the same pair.
+    std::unique_ptr<row::ChangedRun[]> runs_;
+    std::unique_ptr<char[]> rowGlyphs_;
     size_t groupSlotCount_ = 0;
     std::unique_ptr<int[]> groupSlot_;
     std::unique_ptr<int[]> groupSlotOf_;

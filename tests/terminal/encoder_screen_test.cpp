@@ -109,6 +109,13 @@ TEST(EncoderOnScreen, SuccessiveFramesKeepTheScreenExact) {
                  for (size_t k = i; k < i + 5 && k < c.size(); ++k) c[k].Attributes = 0x1E;
              }
          }},
+        {"long runs of one colour, the last reaching the right edge", [](Cells& c) {
+             for (int y = 0; y < kRows; ++y) {
+                 for (int x = 10 + y % 20; x < kColumns; ++x) {
+                     c[y * kColumns + x].Attributes = static_cast<WORD>(0x2A + (x / 23) % 3);
+                 }
+             }
+         }},
         {"colours only in the background", [](Cells& c) {
              for (auto& cell : c) cell.Attributes = static_cast<WORD>((cell.Attributes & 0x0F) | 0x90);
          }},
