@@ -105,30 +105,42 @@ BENCHMARK(BM_UnchangedCells)->Arg(kAnsi16)->Arg(kConsolePalette)->Arg(kTrueColou
 
 
 // The fill picture of a 200 x 110 terminal in the flight's heaviest
-// stretch (frames 1489 and 1490): the present whose time the player's
-// budget is about.
+// stretches, the presents whose time the player's budget is about: frames
+// 1489 and 1490 (second argument 0: few colours, long runs) and 6779 and
+// 6780 (1: many pairs of colours, short runs).
 const std::vector<PresentedFrame>& fillFrames() {
-    static const std::vector<PresentedFrame> rendered = renderFillFrames({1489, 1490});
+    static const std::vector<PresentedFrame> rendered = renderFillFrames({1489, 1490, 6779, 6780});
     return rendered;
+}
+
+const PresentedFrame& fillFrame(const benchmark::State& state, int next) {
+    return fillFrames()[static_cast<size_t>(2 * state.range(1) + next)];
+}
+
+void fillArguments(benchmark::internal::Benchmark* b, bool withTrueColour) {
+    for (int stretch = 0; stretch < 2; ++stretch) {
+        b->Args({kAnsi16, stretch})->Args({kConsolePalette, stretch});
+        if (withTrueColour) b->Args({kTrueColour, stretch});
+    }
 }
 
 void BM_FillFullRepaint(benchmark::State& state) {
     term::TerminalEncoder encoder = makeEncoder(state, kFillColumns, kFillRows);
-    presentInTurn(state, encoder, {&fillFrames()[0].odd}, true);
+    presentInTurn(state, encoder, {&fillFrame(state, 0).odd}, true);
 }
-BENCHMARK(BM_FillFullRepaint)->Arg(kAnsi16)->Arg(kConsolePalette)->Arg(kTrueColour);
+BENCHMARK(BM_FillFullRepaint)->Apply([](auto* b) { fillArguments(b, true); });
 
 void BM_FillDitherPhaseFlip(benchmark::State& state) {
     term::TerminalEncoder encoder = makeEncoder(state, kFillColumns, kFillRows);
-    presentInTurn(state, encoder, {&fillFrames()[0].odd, &fillFrames()[0].even}, false);
+    presentInTurn(state, encoder, {&fillFrame(state, 0).odd, &fillFrame(state, 0).even}, false);
 }
-BENCHMARK(BM_FillDitherPhaseFlip)->Arg(kAnsi16)->Arg(kConsolePalette);
+BENCHMARK(BM_FillDitherPhaseFlip)->Apply([](auto* b) { fillArguments(b, false); });
 
 void BM_FillNextFrame(benchmark::State& state) {
     term::TerminalEncoder encoder = makeEncoder(state, kFillColumns, kFillRows);
-    presentInTurn(state, encoder, {&fillFrames()[0].odd, &fillFrames()[1].even}, false);
+    presentInTurn(state, encoder, {&fillFrame(state, 0).odd, &fillFrame(state, 1).even}, false);
 }
-BENCHMARK(BM_FillNextFrame)->Arg(kAnsi16)->Arg(kConsolePalette)->Arg(kTrueColour);
+BENCHMARK(BM_FillNextFrame)->Apply([](auto* b) { fillArguments(b, true); });
 
 }  // namespace
 }  // namespace glyph::bench
