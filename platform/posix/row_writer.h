@@ -75,9 +75,7 @@ constexpr int ansiColour(int consoleColour) {
     return ((consoleColour & 1) << 2) | (consoleColour & 2) | ((consoleColour & 4) >> 2);
 }
 
-// Where a row's bytes go: written at the output's cursor, or only counted,
-// to learn which of two ways to write a row is shorter before writing it.
-// Both take the same calls, so a count is exactly the length written.
+// Bytes written at a cursor, numbers from the decimal table.
 class ByteWriter {
 public:
     explicit ByteWriter(char* cursor) : cursor_(cursor) {}
@@ -106,38 +104,9 @@ public:
         std::memcpy(cursor_, text.bytes, sizeof text.bytes);
         cursor_ += text.length;
     }
-    // A short run's glyphs go as one fixed-size copy, of which `length`
-    // bytes count; both buffers have the room past their end.
-    void putBytes(const char* bytes, size_t length) {
-        static_assert(kShortCopy <= kCopySlack);
-        if (length <= kShortCopy) {
-            std::memcpy(cursor_, bytes, kShortCopy);
-        } else {
-            std::memcpy(cursor_, bytes, length);
-        }
-        cursor_ += length;
-    }
-    static constexpr bool passedLimit() { return false; }
 
 private:
     char* cursor_;
-};
-
-// Counts up to a limit: a row's cells stop being counted once the count
-// has passed it, since then only that is wanted.
-class ByteCounter {
-public:
-    explicit ByteCounter(size_t limit) : limit_(limit) {}
-    void put(std::string_view bytes) { count_ += bytes.size(); }
-    void putByte(char) { ++count_; }
-    void putNumber(int value) { count_ += static_cast<size_t>(digitCount(value)); }
-    void putColourText(const DirectColourText& text) { count_ += text.length; }
-    void putBytes(const char*, size_t length) { count_ += length; }
-    bool passedLimit() const { return count_ > limit_; }
-
-private:
-    size_t count_ = 0;
-    size_t limit_;
 };
 
 // A glyph's UTF-8 bytes in the low three bytes and their count in the top
@@ -180,14 +149,42 @@ struct ColourGroups {
     int count;
 };
 
-// Writes cells of one row y; `state` is copied in and read back by the
-// caller once per row.
-template <typename Sink>
+// The text of each console colour's 16-colour setting value ("30" to
+// "97" for a foreground, "40" to "107" for a background).
+struct AnsiColourTexts {
+    DirectColourText foreground[16];
+    DirectColourText background[16];
+};
+inline const AnsiColourTexts& ansiColourTexts() {
+    static const AnsiColourTexts texts = [] {
+        AnsiColourTexts made;
+        for (int colour = 0; colour < 16; ++colour) {
+            for (const bool foreground : {true, false}) {
+                DirectColourText& text = foreground ? made.foreground[colour] : made.background[colour];
+                const int code = (colour & 8 ? (foreground ? 90 : 100) : (foreground ? 30 : 40)) + ansiColour(colour);
+                const DecimalText& digits = kDecimals[static_cast<size_t>(code)];
+                std::memcpy(text.bytes, digits.digits, digits.length);
+                text.length = digits.length;
+                text.colour = colour;
+            }
+        }
+        return made;
+    }();
+    return texts;
+}
+
+// Writes runs of one row y. Moves within the row and colour settings are
+// put together without branches on their form (the form a run needs
+// changes from run to run too irregularly for a branch to guess): each
+// piece is stored in full and the output moves on by the length that
+// counts. `state` is copied in and read back by the caller once per row.
 class RowWriter {
 public:
-    RowWriter(Sink sink, const TerminalState& state, int y, int terminalColumns, DirectColourText* colourTexts,
+    static inline const char* const kNoStop = reinterpret_cast<const char*>(UINTPTR_MAX);
+
+    RowWriter(char* cursor, const TerminalState& state, int y, int terminalColumns, DirectColourText* colourTexts,
               const char* glyphs)
-        : out(sink),
+        : cursor_(cursor),
           cursorX_(state.cursorX),
           cursorY_(state.cursorY),
           foreground_(state.foreground),
@@ -198,20 +195,23 @@ public:
           glyphs_(glyphs) {}
 
     TerminalState state() const { return TerminalState{cursorX_, cursorY_, foreground_, background_}; }
+    char* cursor() const { return cursor_; }
 
-    void writeInOrder(const ChangedRun* runs, int count) {
+    // Both ways stop early once the output has gone past `stopAfter`: a
+    // way that long is not wanted.
+    void writeInOrder(const ChangedRun* runs, int count, const char* stopAfter = kNoStop) {
         for (int i = 0; i < count; ++i) {
             moveTo(runs[i].x);
             setColours(runs[i].foreground, runs[i].background);
             putGlyphs(runs[i]);
-            if (out.passedLimit()) return;
+            if (cursor_ > stopAfter) return;
         }
     }
 
     // The colours the terminal has set go first, then each pair of colours
     // in the order it first appears in the row, each pair's runs left to
     // right. A pair's colours are set at its first run, after the move.
-    void writeByColour(const ChangedRun* runs, const ColourGroups& groups) {
+    void writeByColour(const ChangedRun* runs, const ColourGroups& groups, const char* stopAfter = kNoStop) {
         int setGroup = -1;
         for (int g = 0; g < groups.count; ++g) {
             if (groups.foreground[g] == foreground_ && groups.background[g] == background_) setGroup = g;
@@ -223,20 +223,27 @@ public:
             moveTo(runs[i].x);
             setColours(groups.foreground[g], groups.background[g]);
             putGlyphs(runs[i]);
-            if (out.passedLimit()) return;
+            if (cursor_ > stopAfter) return;
             for (i = groups.next[i]; i >= 0; i = groups.next[i]) {
                 moveTo(runs[i].x);
                 putGlyphs(runs[i]);
-                if (out.passedLimit()) return;
+                if (cursor_ > stopAfter) return;
             }
         }
     }
 
-    Sink out;
-
 private:
+    // A short run's glyphs go as one fixed-size copy, of which their
+    // length counts; both buffers have the room past their end.
     [[gnu::always_inline]] void putGlyphs(const ChangedRun& run) {
-        out.putBytes(glyphs_ + run.glyphStart, run.glyphEnd - run.glyphStart);
+        const size_t length = run.glyphEnd - run.glyphStart;
+        static_assert(kShortCopy <= kCopySlack);
+        if (length <= kShortCopy) {
+            std::memcpy(cursor_, glyphs_ + run.glyphStart, kShortCopy);
+        } else {
+            std::memcpy(cursor_, glyphs_ + run.glyphStart, length);
+        }
+        cursor_ += length;
         // At the right edge terminals differ (pending wrap, or none, or an
         // early wrap where auto-wrap could not be switched off), so the
         // next cell is reached by an absolute move.
@@ -250,23 +257,35 @@ private:
 
     // The shortest of: an absolute move; on the same row, a move to a
     // column ("ESC[nG") or a relative move forward or back ("ESC[nC",
-    // "ESC[nD").
+    // "ESC[nD", the count left out for one cell). On the same row the
+    // absolute move never wins but at the top left corner, and a column
+    // move wins ties.
     [[gnu::always_inline]] void moveTo(int x) {
-        const int y = y_;
-        if (cursorY_ == y) {
-            if (cursorX_ == x) return;
-            // Over one cell, the commonest move of a row written colour by
-            // colour: three bytes, which no other form matches.
-            if (cursorX_ >= 0 && x == cursorX_ + 1) {
-                out.put("\x1b[C");
-                cursorX_ = x;
-                return;
-            }
+        const int gap = x - cursorX_;
+        const int distance = gap < 0 ? -gap : gap;
+        if (cursorY_ != y_ || x == 0 || x + 1 >= kDecimalTableSize || distance >= kDecimalTableSize) {
+            moveFar(x);
+            return;
         }
-        moveFar(x, y);
+        const DecimalText& column = kDecimals[static_cast<size_t>(x + 1)];
+        const DecimalText& count = kDecimals[static_cast<size_t>(distance)];
+        const unsigned countLength = distance == 1 ? 0u : count.length;
+        const bool relative = countLength < column.length;
+        uint32_t digits;
+        std::memcpy(&digits, relative ? count.digits : column.digits, sizeof digits);
+        digits = relative && distance == 1 ? 0u : digits;
+        const unsigned length = relative ? countLength : column.length;
+        const uint64_t kind = relative ? (gap > 0 ? 'C' : 'D') : 'G';
+        // The digits' unused bytes are zero, so the kind fits in after them.
+        const uint64_t text = 0x5b1bu | uint64_t{digits} << 16 | kind << (16 + 8 * length);
+        std::memcpy(cursor_, &text, sizeof text);
+        cursor_ += gap != 0 ? 3 + length : 0;
+        cursorX_ = x;
     }
 
-    void moveFar(int x, int y) {
+    void moveFar(int x) {
+        const int y = y_;
+        if (cursorY_ == y && cursorX_ == x) return;
         char kind = 'H';
         int cost = (x == 0 && y == 0) ? 3 : 4 + digitCount(y + 1) + digitCount(x + 1);
         int count = 0;
@@ -286,6 +305,7 @@ private:
                 }
             }
         }
+        ByteWriter out(cursor_);
         out.put("\x1b[");
         if (kind == 'H') {
             if (x != 0 || y != 0) {
@@ -297,36 +317,45 @@ private:
             out.putNumber(count);
         }
         out.putByte(kind);
+        cursor_ = out.cursor();
         cursorX_ = x;
         cursorY_ = y;
     }
 
+    // "ESC[", the foreground's value, ";" when both change, the
+    // background's value and "m"; nothing when neither changes.
     [[gnu::always_inline]] void setColours(int foreground, int background) {
         const bool newForeground = foreground != foreground_;
         const bool newBackground = background != background_;
-        if (!newForeground && !newBackground) return;
-        out.put("\x1b[");
-        if (newForeground) {
-            putColour(foreground, true);
-            if (newBackground) out.putByte(';');
-        }
-        if (newBackground) putColour(background, false);
-        out.putByte('m');
+        const DirectColourText& foregroundText = textOf(foreground, true);
+        const DirectColourText& backgroundText = textOf(background, false);
+        char* out = cursor_;
+        std::memcpy(out, "\x1b[", 2);
+        out += (newForeground || newBackground) ? 2 : 0;
+        std::memcpy(out, foregroundText.bytes, kShortCopy);
+        out += newForeground ? foregroundText.length : 0;
+        *out = ';';
+        out += (newForeground && newBackground) ? 1 : 0;
+        std::memcpy(out, backgroundText.bytes, kShortCopy);
+        out += newBackground ? backgroundText.length : 0;
+        *out = 'm';
+        out += (newForeground || newBackground) ? 1 : 0;
+        cursor_ = out;
         foreground_ = foreground;
         background_ = background;
     }
 
-    void putColour(int colour, bool foreground) {
+    // The same few 24-bit colours come back run after run: their text is
+    // kept in a small table, one slot per colour's hash.
+    [[gnu::always_inline]] const DirectColourText& textOf(int colour, bool foreground) {
         if ((colour & kDirectColour) == 0) {
-            out.putNumber((colour & 8 ? (foreground ? 90 : 100) : (foreground ? 30 : 40)) + ansiColour(colour));
-            return;
+            const AnsiColourTexts& ansi = ansiColourTexts();
+            return foreground ? ansi.foreground[colour & 15] : ansi.background[colour & 15];
         }
-        // The same few colours come back cell after cell: their text is
-        // kept in a small table, one slot per colour's hash.
         const auto rgb = static_cast<uint32_t>(colour) & 0xFFFFFFu;
-        DirectColourText& text = colourTexts_[(foreground ? 0u : 256u) + ((rgb * 0x9E3779B1u) >> 24)];
+        DirectColourText& text = colourTexts_[(foreground ? 0u : 256u) + ((rgb * 0x85EBCA77u) >> 24)];
         if (text.colour != colour) fillColourText(text, colour, foreground);
-        out.putColourText(text);
+        return text;
     }
 
     static void fillColourText(DirectColourText& text, int colour, bool foreground) {
@@ -342,6 +371,7 @@ private:
         text.colour = colour;
     }
 
+    char* cursor_;
     int cursorX_;
     int cursorY_;
     int foreground_;

@@ -20,7 +20,6 @@ namespace glyph::term {
 
 namespace {
 
-using row::ByteCounter;
 using row::ByteWriter;
 using row::ChangedRun;
 using row::RowWriter;
@@ -36,7 +35,7 @@ constexpr std::string_view kResetColoursShort = "\x1b[m";
 // The longest cell: a move "ESC[rrrrr;cccccH" (14), colours "ESC[97;107m"
 // (9) and a three-byte glyph; with 24-bit colours the colours take up to
 // "ESC[38;2;rrr;ggg;bbb;48;2;rrr;ggg;bbbm" (38). A row is written twice at
-// most (the second try after the first), so one row's worth is kept spare.
+// most (the second way after the first), so one row's worth is kept spare.
 constexpr size_t kMaxBytesPerCell = 14 + 9 + 3;
 constexpr size_t kMaxBytesPerDirectCell = 14 + 38 + 3;
 // The code page 437 byte of the lower half block.
@@ -285,18 +284,18 @@ row::ColourGroups TerminalEncoder::groupByColour(const ChangedRun* runs, int run
 }
 
 void TerminalEncoder::writeRowInOrder(int y, int runCount) {
-    RowWriter<ByteWriter> writer(ByteWriter(cursor_), state_, y, terminalColumns_, directColourText_.get(),
-                                 rowGlyphs_.get());
+    RowWriter writer(cursor_, state_, y, terminalColumns_, directColourText_.get(), rowGlyphs_.get());
     writer.writeInOrder(runs_.get() + 1, runCount);
-    cursor_ = writer.out.cursor();
+    cursor_ = writer.cursor();
     state_ = writer.state();
 }
 
 // A row with more than two colour changes in order may be shorter colour by
 // colour; it is written colour by colour only when that is strictly
 // shorter. The likelier winner is written first (colour by colour when the
-// row changes colours many times over few pairs, as dithered areas do) and
-// the other way only counted, until its count passes the written length.
+// row changes colours many times over few pairs, as dithered areas do), the
+// other way after it, unless a lower bound of its length already rules it
+// out; when the second is the one to keep, it moves down over the first.
 void TerminalEncoder::writeShorterRow(int y, int runCount, const RowSummary& summary) {
     const TerminalState before = state_;
     const ChangedRun* const runs = runs_.get() + 1;
@@ -307,39 +306,46 @@ void TerminalEncoder::writeShorterRow(int y, int runCount, const RowSummary& sum
     // A colour setting of 24-bit colours is about three times as long as a
     // 16-colour one: then a row with as many changes as pairs is already
     // shorter by colour, while 16-colour rows need about four times as many.
-    if ((summary.directColours ? 1 : 4) * groups.count <= summary.changesInOrder) {
-        RowWriter<ByteWriter> byColour(ByteWriter(rowStart), before, y, terminalColumns_, colourTexts, glyphs);
-        byColour.writeByColour(runs, groups);
-        const auto written = static_cast<size_t>(byColour.out.cursor() - rowStart);
-        // In order, every glyph is written and every change of colours
-        // takes at least "ESC[", two digits and "m": when that alone is
-        // longer, the count is not needed.
-        const size_t inOrderAtLeast = size_t{5} * static_cast<size_t>(summary.changesInOrder) + summary.glyphBytes;
-        RowWriter<ByteCounter> inOrder(ByteCounter(written), before, y, terminalColumns_, colourTexts, glyphs);
-        if (inOrderAtLeast <= written) inOrder.writeInOrder(runs, runCount);
-        if (inOrderAtLeast > written || inOrder.out.passedLimit()) {
-            cursor_ = byColour.out.cursor();
-            state_ = byColour.state();
-            return;
-        }
-        writeRowInOrder(y, runCount);
+    const bool byColourFirst = (summary.directColours ? 1 : 4) * groups.count <= summary.changesInOrder;
+    RowWriter first(rowStart, before, y, terminalColumns_, colourTexts, glyphs);
+    if (byColourFirst) {
+        first.writeByColour(runs, groups);
+    } else {
+        first.writeInOrder(runs, runCount);
+    }
+    const auto firstLength = static_cast<size_t>(first.cursor() - rowStart);
+    // Every glyph is written either way. In order, every change of colours
+    // takes at least "ESC[", two digits and "m"; colour by colour, so does
+    // every pair but one, and every run after the first of its pair needs a
+    // move of at least three bytes, since runs of one pair never touch.
+    const auto changes = static_cast<size_t>(summary.changesInOrder);
+    const auto pairs = static_cast<size_t>(groups.count);
+    const size_t otherAtLeast = byColourFirst ? 5 * changes + summary.glyphBytes
+                                              : summary.glyphBytes + 5 * (pairs - 1) +
+                                                    3 * (static_cast<size_t>(runCount) - pairs);
+    if (byColourFirst ? otherAtLeast > firstLength : otherAtLeast >= firstLength) {
+        cursor_ = first.cursor();
+        state_ = first.state();
         return;
     }
-    RowWriter<ByteWriter> inOrder(ByteWriter(rowStart), before, y, terminalColumns_, colourTexts, glyphs);
-    inOrder.writeInOrder(runs, runCount);
-    const auto written = static_cast<size_t>(inOrder.out.cursor() - rowStart);
-    // Colour by colour wins only with at most one byte fewer.
-    RowWriter<ByteCounter> byColourCount(ByteCounter(written - 1), before, y, terminalColumns_, colourTexts, glyphs);
-    byColourCount.writeByColour(runs, groups);
-    if (byColourCount.out.passedLimit()) {
-        cursor_ = inOrder.out.cursor();
-        state_ = inOrder.state();
+    // In order wins ties.
+    const size_t secondLongest = byColourFirst ? firstLength : firstLength - 1;
+    RowWriter second(first.cursor(), before, y, terminalColumns_, colourTexts, glyphs);
+    if (byColourFirst) {
+        second.writeInOrder(runs, runCount, first.cursor() + secondLongest);
+    } else {
+        second.writeByColour(runs, groups, first.cursor() + secondLongest);
+    }
+    const auto secondLength = static_cast<size_t>(second.cursor() - first.cursor());
+    const bool secondWins = secondLength <= secondLongest;
+    if (!secondWins) {
+        cursor_ = first.cursor();
+        state_ = first.state();
         return;
     }
-    RowWriter<ByteWriter> byColour(ByteWriter(rowStart), before, y, terminalColumns_, colourTexts, glyphs);
-    byColour.writeByColour(runs, groups);
-    cursor_ = byColour.out.cursor();
-    state_ = byColour.state();
+    std::memmove(rowStart, first.cursor(), secondLength);
+    cursor_ = rowStart + secondLength;
+    state_ = second.state();
 }
 
 std::string_view TerminalEncoder::encode(const CHAR_INFO* cells, const TrueColorCell* trueCells,
