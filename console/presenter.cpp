@@ -6,7 +6,9 @@
 #include "console/presenter.h"
 
 #include <cstddef>
+#include <cstring>
 
+#include "console/picture_cells_lanes.h"
 #include "math/numeric.h"
 #include "raster/raster_target.h"
 
@@ -28,10 +30,17 @@ inline uint32_t quantize(PackedColor c) {
     return ((c >> 22) & 0x03u) | ((c >> 12) & 0x0Cu) | ((c >> 2) & 0x30u);
 }
 
-}  // namespace
+// Whether the tables are the ones buildAttributeTables makes, the only ones
+// the vector builders reproduce.
+bool standardTables(const AttributeTables& tables) {
+    static const AttributeTables standard = buildAttributeTables();
+    return std::memcmp(&tables, &standard, sizeof(AttributeTables)) == 0;
+}
 
-void buildPictureCells(const PackedColor* pixels, int32_t width, int32_t height, const AttributeTables& tables,
-                       bool oddPhase, CHAR_INFO* cells, int32_t cellStride) {
+// The cells of groups [firstGroup, width / 2) of every row pair, through the
+// tables.
+void tableCells(const PackedColor* pixels, int32_t width, int32_t height, const AttributeTables& tables,
+                bool oddPhase, CHAR_INFO* cells, int32_t cellStride, int32_t firstGroup) {
     const CellMask* masks = oddPhase ? kOddMasks : kEvenMasks;
     const uint32_t* leftFg = oddPhase ? tables.fgAttrB : tables.fgAttrA;
     const uint32_t* leftBg = oddPhase ? tables.bgAttrA : tables.bgAttrB;
@@ -42,7 +51,7 @@ void buildPictureCells(const PackedColor* pixels, int32_t width, int32_t height,
         const PackedColor* upper = pixels + static_cast<ptrdiff_t>(width) * (2 * r);
         const PackedColor* lower = upper + width;
         CHAR_INFO* out = cells + static_cast<ptrdiff_t>(cellStride) * r;
-        for (int32_t p = 0; p < width / 2; ++p) {
+        for (int32_t p = firstGroup; p < width / 2; ++p) {
             const PackedColor ul = upper[2 * p];
             const CellMask& mask = masks[(ul >> 24) & 3u];
             const uint32_t qUL = quantize(ul | mask.ul);
@@ -59,6 +68,19 @@ void buildPictureCells(const PackedColor* pixels, int32_t width, int32_t height,
             right.Attributes = static_cast<WORD>(rightFg[qLR] | rightBg[qUR]);
         }
     }
+}
+
+}  // namespace
+
+void buildPictureCells(const PackedColor* pixels, int32_t width, int32_t height, const AttributeTables& tables,
+                       bool oddPhase, CHAR_INFO* cells, int32_t cellStride) {
+    int32_t columns = 0;
+    if (detail::spanLanes != detail::SpanLanes::Scalar && width >= 2 && height >= 2 && standardTables(tables)) {
+        columns = detail::spanLanes == detail::SpanLanes::Avx2
+                      ? detail::pictureCellsAvx2(pixels, width, height, oddPhase, cells, cellStride)
+                      : detail::pictureCellsSse2(pixels, width, height, oddPhase, cells, cellStride);
+    }
+    tableCells(pixels, width, height, tables, oddPhase, cells, cellStride, columns / 2);
 }
 
 void buildCells(const PackedColor* frame, const AttributeTables& tables, bool oddPhase, CHAR_INFO* cells) {

@@ -1,11 +1,15 @@
 // The presenter: attribute tables, dither phases and flag levels.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <random>
+#include <vector>
 
 #include "app/renderer.h"
 #include "console/presenter.h"
 #include "platform/fake/fake_platform.h"
+#include "raster/span_row.h"
 
 namespace glyph {
 namespace {
@@ -142,6 +146,94 @@ TEST_F(PresenterTest, PhasesAlternateAndRepeatEveryTwoPresents) {
     for (int i = 0; i < 4000; ++i) {
         ASSERT_EQ(odd[i].Attributes, seen[0][i]);
         ASSERT_EQ(even[i].Attributes, seen[1][i]);
+    }
+}
+
+// The cells of a picture straight from the tables, one group at a time:
+// the group's flag level forces white on the lower-right pixel (odd phase,
+// level 1), the lower row (level 2), or the upper-left and then the upper row
+// in the even phase, and all four at level 3.
+void referenceCells(const std::vector<PackedColor>& pixels, int32_t width, int32_t height,
+                    const AttributeTables& t, bool odd, std::vector<CHAR_INFO>& cells, int32_t stride) {
+    auto q = [](PackedColor c) { return ((c >> 22) & 3u) | ((c >> 12) & 0xCu) | ((c >> 2) & 0x30u); };
+    for (int32_t r = 0; r < height / 2; ++r) {
+        for (int32_t p = 0; p < width / 2; ++p) {
+            const size_t at = static_cast<size_t>(width) * (2 * r) + 2 * p;
+            const uint32_t level = (pixels[at] >> 24) & 3u;
+            const bool white[4] = {// UL, UR, LL, LR
+                                   level >= (odd ? 3u : 1u), level >= (odd ? 3u : 2u), level >= (odd ? 2u : 3u),
+                                   level >= (odd ? 1u : 3u)};
+            uint32_t c[4] = {pixels[at], pixels[at + 1], pixels[at + width], pixels[at + width + 1]};
+            for (int i = 0; i < 4; ++i) c[i] = q(white[i] ? 0x00FFFFFFu : c[i]);
+            CHAR_INFO& left = cells[static_cast<size_t>(stride) * r + 2 * p];
+            CHAR_INFO& right = cells[static_cast<size_t>(stride) * r + 2 * p + 1];
+            left.Char.UnicodeChar = 0;
+            left.Char.AsciiChar = static_cast<char>(220);
+            left.Attributes = static_cast<WORD>(odd ? t.fgAttrB[c[2]] | t.bgAttrA[c[0]] : t.fgAttrA[c[2]] | t.bgAttrB[c[0]]);
+            right.Char.UnicodeChar = 0;
+            right.Char.AsciiChar = static_cast<char>(220);
+            right.Attributes =
+                static_cast<WORD>(odd ? t.fgAttrA[c[3]] | t.bgAttrB[c[1]] : t.fgAttrB[c[3]] | t.bgAttrA[c[1]]);
+        }
+    }
+}
+
+// Restores the lane choice a test changed.
+struct LanesGuard {
+    detail::SpanLanes saved = detail::spanLanes;
+    ~LanesGuard() { detail::spanLanes = saved; }
+};
+
+struct PictureShape {
+    const char* name;
+    int32_t width, height, stride;
+};
+
+// Every lane width against the table walk: random pixels (any flag byte,
+// every level of every channel), shapes that leave columns and a row over
+// for the vector builders, and strides wider than a row. The cells past each
+// row's end must stay untouched.
+TEST(PictureCells, EveryLaneWidthMatchesTheTables) {
+    const PictureShape shapes[] = {
+        {"fill size", 176, 220, 176}, {"console frame", 80, 100, 80}, {"odd width and height", 67, 31, 70},
+        {"one vector and a tail", 50, 6, 61}, {"narrower than a vector", 14, 4, 14}, {"one group", 2, 2, 3},
+        {"too small for a cell", 1, 5, 1},
+    };
+    AttributeTables odd = buildAttributeTables();
+    odd.fgAttrA[5] = 0x1234;  // any other table takes the table walk
+    const AttributeTables tableSets[] = {buildAttributeTables(), odd};
+    LanesGuard guard;
+    std::mt19937 rng(2026);
+    for (const PictureShape& shape : shapes) {
+        std::vector<PackedColor> pixels(static_cast<size_t>(shape.width) * shape.height);
+        for (PackedColor& p : pixels) p = rng() % 8 == 0 ? rng() | 0x00FFFFFFu : static_cast<PackedColor>(rng());
+        const size_t cellCount = static_cast<size_t>(shape.stride) * (shape.height / 2) + 8;
+        for (const detail::SpanLanes lanes : {detail::SpanLanes::Scalar, detail::SpanLanes::Sse2, detail::SpanLanes::Avx2}) {
+            if (!detail::setSpanLanes(lanes)) continue;
+            for (const AttributeTables& tables : tableSets) {
+                for (const bool oddPhase : {false, true}) {
+                    SCOPED_TRACE(::testing::Message() << shape.name << ", lanes " << static_cast<int>(lanes)
+                                                      << (oddPhase ? ", odd" : ", even")
+                                                      << (&tables == &tableSets[0] ? "" : ", other tables"));
+                    std::vector<CHAR_INFO> expected(cellCount), got(cellCount);
+                    for (size_t i = 0; i < cellCount; ++i) {
+                        expected[i].Char.UnicodeChar = got[i].Char.UnicodeChar = 0x5A5A;
+                        expected[i].Attributes = got[i].Attributes = 0xA5A5;
+                    }
+                    referenceCells(pixels, shape.width, shape.height, tables, oddPhase, expected, shape.stride);
+                    buildPictureCells(pixels.data(), shape.width, shape.height, tables, oddPhase, got.data(),
+                                      shape.stride);
+                    int mismatches = 0;
+                    for (size_t i = 0; i < cellCount && mismatches < 5; ++i) {
+                        if (std::memcmp(&expected[i], &got[i], sizeof(CHAR_INFO)) != 0) {
+                            ++mismatches;
+                            ADD_FAILURE() << "cell " << i % shape.stride << ", row " << i / shape.stride << ": attributes "
+                                          << std::hex << got[i].Attributes << ", expected " << expected[i].Attributes;
+                        }
+                    }
+                }
+            }
+        }
     }
 }
 

@@ -1,0 +1,23 @@
+// The vector builders of half-block cells: the same cells as the table
+// walk in presenter.cpp, computed from the colour levels by arithmetic that
+// reproduces the standard attribute tables. Only taken with those tables.
+#pragma once
+
+#include <cstdint>
+
+#include "math/packed_color.h"
+#include "platform/console_api.h"
+#include "raster/span_row.h"
+
+namespace glyph::detail {
+
+// Columns [0, returned) of every row pair of the picture, written as cells
+// whose character is the lower half block and whose attribute is what the
+// standard tables give. The count returned is a multiple of the kernel's
+// width; the caller finishes the remaining columns.
+int32_t pictureCellsSse2(const PackedColor* pixels, int32_t width, int32_t height, bool oddPhase, CHAR_INFO* cells,
+                         int32_t cellStride);
+int32_t pictureCellsAvx2(const PackedColor* pixels, int32_t width, int32_t height, bool oddPhase, CHAR_INFO* cells,
+                         int32_t cellStride);
+
+}  // namespace glyph::detail
