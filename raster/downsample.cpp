@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "raster/downsample.h"
+#include "raster/downsample_lanes.h"
 #include "raster/span_row.h"
 
 namespace glyph {
@@ -125,6 +126,37 @@ int32_t edgeOf(int32_t index, int32_t source, int32_t count) {
     return static_cast<int32_t>(static_cast<int64_t>(index) * source / count);
 }
 
+// Boxes of one or two columns and rows read as four samples each: a
+// one-column box counts its column twice and a one-row box its row, so
+// every sum divides by four (a shift) and gives the same means. The vector
+// rows take what they can; the rest of each row goes sample by sample.
+void halfOrLargerRows(const RasterTarget& target, int32_t width, int32_t height, const std::vector<int32_t>& lefts,
+                      PackedColor* out) {
+    const int32_t sourceWidth = target.width;
+    std::vector<int32_t> seconds(static_cast<size_t>(width));
+    for (size_t x = 0; x < seconds.size(); ++x)
+        seconds[x] = std::max(lefts[x] + 1, lefts[x + 1]) - lefts[x] == 2 ? lefts[x] + 1 : lefts[x];
+    for (int32_t y = 0; y < height; ++y) {
+        const int32_t top = edgeOf(y, target.height, height);
+        const int32_t bottom = std::max(top + 1, edgeOf(y + 1, target.height, height));
+        const PackedColor* topRow = target.colorBuffer + static_cast<ptrdiff_t>(top) * sourceWidth;
+        const PackedColor* bottomRow = target.colorBuffer + static_cast<ptrdiff_t>(bottom - 1) * sourceWidth;
+        PackedColor* outRow = out + static_cast<ptrdiff_t>(y) * width;
+        int32_t x = detail::boxRowAvx2(topRow, bottomRow, lefts.data(), seconds.data(), width, sourceWidth, outRow);
+        for (; x < width; ++x) {
+            const PackedColor samples[4] = {topRow[lefts[static_cast<size_t>(x)]], topRow[seconds[static_cast<size_t>(x)]],
+                                            bottomRow[lefts[static_cast<size_t>(x)]],
+                                            bottomRow[seconds[static_cast<size_t>(x)]]};
+            uint32_t blueRed = 0, green = 0;
+            for (const PackedColor sample : samples) {
+                blueRed += sample & 0x00FF00FFu;
+                green += sample & 0x0000FF00u;
+            }
+            outRow[x] = (samples[0] & 0xFF000000u) | ((blueRed >> 2) & 0x00FF00FFu) | ((green >> 2) & 0x0000FF00u);
+        }
+    }
+}
+
 }  // namespace
 
 void downsampleTo(const RasterTarget& target, int32_t width, int32_t height, PackedColor* out) {
@@ -142,6 +174,10 @@ void downsampleTo(const RasterTarget& target, int32_t width, int32_t height, Pac
     // Pictures at least half the buffer's size each way: boxes of one or two
     // columns and rows. Per box, whether it has a second column (all ones).
     const bool halfOrLarger = packed && widestBox <= 2 && 2 * height >= sourceHeight;
+    if (halfOrLarger && detail::spanLanes == detail::SpanLanes::Avx2) {
+        halfOrLargerRows(target, width, height, lefts, out);
+        return;
+    }
     std::vector<uint32_t> wideBox(halfOrLarger ? static_cast<size_t>(width) : 0);
     for (int32_t x = 0; x < static_cast<int32_t>(wideBox.size()); ++x) {
         const int32_t left = lefts[static_cast<size_t>(x)];

@@ -9,6 +9,7 @@
 #include "app/renderer.h"
 #include "console/presenter.h"
 #include "raster/downsample.h"
+#include "raster/span_row.h"
 #include "platform/fake/fake_platform.h"
 
 namespace {
@@ -84,5 +85,17 @@ void BM_FillPictureCells(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FillPictureCells);
+
+// The same cells with a chosen vector width (0 scalar, 1 SSE2, 2 AVX2).
+void BM_FillPictureCellsLanes(benchmark::State& state) {
+    const glyph::detail::SpanLanes saved = glyph::detail::spanLanes;
+    if (!glyph::detail::setSpanLanes(static_cast<glyph::detail::SpanLanes>(state.range(0)))) {
+        state.SkipWithError("this processor lacks these lanes");
+        return;
+    }
+    BM_FillPictureCells(state);
+    glyph::detail::spanLanes = saved;
+}
+BENCHMARK(BM_FillPictureCellsLanes)->Arg(0)->Arg(1)->Arg(2);
 
 }  // namespace
