@@ -1,7 +1,9 @@
-// Half-block cells thirty-two columns at a time with AVX2, the same
-// arithmetic as the SSE2 builder on twice the lanes. Only this file's
-// functions carry the AVX2 target; they run only when the processor reports
-// AVX2.
+// Half-block cells thirty-two columns at a time with AVX2. Byte shuffles
+// sort each run of four pixels into its blue, green, red and flag bytes, so
+// every channel of thirty-two pixels sits in one register; small tables
+// looked up by shuffle then give each channel's share of the attribute.
+// Only this file's functions carry the AVX2 target; they run only when the
+// processor reports AVX2.
 #include "console/picture_cells_lanes.h"
 
 #include <cstddef>
@@ -16,63 +18,61 @@ namespace glyph::detail {
 
 namespace {
 
-// Eight pixels to eight codes, each (code << 6) in its 32-bit lane: bits 0-1
-// blue level, 2-3 green, 4-5 red, 6-7 flag level. The levels are the top
-// two bits of each channel; one 16-bit shift closes the gap between blue and
-// green, red and the flag are already side by side, and the multiply-add
-// puts the upper half beside the lower.
-__attribute__((target("avx2"))) inline __m256i codesOfEight(const PackedColor* p) {
-    const __m256i x = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), _mm256_set1_epi32(0x03C0C0C0));
-    const __m256i fields = _mm256_and_si256(_mm256_or_si256(x, _mm256_srli_epi16(x, 6)), _mm256_set1_epi32(0x03C003C0));
-    return _mm256_madd_epi16(fields, _mm256_set1_epi32(0x00100001));
+struct Channels {
+    __m256i blue, green, red, flag;
+};
+
+// Thirty-two consecutive pixels as four registers of one channel each. The
+// shuffles and unpacks work within each 128-bit half, so the pixels come in
+// runs of four out of order (0-3, 8-11, 16-19, 24-27, then 4-7, 12-15, ...);
+// the unpacking of the cells at the end undoes exactly that order, and
+// every run starts on an even column, so groups stay together.
+__attribute__((target("avx2"))) inline Channels channelsOf(const PackedColor* p) {
+    const __m256i byChannel =
+        _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14,
+                         3, 7, 11, 15);
+    const auto* v = reinterpret_cast<const __m256i*>(p);
+    const __m256i s0 = _mm256_shuffle_epi8(_mm256_loadu_si256(v), byChannel);
+    const __m256i s1 = _mm256_shuffle_epi8(_mm256_loadu_si256(v + 1), byChannel);
+    const __m256i s2 = _mm256_shuffle_epi8(_mm256_loadu_si256(v + 2), byChannel);
+    const __m256i s3 = _mm256_shuffle_epi8(_mm256_loadu_si256(v + 3), byChannel);
+    const __m256i blueGreen01 = _mm256_unpacklo_epi32(s0, s1), redFlag01 = _mm256_unpackhi_epi32(s0, s1);
+    const __m256i blueGreen23 = _mm256_unpacklo_epi32(s2, s3), redFlag23 = _mm256_unpackhi_epi32(s2, s3);
+    return {_mm256_unpacklo_epi64(blueGreen01, blueGreen23), _mm256_unpackhi_epi64(blueGreen01, blueGreen23),
+            _mm256_unpacklo_epi64(redFlag01, redFlag23), _mm256_unpackhi_epi64(redFlag01, redFlag23)};
 }
 
-// Thirty-two consecutive pixels to thirty-two code bytes. The packs work
-// within each 128-bit half, so the bytes come in runs of four pixels out of
-// order (0-3, 8-11, 16-19, 24-27, then 4-7, ...); the unpacking of the
-// cells at the end undoes exactly that order, and every run starts on an
-// even column, so groups stay together.
-__attribute__((target("avx2"))) inline __m256i codesOfThirtyTwo(const PackedColor* p) {
-    const __m256i low = _mm256_srli_epi16(_mm256_packs_epi32(codesOfEight(p), codesOfEight(p + 8)), 6);
-    const __m256i high = _mm256_srli_epi16(_mm256_packs_epi32(codesOfEight(p + 16), codesOfEight(p + 24)), 6);
-    return _mm256_packus_epi16(low, high);
+// One channel's share, looked up by its level (the byte's top two bits) and
+// the rule of each byte (`ruleB` holds 4 where rule B applies): the
+// channel's colour bit, plus 16 times its weight in the intensity sum.
+// Rule A (mean level above 2) weighs levels 0-3 as 1, 0, 1, 2 and rule B
+// (above 1.5) as 1, 0, 2, 4; either lights the intensity bit when the
+// three weights add up to 4 or more.
+__attribute__((target("avx2"))) inline __m256i share(__m256i channel, __m256i ruleB, int8_t bit) {
+    const int8_t a0 = 16, a1 = 0, a2 = 16, a3 = 32, b0 = 16, b1 = 0, b2 = 32, b3 = 64;
+    const __m256i table = _mm256_setr_epi8(a0, static_cast<int8_t>(a1 + bit), static_cast<int8_t>(a2 + bit),
+                                           static_cast<int8_t>(a3 + bit), b0, static_cast<int8_t>(b1 + bit),
+                                           static_cast<int8_t>(b2 + bit), static_cast<int8_t>(b3 + bit), 0, 0, 0, 0, 0,
+                                           0, 0, 0, a0, static_cast<int8_t>(a1 + bit), static_cast<int8_t>(a2 + bit),
+                                           static_cast<int8_t>(a3 + bit), b0, static_cast<int8_t>(b1 + bit),
+                                           static_cast<int8_t>(b2 + bit), static_cast<int8_t>(b3 + bit), 0, 0, 0, 0, 0,
+                                           0, 0, 0);
+    const __m256i level = _mm256_and_si256(_mm256_srli_epi16(channel, 6), _mm256_set1_epi8(3));
+    return _mm256_shuffle_epi8(table, _mm256_or_si256(level, ruleB));
 }
 
-// How many of the bits 0, 2 and 4 of each byte are set, in bits 0-1: the
-// multiply by 21 adds the three bits up at bit 4, below which nothing
-// carries, and nothing from a byte's product reaches its neighbour's bit 4.
-__attribute__((target("avx2"))) inline __m256i countOfThree(__m256i bits) {
-    return _mm256_and_si256(_mm256_srli_epi16(_mm256_mullo_epi16(bits, _mm256_set1_epi16(21)), 4), _mm256_set1_epi8(3));
-}
-
-// The foreground attribute (colour bits and intensity) of thirty-two codes.
-// A channel is lit when its level is not 0. With n1 and n3 the channels at
-// levels 1 and 3, and o and h the counts of channels whose level has its
-// low or high bit set, rule A (mean above 2) is n3 > n1, that is 2 n3 > o;
-// rule B (mean above 1.5) is n2 + 3 n3 > n1, that is h + 3 n3 > o.
-// ruleB holds 0xFF in the bytes that take rule B.
-__attribute__((target("avx2"))) inline __m256i attributeNibbles(__m256i codes, __m256i ruleB) {
-    const __m256i lowBits = _mm256_set1_epi8(0x15);
-    const __m256i low = _mm256_and_si256(codes, lowBits);
-    const __m256i high = _mm256_and_si256(_mm256_srli_epi16(codes, 1), lowBits);
-    const __m256i threes = countOfThree(_mm256_and_si256(low, high));
-    const __m256i lows = countOfThree(low);
-    const __m256i highs = countOfThree(high);
-    const __m256i lhs = _mm256_add_epi8(_mm256_add_epi8(threes, threes), _mm256_and_si256(ruleB, _mm256_add_epi8(highs, threes)));
-    const __m256i intense = _mm256_and_si256(_mm256_cmpgt_epi8(lhs, lows), _mm256_set1_epi8(8));
-    // Lit channels at bits 0, 2 and 4 become blue 1, green 2 and red 4.
-    const __m256i lit = _mm256_or_si256(low, high);
-    const __m256i colour = _mm256_or_si256(
-        _mm256_or_si256(_mm256_and_si256(lit, _mm256_set1_epi8(1)), _mm256_and_si256(_mm256_srli_epi16(lit, 1), _mm256_set1_epi8(2))),
-        _mm256_and_si256(_mm256_srli_epi16(lit, 2), _mm256_set1_epi8(4)));
-    return _mm256_or_si256(colour, intense);
-}
-
-// 0xFF in the bytes whose pixel the flag level of its group forces to white:
-// `level` holds each group's level in bits 6-7 of both its bytes, and
-// `threshold` the least level (also in bits 6-7) that forces each byte.
-__attribute__((target("avx2"))) inline __m256i forcedWhite(__m256i level, __m256i threshold) {
-    return _mm256_cmpeq_epi8(_mm256_subs_epu8(threshold, level), _mm256_setzero_si256());
+// The foreground attribute of thirty-two pixels: the colour bits are the
+// low three bits of the summed shares, and the weights sum to 4 or more
+// exactly when the sum reaches 64, which the saturating add detects.
+// Pixels in `white` are forced to white, which is 0x0F under either rule.
+__attribute__((target("avx2"))) inline __m256i attributeNibbles(const Channels& c, __m256i ruleB, __m256i white) {
+    const __m256i sum = _mm256_add_epi8(_mm256_add_epi8(share(c.blue, ruleB, 1), share(c.green, ruleB, 2)),
+                                        share(c.red, ruleB, 4));
+    const __m256i intense =
+        _mm256_cmpeq_epi8(_mm256_adds_epu8(sum, _mm256_set1_epi8(static_cast<int8_t>(0xC0))), _mm256_set1_epi8(-1));
+    const __m256i nibble =
+        _mm256_or_si256(_mm256_and_si256(sum, _mm256_set1_epi8(7)), _mm256_and_si256(intense, _mm256_set1_epi8(8)));
+    return _mm256_or_si256(nibble, _mm256_and_si256(white, _mm256_set1_epi8(0x0F)));
 }
 
 __attribute__((target("avx2"))) inline __m256i evenOdd(int32_t even, int32_t odd) {
@@ -81,32 +81,33 @@ __attribute__((target("avx2"))) inline __m256i evenOdd(int32_t even, int32_t odd
 
 }  // namespace
 
-__attribute__((target("avx2"))) int32_t pictureCellsAvx2(const PackedColor* pixels, int32_t width, int32_t height, bool oddPhase, CHAR_INFO* cells,
-                         int32_t cellStride) {
+__attribute__((target("avx2"))) int32_t pictureCellsAvx2(const PackedColor* pixels, int32_t width, int32_t height,
+                                                         bool oddPhase, CHAR_INFO* cells, int32_t cellStride) {
     constexpr int32_t kColumns = 32;
     const int32_t columns = (width / 2) * 2 / kColumns * kColumns;
-    // Per phase, the least flag level that forces each pixel of a group, and
-    // which pixels take rule B: the phases swap the rules of the diagonals.
-    const __m256i upperThreshold = oddPhase ? evenOdd(0xC0, 0xC0) : evenOdd(0x40, 0x80);
-    const __m256i lowerThreshold = oddPhase ? evenOdd(0x80, 0x40) : evenOdd(0xC0, 0xC0);
-    const __m256i upperRuleB = oddPhase ? evenOdd(0, 0xFF) : evenOdd(0xFF, 0);
-    const __m256i lowerRuleB = oddPhase ? evenOdd(0xFF, 0) : evenOdd(0, 0xFF);
+    // Per phase, the highest flag level that leaves each pixel of a group
+    // alone, and which pixels take rule B: the phases swap the rules of the
+    // diagonals.
+    const __m256i upperSpared = oddPhase ? evenOdd(2, 2) : evenOdd(0, 1);
+    const __m256i lowerSpared = oddPhase ? evenOdd(1, 0) : evenOdd(2, 2);
+    const __m256i upperRuleB = oddPhase ? evenOdd(0, 4) : evenOdd(4, 0);
+    const __m256i lowerRuleB = oddPhase ? evenOdd(4, 0) : evenOdd(0, 4);
     const __m256i halfBlock = _mm256_set1_epi16(0xDC);
     for (int32_t r = 0; r < height / 2; ++r) {
         const PackedColor* upper = pixels + static_cast<ptrdiff_t>(width) * (2 * r);
         const PackedColor* lower = upper + width;
         CHAR_INFO* out = cells + static_cast<ptrdiff_t>(cellStride) * r;
         for (int32_t x = 0; x < columns; x += kColumns) {
-            __m256i upperCodes = codesOfThirtyTwo(upper + x);
-            __m256i lowerCodes = codesOfThirtyTwo(lower + x);
+            const Channels upperChannels = channelsOf(upper + x);
+            const Channels lowerChannels = channelsOf(lower + x);
             // The group's level is its upper-left pixel's, copied to the
             // upper-right byte.
-            const __m256i flag = _mm256_and_si256(upperCodes, _mm256_set1_epi16(0x00C0));
+            const __m256i flag = _mm256_and_si256(upperChannels.flag, _mm256_set1_epi16(3));
             const __m256i level = _mm256_or_si256(flag, _mm256_slli_epi16(flag, 8));
-            upperCodes = _mm256_or_si256(upperCodes, forcedWhite(level, upperThreshold));
-            lowerCodes = _mm256_or_si256(lowerCodes, forcedWhite(level, lowerThreshold));
-            const __m256i attributes = _mm256_or_si256(attributeNibbles(lowerCodes, lowerRuleB),
-                                                    _mm256_slli_epi16(attributeNibbles(upperCodes, upperRuleB), 4));
+            const __m256i attributes = _mm256_or_si256(
+                attributeNibbles(lowerChannels, lowerRuleB, _mm256_cmpgt_epi8(level, lowerSpared)),
+                _mm256_slli_epi16(attributeNibbles(upperChannels, upperRuleB, _mm256_cmpgt_epi8(level, upperSpared)),
+                                  4));
             const __m256i low = _mm256_unpacklo_epi8(attributes, _mm256_setzero_si256());
             const __m256i high = _mm256_unpackhi_epi8(attributes, _mm256_setzero_si256());
             // Each cell as one little-endian word: the character (its high
