@@ -126,33 +126,72 @@ int32_t edgeOf(int32_t index, int32_t source, int32_t count) {
     return static_cast<int32_t>(static_cast<int64_t>(index) * source / count);
 }
 
+// Per column, the sums of one sample of each of two rows: blue and red in
+// the low word, green in the high one (two samples of 255 leave room).
+void addRowPair(const PackedColor* top, const PackedColor* bottom, int32_t count, uint64_t* sums) {
+    int32_t col = 0;
+#if GLYPH_SPAN_SSE2
+    if (detail::spanLanes != detail::SpanLanes::Scalar) {
+        const __m128i blueRedMask = _mm_set1_epi32(0x00FF00FF);
+        const __m128i greenMask = _mm_set1_epi32(0x0000FF00);
+        for (; count - col >= 4; col += 4) {
+            const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + col));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + col));
+            const __m128i blueRed = _mm_add_epi32(_mm_and_si128(t, blueRedMask), _mm_and_si128(b, blueRedMask));
+            const __m128i green = _mm_add_epi32(_mm_and_si128(t, greenMask), _mm_and_si128(b, greenMask));
+            auto* out = reinterpret_cast<__m128i*>(sums + col);
+            _mm_storeu_si128(out, _mm_unpacklo_epi32(blueRed, green));
+            _mm_storeu_si128(out + 1, _mm_unpackhi_epi32(blueRed, green));
+        }
+    }
+#endif
+    for (; col < count; ++col) {
+        const uint64_t blueRed = (top[col] & 0x00FF00FFu) + (bottom[col] & 0x00FF00FFu);
+        const uint64_t green = (top[col] & 0x0000FF00u) + (bottom[col] & 0x0000FF00u);
+        sums[col] = blueRed | green << 32;
+    }
+}
+
 // Boxes of one or two columns and rows read as four samples each: a
 // one-column box counts its column twice and a one-row box its row, so
-// every sum divides by four (a shift) and gives the same means. The vector
-// rows take what they can; the rest of each row goes sample by sample.
+// every sum divides by four (a shift) and gives the same means. The AVX2
+// rows take what they can; otherwise the two rows are added column by
+// column first and each box adds two of those sums.
 void halfOrLargerRows(const RasterTarget& target, int32_t width, int32_t height, const std::vector<int32_t>& lefts,
                       PackedColor* out) {
     const int32_t sourceWidth = target.width;
     std::vector<int32_t> seconds(static_cast<size_t>(width));
     for (size_t x = 0; x < seconds.size(); ++x)
         seconds[x] = std::max(lefts[x] + 1, lefts[x + 1]) - lefts[x] == 2 ? lefts[x] + 1 : lefts[x];
+    const bool avx2 = detail::spanLanes == detail::SpanLanes::Avx2;
+    std::vector<uint64_t> columnSums(avx2 ? 0 : static_cast<size_t>(sourceWidth));
     for (int32_t y = 0; y < height; ++y) {
         const int32_t top = edgeOf(y, target.height, height);
         const int32_t bottom = std::max(top + 1, edgeOf(y + 1, target.height, height));
         const PackedColor* topRow = target.colorBuffer + static_cast<ptrdiff_t>(top) * sourceWidth;
         const PackedColor* bottomRow = target.colorBuffer + static_cast<ptrdiff_t>(bottom - 1) * sourceWidth;
         PackedColor* outRow = out + static_cast<ptrdiff_t>(y) * width;
-        int32_t x = detail::boxRowAvx2(topRow, bottomRow, lefts.data(), seconds.data(), width, sourceWidth, outRow);
-        for (; x < width; ++x) {
-            const PackedColor samples[4] = {topRow[lefts[static_cast<size_t>(x)]], topRow[seconds[static_cast<size_t>(x)]],
-                                            bottomRow[lefts[static_cast<size_t>(x)]],
-                                            bottomRow[seconds[static_cast<size_t>(x)]]};
-            uint32_t blueRed = 0, green = 0;
-            for (const PackedColor sample : samples) {
-                blueRed += sample & 0x00FF00FFu;
-                green += sample & 0x0000FF00u;
+        if (avx2) {
+            int32_t x = detail::boxRowAvx2(topRow, bottomRow, lefts.data(), seconds.data(), width, sourceWidth, outRow);
+            for (; x < width; ++x) {
+                const size_t first = static_cast<size_t>(lefts[static_cast<size_t>(x)]);
+                const size_t second = static_cast<size_t>(seconds[static_cast<size_t>(x)]);
+                const PackedColor samples[4] = {topRow[first], topRow[second], bottomRow[first], bottomRow[second]};
+                uint32_t blueRed = 0, green = 0;
+                for (const PackedColor sample : samples) {
+                    blueRed += sample & 0x00FF00FFu;
+                    green += sample & 0x0000FF00u;
+                }
+                outRow[x] = (samples[0] & 0xFF000000u) | ((blueRed >> 2) & 0x00FF00FFu) | ((green >> 2) & 0x0000FF00u);
             }
-            outRow[x] = (samples[0] & 0xFF000000u) | ((blueRed >> 2) & 0x00FF00FFu) | ((green >> 2) & 0x0000FF00u);
+            continue;
+        }
+        addRowPair(topRow, bottomRow, sourceWidth, columnSums.data());
+        for (int32_t x = 0; x < width; ++x) {
+            const int32_t first = lefts[static_cast<size_t>(x)];
+            const uint64_t sum = columnSums[static_cast<size_t>(first)] + columnSums[static_cast<size_t>(seconds[static_cast<size_t>(x)])];
+            outRow[x] = (topRow[first] & 0xFF000000u) | ((static_cast<uint32_t>(sum) >> 2) & 0x00FF00FFu) |
+                        ((static_cast<uint32_t>(sum >> 32) >> 2) & 0x0000FF00u);
         }
     }
 }
@@ -172,20 +211,14 @@ void downsampleTo(const RasterTarget& target, int32_t width, int32_t height, Pac
     const int32_t tallestBox = sourceHeight / std::max(height, 1) + 1;
     const bool packed = widestBox * tallestBox <= kPackedMaxSamples;
     // Pictures at least half the buffer's size each way: boxes of one or two
-    // columns and rows. Per box, whether it has a second column (all ones).
+    // columns and rows.
     const bool halfOrLarger = packed && widestBox <= 2 && 2 * height >= sourceHeight;
-    if (halfOrLarger && detail::spanLanes == detail::SpanLanes::Avx2) {
+    if (halfOrLarger) {
         halfOrLargerRows(target, width, height, lefts, out);
         return;
     }
-    std::vector<uint32_t> wideBox(halfOrLarger ? static_cast<size_t>(width) : 0);
-    for (int32_t x = 0; x < static_cast<int32_t>(wideBox.size()); ++x) {
-        const int32_t left = lefts[static_cast<size_t>(x)];
-        wideBox[static_cast<size_t>(x)] = std::max(left + 1, lefts[static_cast<size_t>(x) + 1]) - left == 2 ? ~0u : 0u;
-    }
-    // Per source column, the box's rows added up: blue and red, and green;
-    // one column spare, read under a zero mask after the last one.
-    std::vector<uint32_t> blueRed(packed ? static_cast<size_t>(sourceWidth) + 1 : 0);
+    // Per source column, the box's rows added up: blue and red, and green.
+    std::vector<uint32_t> blueRed(packed ? static_cast<size_t>(sourceWidth) : 0);
     std::vector<uint32_t> green(blueRed.size());
     for (int32_t y = 0; y < height; ++y) {
         const int32_t top = edgeOf(y, sourceHeight, height);
@@ -196,22 +229,6 @@ void downsampleTo(const RasterTarget& target, int32_t width, int32_t height, Pac
             for (int32_t row = top; row < bottom; ++row) {
                 addRowToColumnSums(target.colorBuffer + static_cast<ptrdiff_t>(row) * sourceWidth, sourceWidth,
                                    blueRed.data(), green.data(), row == top);
-            }
-            const int32_t rows = bottom - top;
-            if (halfOrLarger) {
-                // One or two columns a box: the second one's sums enter under
-                // a mask, and the quotient is a shift that leaves every
-                // channel in its own byte.
-                const int rowShift = rows == 2 ? 1 : 0;
-                for (int32_t x = 0; x < width; ++x) {
-                    const int32_t left = lefts[static_cast<size_t>(x)];
-                    const uint32_t second = wideBox[static_cast<size_t>(x)];
-                    const uint32_t br = blueRed[static_cast<size_t>(left)] + (blueRed[static_cast<size_t>(left) + 1] & second);
-                    const uint32_t g = green[static_cast<size_t>(left)] + (green[static_cast<size_t>(left) + 1] & second);
-                    const int shift = rowShift + static_cast<int>(second & 1u);
-                    outRow[x] = (topRow[left] & 0xFF000000u) | ((br >> shift) & 0x00FF00FFu) | ((g >> shift) & 0x0000FF00u);
-                }
-                continue;
             }
             for (int32_t x = 0; x < width; ++x) {
                 const int32_t left = lefts[static_cast<size_t>(x)];

@@ -71,6 +71,18 @@ void BM_FillPictureFilter(benchmark::State& state) {
 }
 BENCHMARK(BM_FillPictureFilter);
 
+// The same filter with a chosen vector width (0 scalar, 1 SSE2, 2 AVX2).
+void BM_FillPictureFilterLanes(benchmark::State& state) {
+    const glyph::detail::SpanLanes saved = glyph::detail::spanLanes;
+    if (!glyph::detail::setSpanLanes(static_cast<glyph::detail::SpanLanes>(state.range(0)))) {
+        state.SkipWithError("this processor lacks these lanes");
+        return;
+    }
+    BM_FillPictureFilter(state);
+    glyph::detail::spanLanes = saved;
+}
+BENCHMARK(BM_FillPictureFilterLanes)->Arg(0)->Arg(1)->Arg(2);
+
 void BM_FillPictureCells(benchmark::State& state) {
     auto r = makeFramedRenderer();
     randomiseSupersampled(r->target);
