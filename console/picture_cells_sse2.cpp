@@ -1,7 +1,8 @@
 // Half-block cells sixteen columns at a time with SSE2 (every x86-64
 // processor, and WebAssembly SIMD through emscripten's SSE2 headers): each
 // pixel's colour levels and flag level become one byte, and the attribute
-// follows from counts of the levels, byte by byte.
+// follows from counts of the levels, byte by byte. Also the 24-bit cells,
+// four columns at a time.
 #include "console/picture_cells_lanes.h"
 
 #include <cstddef>
@@ -11,6 +12,7 @@ namespace glyph::detail {
 #if GLYPH_SPAN_SSE2
 
 static_assert(sizeof(CHAR_INFO) == 4, "a cell is stored as one 32-bit word");
+static_assert(sizeof(TrueColorCell) == 8, "a true-colour cell is stored as two 32-bit words");
 
 namespace {
 
@@ -115,9 +117,52 @@ int32_t pictureCellsSse2(const PackedColor* pixels, int32_t width, int32_t heigh
     return columns;
 }
 
+int32_t trueColorCellsSse2(const PackedColor* pixels, int32_t width, int32_t height, TrueColorCell* cells,
+                           int32_t cellStride) {
+    constexpr int32_t kColumns = 4;
+    const int32_t columns = (width / 2) * 2 / kColumns * kColumns;
+    // Per pixel of a group, the highest flag level that leaves it alone in
+    // the odd and in the even phase.
+    const __m128i upperSparedOdd = _mm_setr_epi32(2, 2, 2, 2), upperSparedEven = _mm_setr_epi32(0, 1, 0, 1);
+    const __m128i lowerSparedOdd = _mm_setr_epi32(1, 0, 1, 0), lowerSparedEven = _mm_setr_epi32(2, 2, 2, 2);
+    const __m128i ones = _mm_set1_epi32(-1);
+    const __m128i colourMask = _mm_set1_epi32(0x00FFFFFF);
+    // What the eye sees of four pixels: the colour, white where both phases
+    // force it, and where one does, the mean of colour and white per channel,
+    // (c + 255) / 2, which is 255 - (256 - c) / 2: the complement of the
+    // rounding-up mean of the complement and 0.
+    auto seen = [&](__m128i pixels4, __m128i level, __m128i sparedOdd, __m128i sparedEven) {
+        const __m128i odd = _mm_cmpgt_epi32(level, sparedOdd);
+        const __m128i even = _mm_cmpgt_epi32(level, sparedEven);
+        const __m128i one = _mm_xor_si128(odd, even);
+        const __m128i half = _mm_xor_si128(_mm_avg_epu8(_mm_xor_si128(pixels4, ones), _mm_setzero_si128()), ones);
+        const __m128i mixed = _mm_or_si128(_mm_andnot_si128(one, pixels4), _mm_and_si128(one, half));
+        return _mm_and_si128(_mm_or_si128(mixed, _mm_and_si128(odd, even)), colourMask);
+    };
+    for (int32_t r = 0; r < height / 2; ++r) {
+        const PackedColor* upper = pixels + static_cast<ptrdiff_t>(width) * (2 * r);
+        const PackedColor* lower = upper + width;
+        TrueColorCell* out = cells + static_cast<ptrdiff_t>(cellStride) * r;
+        for (int32_t x = 0; x < columns; x += kColumns) {
+            const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + x));
+            const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + x));
+            // Each group's level, from its upper-left pixel, in both its lanes.
+            const __m128i level =
+                _mm_shuffle_epi32(_mm_and_si128(_mm_srli_epi32(u, 24), _mm_set1_epi32(3)), _MM_SHUFFLE(2, 2, 0, 0));
+            const __m128i seenUpper = seen(u, level, upperSparedOdd, upperSparedEven);
+            const __m128i seenLower = seen(l, level, lowerSparedOdd, lowerSparedEven);
+            auto* dst = reinterpret_cast<__m128i*>(out + x);
+            _mm_storeu_si128(dst, _mm_unpacklo_epi32(seenLower, seenUpper));
+            _mm_storeu_si128(dst + 1, _mm_unpackhi_epi32(seenLower, seenUpper));
+        }
+    }
+    return columns;
+}
+
 #else
 
 int32_t pictureCellsSse2(const PackedColor*, int32_t, int32_t, bool, CHAR_INFO*, int32_t) { return 0; }
+int32_t trueColorCellsSse2(const PackedColor*, int32_t, int32_t, TrueColorCell*, int32_t) { return 0; }
 
 #endif
 

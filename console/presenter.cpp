@@ -111,11 +111,14 @@ inline uint32_t seenColour(PackedColor pixel, uint32_t oddMask, uint32_t evenMas
 
 void buildTrueColorCells(const PackedColor* pixels, int32_t width, int32_t height, TrueColorCell* cells,
                          int32_t cellStride) {
+    int32_t columns = 0;
+    if (detail::spanLanes != detail::SpanLanes::Scalar)
+        columns = detail::trueColorCellsSse2(pixels, width, height, cells, cellStride);
     for (int32_t r = 0; r < height / 2; ++r) {
         const PackedColor* upper = pixels + static_cast<ptrdiff_t>(width) * (2 * r);
         const PackedColor* lower = upper + width;
         TrueColorCell* out = cells + static_cast<ptrdiff_t>(cellStride) * r;
-        for (int32_t p = 0; p < width / 2; ++p) {
+        for (int32_t p = columns / 2; p < width / 2; ++p) {
             const uint32_t level = (upper[2 * p] >> 24) & 3u;
             const CellMask& odd = kOddMasks[level];
             const CellMask& even = kEvenMasks[level];

@@ -98,6 +98,20 @@ void BM_FillPictureCells(benchmark::State& state) {
 }
 BENCHMARK(BM_FillPictureCells);
 
+// The 24-bit cells of the same picture, built once per frame in true colour.
+void BM_FillPictureTrueColorCells(benchmark::State& state) {
+    auto r = makeFramedRenderer();
+    randomiseSupersampled(r->target);
+    std::vector<glyph::PackedColor> pixels(static_cast<size_t>(kFillWidth) * kFillHeight);
+    glyph::downsampleTo(r->target, kFillWidth, kFillHeight, pixels.data());
+    std::vector<TrueColorCell> cells(static_cast<size_t>(kFillWidth / 2) * 2 * (kFillHeight / 2));
+    for (auto _ : state) {
+        glyph::buildTrueColorCells(pixels.data(), kFillWidth, kFillHeight, cells.data(), kFillWidth);
+        benchmark::DoNotOptimize(cells.data());
+    }
+}
+BENCHMARK(BM_FillPictureTrueColorCells);
+
 // The same cells with a chosen vector width (0 scalar, 1 SSE2, 2 AVX2).
 void BM_FillPictureCellsLanes(benchmark::State& state) {
     const glyph::detail::SpanLanes saved = glyph::detail::spanLanes;

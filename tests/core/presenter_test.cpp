@@ -189,26 +189,38 @@ struct PictureShape {
     int32_t width, height, stride;
 };
 
-// Every lane width against the table walk: random pixels (any flag byte,
-// every level of every channel), shapes that leave columns and a row over
-// for the vector builders, and strides wider than a row. The cells past each
-// row's end must stay untouched.
+// Shapes that leave columns and a row over for the vector builders, and
+// strides wider than a row.
+constexpr PictureShape kShapes[] = {
+    {"fill size", 176, 220, 176}, {"console frame", 80, 100, 80}, {"odd width and height", 67, 31, 70},
+    {"one vector and a tail", 50, 6, 61}, {"narrower than a vector", 14, 4, 14}, {"one group", 2, 2, 3},
+    {"too small for a cell", 1, 5, 1},
+};
+
+constexpr detail::SpanLanes kAllLanes[] = {detail::SpanLanes::Scalar, detail::SpanLanes::Sse2,
+                                           detail::SpanLanes::Avx2};
+
+// Random pixels: any flag byte, every level of every channel, and an eighth
+// of them saturated.
+std::vector<PackedColor> randomPixels(const PictureShape& shape, std::mt19937& rng) {
+    std::vector<PackedColor> pixels(static_cast<size_t>(shape.width) * shape.height);
+    for (PackedColor& p : pixels) p = rng() % 8 == 0 ? rng() | 0x00FFFFFFu : static_cast<PackedColor>(rng());
+    return pixels;
+}
+
+// Every lane width against the table walk, with the standard tables and
+// with others. The cells past each row's end must stay untouched.
 TEST(PictureCells, EveryLaneWidthMatchesTheTables) {
-    const PictureShape shapes[] = {
-        {"fill size", 176, 220, 176}, {"console frame", 80, 100, 80}, {"odd width and height", 67, 31, 70},
-        {"one vector and a tail", 50, 6, 61}, {"narrower than a vector", 14, 4, 14}, {"one group", 2, 2, 3},
-        {"too small for a cell", 1, 5, 1},
-    };
+    const auto& shapes = kShapes;
     AttributeTables odd = buildAttributeTables();
     odd.fgAttrA[5] = 0x1234;  // any other table takes the table walk
     const AttributeTables tableSets[] = {buildAttributeTables(), odd};
     LanesGuard guard;
     std::mt19937 rng(2026);
     for (const PictureShape& shape : shapes) {
-        std::vector<PackedColor> pixels(static_cast<size_t>(shape.width) * shape.height);
-        for (PackedColor& p : pixels) p = rng() % 8 == 0 ? rng() | 0x00FFFFFFu : static_cast<PackedColor>(rng());
+        const std::vector<PackedColor> pixels = randomPixels(shape, rng);
         const size_t cellCount = static_cast<size_t>(shape.stride) * (shape.height / 2) + 8;
-        for (const detail::SpanLanes lanes : {detail::SpanLanes::Scalar, detail::SpanLanes::Sse2, detail::SpanLanes::Avx2}) {
+        for (const detail::SpanLanes lanes : kAllLanes) {
             if (!detail::setSpanLanes(lanes)) continue;
             for (const AttributeTables& tables : tableSets) {
                 for (const bool oddPhase : {false, true}) {
@@ -231,6 +243,57 @@ TEST(PictureCells, EveryLaneWidthMatchesTheTables) {
                                           << std::hex << got[i].Attributes << ", expected " << expected[i].Attributes;
                         }
                     }
+                }
+            }
+        }
+    }
+}
+
+// What the eye sees of one pixel under both phases, channel by channel: its
+// colour, white where both phases force it, the mean of the two where one
+// does.
+uint32_t seenReference(PackedColor pixel, bool oddWhite, bool evenWhite) {
+    uint32_t out = 0;
+    for (int k = 0; k < 3; ++k) {
+        const uint32_t c = (pixel >> (8 * k)) & 0xFFu;
+        out |= (((oddWhite ? 255u : c) + (evenWhite ? 255u : c)) / 2) << (8 * k);
+    }
+    return out;
+}
+
+TEST(PictureCells, TrueColourAtEveryLaneWidthMatchesThePhaseMeans) {
+    LanesGuard guard;
+    std::mt19937 rng(1215);
+    for (const PictureShape& shape : kShapes) {
+        const std::vector<PackedColor> pixels = randomPixels(shape, rng);
+        const size_t cellCount = static_cast<size_t>(shape.stride) * (shape.height / 2) + 8;
+        std::vector<TrueColorCell> expected(cellCount, TrueColorCell{0x5A5A5A5Au, 0xA5A5A5A5u});
+        for (int32_t r = 0; r < shape.height / 2; ++r) {
+            for (int32_t x = 0; x < shape.width / 2 * 2; ++x) {
+                const size_t at = static_cast<size_t>(shape.width) * (2 * r) + x;
+                const uint32_t level = (pixels[at - x % 2] >> 24) & 3u;
+                const bool left = x % 2 == 0;
+                // Odd phase: UL and UR at level 3, LL from 2, LR from 1;
+                // even phase: UL from 1, UR from 2, LL and LR at 3.
+                const bool upperOdd = level >= 3, upperEven = level >= (left ? 1u : 2u);
+                const bool lowerOdd = level >= (left ? 2u : 1u), lowerEven = level >= 3;
+                expected[static_cast<size_t>(shape.stride) * r + x] =
+                    TrueColorCell{seenReference(pixels[at + shape.width], lowerOdd, lowerEven),
+                                  seenReference(pixels[at], upperOdd, upperEven)};
+            }
+        }
+        for (const detail::SpanLanes lanes : kAllLanes) {
+            if (!detail::setSpanLanes(lanes)) continue;
+            SCOPED_TRACE(::testing::Message() << shape.name << ", lanes " << static_cast<int>(lanes));
+            std::vector<TrueColorCell> got(cellCount, TrueColorCell{0x5A5A5A5Au, 0xA5A5A5A5u});
+            buildTrueColorCells(pixels.data(), shape.width, shape.height, got.data(), shape.stride);
+            int mismatches = 0;
+            for (size_t i = 0; i < cellCount && mismatches < 5; ++i) {
+                if (got[i].lower != expected[i].lower || got[i].upper != expected[i].upper) {
+                    ++mismatches;
+                    ADD_FAILURE() << "cell " << i % shape.stride << ", row " << i / shape.stride << ": " << std::hex
+                                  << got[i].lower << "/" << got[i].upper << ", expected " << expected[i].lower << "/"
+                                  << expected[i].upper;
                 }
             }
         }
