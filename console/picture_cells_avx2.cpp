@@ -82,9 +82,10 @@ __attribute__((target("avx2"))) inline __m256i evenOdd(int32_t even, int32_t odd
 }  // namespace
 
 __attribute__((target("avx2"))) int32_t pictureCellsAvx2(const PackedColor* pixels, int32_t width, int32_t height,
-                                                         bool oddPhase, CHAR_INFO* cells, int32_t cellStride) {
+                                                         bool oddPhase, CHAR_INFO* cells, int32_t cellStride,
+                                                         int32_t firstColumn) {
     constexpr int32_t kColumns = 32;
-    const int32_t columns = (width / 2) * 2 / kColumns * kColumns;
+    const int32_t columns = firstColumn + ((width / 2) * 2 - firstColumn) / kColumns * kColumns;
     // Per phase, the highest flag level that leaves each pixel of a group
     // alone, and which pixels take rule B: the phases swap the rules of the
     // diagonals.
@@ -97,7 +98,7 @@ __attribute__((target("avx2"))) int32_t pictureCellsAvx2(const PackedColor* pixe
         const PackedColor* upper = pixels + static_cast<ptrdiff_t>(width) * (2 * r);
         const PackedColor* lower = upper + width;
         CHAR_INFO* out = cells + static_cast<ptrdiff_t>(cellStride) * r;
-        for (int32_t x = 0; x < columns; x += kColumns) {
+        for (int32_t x = firstColumn; x < columns; x += kColumns) {
             const Channels upperChannels = channelsOf(upper + x);
             const Channels lowerChannels = channelsOf(lower + x);
             // The group's level is its upper-left pixel's, copied to the
@@ -124,7 +125,9 @@ __attribute__((target("avx2"))) int32_t pictureCellsAvx2(const PackedColor* pixe
 
 #else
 
-int32_t pictureCellsAvx2(const PackedColor*, int32_t, int32_t, bool, CHAR_INFO*, int32_t) { return 0; }
+int32_t pictureCellsAvx2(const PackedColor*, int32_t, int32_t, bool, CHAR_INFO*, int32_t, int32_t firstColumn) {
+    return firstColumn;
+}
 
 #endif
 

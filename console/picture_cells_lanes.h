@@ -13,14 +13,14 @@
 
 namespace glyph::detail {
 
-// Columns [0, returned) of every row pair of the picture, written as cells
-// whose character is the lower half block and whose attribute is what the
-// standard tables give. The count returned is a multiple of the kernel's
-// width; the caller finishes the remaining columns.
+// Columns [firstColumn, returned) of every row pair of the picture, written
+// as cells whose character is the lower half block and whose attribute is
+// what the standard tables give. firstColumn is even; the columns done are
+// a multiple of the kernel's width, and the caller finishes the rest.
 int32_t pictureCellsSse2(const PackedColor* pixels, int32_t width, int32_t height, bool oddPhase, CHAR_INFO* cells,
-                         int32_t cellStride);
+                         int32_t cellStride, int32_t firstColumn);
 int32_t pictureCellsAvx2(const PackedColor* pixels, int32_t width, int32_t height, bool oddPhase, CHAR_INFO* cells,
-                         int32_t cellStride);
+                         int32_t cellStride, int32_t firstColumn);
 
 // The 24-bit cells of columns [0, returned) of every row pair, as
 // buildTrueColorCells makes them; the caller finishes the remaining columns.

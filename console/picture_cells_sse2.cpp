@@ -78,9 +78,9 @@ inline __m128i evenOdd(int32_t even, int32_t odd) {
 }  // namespace
 
 int32_t pictureCellsSse2(const PackedColor* pixels, int32_t width, int32_t height, bool oddPhase, CHAR_INFO* cells,
-                         int32_t cellStride) {
+                         int32_t cellStride, int32_t firstColumn) {
     constexpr int32_t kColumns = 16;
-    const int32_t columns = (width / 2) * 2 / kColumns * kColumns;
+    const int32_t columns = firstColumn + ((width / 2) * 2 - firstColumn) / kColumns * kColumns;
     // Per phase, the least flag level that forces each pixel of a group, and
     // which pixels take rule B: the phases swap the rules of the diagonals.
     const __m128i upperThreshold = oddPhase ? evenOdd(0xC0, 0xC0) : evenOdd(0x40, 0x80);
@@ -92,7 +92,7 @@ int32_t pictureCellsSse2(const PackedColor* pixels, int32_t width, int32_t heigh
         const PackedColor* upper = pixels + static_cast<ptrdiff_t>(width) * (2 * r);
         const PackedColor* lower = upper + width;
         CHAR_INFO* out = cells + static_cast<ptrdiff_t>(cellStride) * r;
-        for (int32_t x = 0; x < columns; x += kColumns) {
+        for (int32_t x = firstColumn; x < columns; x += kColumns) {
             __m128i upperCodes = codesOfSixteen(upper + x);
             __m128i lowerCodes = codesOfSixteen(lower + x);
             // The group's level is its upper-left pixel's, copied to the
@@ -161,7 +161,9 @@ int32_t trueColorCellsSse2(const PackedColor* pixels, int32_t width, int32_t hei
 
 #else
 
-int32_t pictureCellsSse2(const PackedColor*, int32_t, int32_t, bool, CHAR_INFO*, int32_t) { return 0; }
+int32_t pictureCellsSse2(const PackedColor*, int32_t, int32_t, bool, CHAR_INFO*, int32_t, int32_t firstColumn) {
+    return firstColumn;
+}
 int32_t trueColorCellsSse2(const PackedColor*, int32_t, int32_t, TrueColorCell*, int32_t) { return 0; }
 
 #endif

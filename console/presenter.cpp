@@ -76,9 +76,10 @@ void buildPictureCells(const PackedColor* pixels, int32_t width, int32_t height,
                        bool oddPhase, CHAR_INFO* cells, int32_t cellStride) {
     int32_t columns = 0;
     if (detail::spanLanes != detail::SpanLanes::Scalar && width >= 2 && height >= 2 && standardTables(tables)) {
-        columns = detail::spanLanes == detail::SpanLanes::Avx2
-                      ? detail::pictureCellsAvx2(pixels, width, height, oddPhase, cells, cellStride)
-                      : detail::pictureCellsSse2(pixels, width, height, oddPhase, cells, cellStride);
+        // The wide kernel first; the narrow one takes what it leaves.
+        if (detail::spanLanes == detail::SpanLanes::Avx2)
+            columns = detail::pictureCellsAvx2(pixels, width, height, oddPhase, cells, cellStride, 0);
+        columns = detail::pictureCellsSse2(pixels, width, height, oddPhase, cells, cellStride, columns);
     }
     tableCells(pixels, width, height, tables, oddPhase, cells, cellStride, columns / 2);
 }
