@@ -29,9 +29,10 @@ per present.
   --color MODE      16 (default), console or true, as the player's --color
   --terminal CxR    the terminal's size in cells (default 80x50)
   --no-stages       no stage timing: frame times without the probe's cost
-  --lanes KIND      vector width of the span walk and the vertex
-                    projection: scalar, sse2 or avx2 (default: the widest
-                    this processor runs; the pictures are the same)
+  --lanes KIND      vector width of the span walk, the vertex
+                    projection, the picture's filter and cells: scalar,
+                    sse2 or avx2 (default: the widest this processor runs;
+                    the pictures are the same)
   --help            show this text
   --version         show the version
 )";
