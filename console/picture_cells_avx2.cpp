@@ -1,9 +1,6 @@
-// Half-block cells thirty-two columns at a time with AVX2. Byte shuffles
-// sort each run of four pixels into its blue, green, red and flag bytes, so
-// every channel of thirty-two pixels sits in one register; small tables
-// looked up by shuffle then give each channel's share of the attribute.
-// Only this file's functions carry the AVX2 target; they run only when the
-// processor reports AVX2.
+// Half-block cells thirty-two columns at a time with AVX2. Only this file's
+// functions carry the AVX2 target; they run only when the processor reports
+// AVX2.
 #include "console/picture_cells_lanes.h"
 
 #include <cstddef>
@@ -18,6 +15,10 @@ namespace glyph::detail {
 
 namespace {
 
+// Byte shuffles sort each run of four pixels into its blue, green, red and
+// flag bytes, so every channel of thirty-two pixels sits in one register;
+// small tables looked up by shuffle then give each channel's share of the
+// attribute.
 struct Channels {
     __m256i blue, green, red, flag;
 };

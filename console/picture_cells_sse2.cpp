@@ -1,8 +1,6 @@
-// Half-block cells sixteen columns at a time with SSE2 (every x86-64
-// processor, and WebAssembly SIMD through emscripten's SSE2 headers): each
-// pixel's colour levels and flag level become one byte, and the attribute
-// follows from counts of the levels, byte by byte. Also the 24-bit cells,
-// four columns at a time.
+// The SSE2 cells (every x86-64 processor, and WebAssembly SIMD through
+// emscripten's SSE2 headers): half-block cells sixteen columns at a time,
+// and 24-bit cells four at a time.
 #include "console/picture_cells_lanes.h"
 
 #include <cstddef>
@@ -15,6 +13,9 @@ static_assert(sizeof(CHAR_INFO) == 4, "a cell is stored as one 32-bit word");
 static_assert(sizeof(TrueColorCell) == 8, "a true-colour cell is stored as two 32-bit words");
 
 namespace {
+
+// Each pixel's colour levels and flag level become one byte, and the
+// attribute follows from counts of the levels, byte by byte.
 
 // Four pixels to four codes, each (code << 6) in its 32-bit lane: bits 0-1
 // blue level, 2-3 green, 4-5 red, 6-7 flag level. The levels are the top
