@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "platform/console_palette.h"
+#include "platform/posix/row_changes.h"
 
 namespace glyph::term {
 
@@ -44,10 +45,7 @@ constexpr uint64_t kTrueColourKey = uint64_t{1} << 48;
 constexpr size_t kMaxFrameOverhead = kBeginUpdate.size() + kNoAutoWrap.size() + kResetColours.size() +
                                      kClearScreen.size() + kResetColoursShort.size() + kEndUpdate.size();
 
-// What the terminal shows for a cell: glyph byte and attribute low byte.
-uint64_t keyOf(const CHAR_INFO& cell) {
-    return static_cast<uint8_t>(cell.Char.AsciiChar) | (cell.Attributes & 0xFFu) << 8;
-}
+uint64_t keyOf(const CHAR_INFO& cell) { return row::shownKeyOf(cell); }
 
 uint64_t keyOf(const TrueColorCell& cell) {
     return kTrueColourKey | uint64_t{cell.lower & 0xFFFFFFu} << 24 | (cell.upper & 0xFFFFFFu);
@@ -69,6 +67,8 @@ void TerminalEncoder::setBufferSize(int columns, int rows) {
     // One run more than cells: the first is where a cell that starts or
     // ends no run leaves its stores.
     runs_ = std::make_unique<ChangedRun[]>(rowCells + 1);
+    changedBits_ = std::make_unique<uint64_t[]>(static_cast<size_t>(row::maskWordsFor(columns_)));
+    continuesBits_ = std::make_unique<uint64_t[]>(static_cast<size_t>(row::maskWordsFor(columns_)));
     rowGlyphs_ = std::make_unique<char[]>(rowCells * 3 + row::kCopySlack);
     groupSlotCount_ = 1;
     while (groupSlotCount_ < 2 * rowCells) groupSlotCount_ *= 2;
@@ -118,52 +118,69 @@ void TerminalEncoder::setTerminalSize(int columns, int rows) {
     clearFirst_ = true;
 }
 
-// Every cell is stored as if changed and the counts only move on for a
-// changed one: in a dithered picture changed and unchanged cells alternate
-// too irregularly for a branch to guess. A cell that starts a run writes the
-// run's start and a changed cell its end; other cells write into the spare
-// first run. The colour changes of writing the row in order are counted on
-// the way, from the colours the terminal has set.
-template <bool kFull>
+// The row's changes come as bit masks; runs are read off them a run at a
+// time, so a long run of one colour costs little more than a short one. The
+// colour changes of writing the row in order are counted on the way, from
+// the colours the terminal has set.
 int TerminalEncoder::collectChangedConsoleRuns(int y, const CHAR_INFO* row, int visibleColumns,
                                                RowSummary& summary) {
-    // Copies, so the stores below are not taken to change them.
-    std::array<int, 16> colours;
-    std::copy(std::begin(consoleColours_), std::end(consoleColours_), colours.begin());
     uint64_t* const shownRow = shown_.get() + static_cast<std::ptrdiff_t>(y) * columns_;
+    uint64_t* const changedBits = changedBits_.get();
+    uint64_t* const continuesBits = continuesBits_.get();
+    row::findRowChanges(row, visibleColumns, shownRow, fullRepaint_, changedBits, continuesBits);
+    // A changed cell continues its left neighbour's run when that one
+    // changed too and has the same colours; every other changed cell
+    // starts a run.
+    const int words = row::maskWordsFor(visibleColumns);
+    uint64_t leftChanged = 0;
+    for (int w = 0; w < words; ++w) {
+        const uint64_t changed = changedBits[w];
+        continuesBits[w] &= changed & ((changed << 1) | leftChanged);
+        changedBits[w] = changed & ~continuesBits[w];
+        leftChanged = changed >> 63;
+    }
+    const uint64_t* const startBits = changedBits;
+
     ChangedRun* const runs = runs_.get();
     char* const glyphs = rowGlyphs_.get();
     int runCount = 0;
     int changes = 0;
     uint32_t glyphEnd = 0;
-    bool previousChanged = false;
     int foreground = state_.foreground;
     int background = state_.background;
-    for (int x = 0; x < visibleColumns; ++x) {
-        const CHAR_INFO cell = row[x];
-        const uint64_t key = keyOf(cell);
-        const bool isChanged = kFull || shownRow[x] != key;
-        shownRow[x] = key;
-        const int cellForeground = colours[cell.Attributes & 0x0F];
-        const int cellBackground = colours[(cell.Attributes >> 4) & 0x0F];
-        const uint32_t glyph = row::packedGlyph(static_cast<uint8_t>(cell.Char.AsciiChar));
-        std::memcpy(glyphs + glyphEnd, &glyph, sizeof glyph);
-        const bool newColours = cellForeground != foreground || cellBackground != background;
-        const bool startsRun = isChanged && (!previousChanged || newColours);
-        runCount += static_cast<int>(startsRun);
-        ChangedRun& start = runs[startsRun ? runCount : 0];
-        start.x = x;
-        start.foreground = cellForeground;
-        start.background = cellBackground;
-        start.glyphStart = glyphEnd;
-        glyphEnd += isChanged ? glyph >> 24 : 0;
-        ChangedRun& end = runs[isChanged ? runCount : 0];
-        end.endX = x + 1;
-        end.glyphEnd = glyphEnd;
-        changes += static_cast<int>(startsRun && newColours);
-        foreground = isChanged ? cellForeground : foreground;
-        background = isChanged ? cellBackground : background;
-        previousChanged = isChanged;
+    for (int w = 0; w < words; ++w) {
+        for (uint64_t starts = startBits[w]; starts != 0; starts &= starts - 1) {
+            const int x = w * 64 + __builtin_ctzll(starts);
+            // The run ends at the first cell after it that does not continue it.
+            int end = x + 1;
+            uint64_t stops = ~continuesBits[end >> 6] >> (end & 63);
+            int word = end >> 6;
+            while (stops == 0) {
+                ++word;
+                end = word * 64;
+                stops = ~continuesBits[word];
+            }
+            end += __builtin_ctzll(stops);
+
+            const WORD attributes = row[x].Attributes;
+            const int runForeground = consoleColours_[attributes & 0x0F];
+            const int runBackground = consoleColours_[(attributes >> 4) & 0x0F];
+            changes += static_cast<int>(runForeground != foreground || runBackground != background);
+            foreground = runForeground;
+            background = runBackground;
+            ChangedRun& run = runs[++runCount];
+            run.x = x;
+            run.endX = end;
+            run.foreground = runForeground;
+            run.background = runBackground;
+            run.glyphStart = glyphEnd;
+            for (int cell = x; cell < end; ++cell) {
+                const uint32_t glyph = row::packedGlyph(static_cast<uint8_t>(row[cell].Char.AsciiChar));
+                std::memcpy(glyphs + glyphEnd, &glyph, sizeof glyph);
+                glyphEnd += glyph >> 24;
+            }
+            run.glyphEnd = glyphEnd;
+        }
     }
     summary = RowSummary{changes, glyphEnd, form_ == TerminalColorForm::ConsolePalette};
     return runCount;
@@ -387,8 +404,7 @@ std::string_view TerminalEncoder::encode(const CHAR_INFO* cells, const TrueColor
             trueMarks != nullptr
                 ? collectChangedRuns(y, row, trueCells + rowStartIndex, trueMarks + rowStartIndex, visibleColumns,
                                      summary)
-            : full ? collectChangedConsoleRuns<true>(y, row, visibleColumns, summary)
-                   : collectChangedConsoleRuns<false>(y, row, visibleColumns, summary);
+            : collectChangedConsoleRuns(y, row, visibleColumns, summary);
         if (runCount == 0) continue;
         if (!started) {
             started = true;

@@ -62,7 +62,6 @@ private:
     };
     // The row's changed cells as runs into runs_ from its second entry on,
     // their glyphs into rowGlyphs_; returns the count of runs.
-    template <bool kFull>
     int collectChangedConsoleRuns(int y, const CHAR_INFO* row, int visibleColumns, RowSummary& summary);
     int collectChangedRuns(int y, const CHAR_INFO* row, const TrueColorCell* trueRow, const uint8_t* marks,
                            int visibleColumns, RowSummary& summary);
@@ -92,6 +91,10 @@ private:
     // slots, each pair's colours, first and last run) and each run's next
     // run of the same pair.
     std::unique_ptr<row::ChangedRun[]> runs_;
+    // The row's cells as bits: changed (then: starting a run), and having
+    // the colours of the cell to the left (then: continuing its run).
+    std::unique_ptr<uint64_t[]> changedBits_;
+    std::unique_ptr<uint64_t[]> continuesBits_;
     std::unique_ptr<char[]> rowGlyphs_;
     size_t groupSlotCount_ = 0;
     std::unique_ptr<int[]> groupSlot_;
