@@ -40,6 +40,17 @@ PresentPlan planPresent(SizeMode size, ColorMode color, int32_t columns, int32_t
     return plan;
 }
 
+void PictureBuilder::prepare(const PresentPlan& plan) {
+    const size_t pixelCount = static_cast<size_t>(plan.layout.width) * static_cast<size_t>(plan.layout.height);
+    const size_t cellCount = static_cast<size_t>(plan.columns) * static_cast<size_t>(plan.rows);
+    if (pixels_.size() < pixelCount) pixels_.resize(pixelCount);
+    if (plan.trueColour) {
+        if (trueCells_.size() < cellCount) trueCells_.resize(cellCount);
+    } else if (cells_.size() < cellCount) {
+        cells_.resize(cellCount);
+    }
+}
+
 void PictureBuilder::build(const RasterTarget& target, const AttributeTables& tables, const PresentPlan& plan,
                            bool oddPhase, uint32_t frameGeneration) {
     const PictureLayout& layout = plan.layout;

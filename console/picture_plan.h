@@ -37,6 +37,10 @@ PresentPlan planPresent(SizeMode size, ColorMode color, int32_t columns, int32_t
 // black surround kept while the grid and the layout do.
 class PictureBuilder {
 public:
+    // Takes (and touches) the memory the presents of a plan need, so that
+    // the first of them does not; build takes it itself where this was not
+    // called.
+    void prepare(const PresentPlan& plan);
     void build(const RasterTarget& target, const AttributeTables& tables, const PresentPlan& plan, bool oddPhase,
                uint32_t frameGeneration);
     const std::vector<CHAR_INFO>& cells() const { return cells_; }

@@ -33,12 +33,11 @@ constexpr std::string_view kResetColours = "\x1b[0m";
 constexpr std::string_view kClearScreen = "\x1b[2J";
 constexpr std::string_view kResetColoursShort = "\x1b[m";
 
-// The longest cell: a move "ESC[rrrrr;cccccH" (14), colours "ESC[97;107m"
-// (9) and a three-byte glyph; with 24-bit colours the colours take up to
-// "ESC[38;2;rrr;ggg;bbb;48;2;rrr;ggg;bbbm" (38). A row is written twice at
-// most (the second way after the first), so one row's worth is kept spare.
-constexpr size_t kMaxBytesPerCell = 14 + 9 + 3;
-constexpr size_t kMaxBytesPerDirectCell = 14 + 38 + 3;
+// The longest cell: a move "ESC[rrrrr;cccccH" (14), colours up to
+// "ESC[38;2;rrr;ggg;bbb;48;2;rrr;ggg;bbbm" (38) and a three-byte glyph. A
+// row is written twice at most (the second way after the first), so one
+// row's worth is kept spare.
+constexpr size_t kMaxBytesPerCell = 14 + 38 + 3;
 // The code page 437 byte of the lower half block.
 constexpr uint8_t kLowerHalfBlock = 220;
 constexpr uint64_t kTrueColourKey = uint64_t{1} << 48;
@@ -84,12 +83,13 @@ void TerminalEncoder::setBufferSize(int columns, int rows) {
     clearFirst_ = true;
 }
 
-// 24-bit colour settings are four times as long as the 16-colour ones, so
-// the room for them is only taken once they can occur.
+// Room for 24-bit colour settings on every cell from the start: taken (and
+// touched) when the size is set, a frame with true-colour cells or the
+// console palette never allocates.
 void TerminalEncoder::allocateOutput() {
     const size_t cells = static_cast<size_t>(columns_) * static_cast<size_t>(rows_);
     capacity_ = kMaxFrameOverhead + row::kCopySlack +
-                (cells + static_cast<size_t>(columns_)) * (directCapacity_ ? kMaxBytesPerDirectCell : kMaxBytesPerCell);
+                (cells + static_cast<size_t>(columns_)) * kMaxBytesPerCell;
     output_ = std::make_unique<char[]>(capacity_);
 }
 
@@ -102,10 +102,6 @@ void TerminalEncoder::setColorForm(TerminalColorForm form) {
     if (form == form_) return;
     form_ = form;
     fullRepaint_ = true;
-    if (form == TerminalColorForm::ConsolePalette && !directCapacity_) {
-        directCapacity_ = true;
-        allocateOutput();
-    }
 }
 
 void TerminalEncoder::setTerminalSize(int columns, int rows) {
@@ -370,9 +366,6 @@ std::string_view TerminalEncoder::encode(const CHAR_INFO* cells, const TrueColor
     if (trueCells == nullptr || trueMarks == nullptr) {
         trueCells = nullptr;
         trueMarks = nullptr;
-    } else if (!directCapacity_) {
-        directCapacity_ = true;
-        allocateOutput();
     }
     char* const begin = output_.get();
     cursor_ = begin;

@@ -80,8 +80,6 @@ private:
     TerminalColorForm form_ = TerminalColorForm::Ansi16;
     // The colour each console colour is written as, in the current form.
     int consoleColours_[16] = {};
-    // Whether the output has room for 24-bit colour settings on every cell.
-    bool directCapacity_ = false;
     // What the terminal shows per cell: for a console cell its glyph byte |
     // attribute low byte << 8, for a true-colour cell a mark bit above
     // both of its colours.

@@ -45,6 +45,10 @@ std::string runFlightBench(const BenchSettings& settings, BenchResult& result) {
                                                               : TerminalColorForm::Ansi16);
     auto cells = std::make_unique<CHAR_INFO[]>(kConsoleCells);
     PictureBuilder builder;
+    // The picture's memory is taken here, as the encoder's is above: the
+    // presents measure building and encoding, not taking memory, which the
+    // player does once per terminal size.
+    if (!plan.classic) builder.prepare(plan);
     // A 24-bit picture covers its whole buffer: every cell is marked as one.
     const size_t bufferCells = static_cast<size_t>(plan.columns) * static_cast<size_t>(plan.rows);
     const std::vector<CHAR_INFO> underneath(plan.trueColour ? bufferCells : 0);
