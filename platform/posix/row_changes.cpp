@@ -66,4 +66,52 @@ void findRowChanges(const CHAR_INFO* cells, int columns, uint64_t* shown, bool e
     }
 }
 
+// A true-colour cell's key holds both its colours, so equal keys are also
+// equal colours.
+void findRowChanges(const TrueColorCell* cells, int columns, uint64_t* shown, bool everyCell, uint64_t* changed,
+                    uint64_t* sameColours) {
+    const int words = maskWordsFor(columns);
+    std::memset(changed, 0, sizeof(uint64_t) * static_cast<size_t>(words));
+    std::memset(sameColours, 0, sizeof(uint64_t) * static_cast<size_t>(words));
+    int x = 0;
+    // No key is zero: none matches this before the first cell.
+    uint64_t previousKey = 0;
+#if defined(__SSE2__)
+    static_assert(sizeof(TrueColorCell) == 8);
+    const __m128i colourBits = _mm_set1_epi32(0xFFFFFF);
+    const __m128i lowHalf = _mm_set_epi32(0, -1, 0, -1);
+    const __m128i mark = _mm_set1_epi64x(int64_t{1} << 48);
+    __m128i previousKeys = _mm_setzero_si128();
+    for (; x + 2 <= columns; x += 2) {
+        // Each 64-bit lane holds one cell, lower colour in its low half.
+        const __m128i two = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + x)), colourBits);
+        const __m128i keys = _mm_or_si128(
+            _mm_or_si128(_mm_slli_epi64(_mm_and_si128(two, lowHalf), 24), _mm_srli_epi64(two, 32)), mark);
+        const __m128i left = _mm_or_si128(_mm_slli_si128(keys, 8), _mm_srli_si128(previousKeys, 8));
+        previousKeys = keys;
+        __m128i sameAsLeft = _mm_cmpeq_epi32(keys, left);
+        sameAsLeft = _mm_and_si128(sameAsLeft, _mm_shuffle_epi32(sameAsLeft, 0xB1));
+        const auto same = static_cast<uint64_t>(_mm_movemask_pd(_mm_castsi128_pd(sameAsLeft)));
+        uint64_t differ = 0x3;
+        if (!everyCell) {
+            __m128i equal = _mm_cmpeq_epi32(keys, _mm_loadu_si128(reinterpret_cast<const __m128i*>(shown + x)));
+            equal = _mm_and_si128(equal, _mm_shuffle_epi32(equal, 0xB1));
+            differ = ~static_cast<uint64_t>(_mm_movemask_pd(_mm_castsi128_pd(equal))) & 0x3;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(shown + x), keys);
+        changed[x >> 6] |= differ << (x & 63);
+        sameColours[x >> 6] |= same << (x & 63);
+    }
+    if (x > 0) previousKey = shownKeyOf(cells[x - 1]);
+#endif
+    for (; x < columns; ++x) {
+        const uint64_t key = shownKeyOf(cells[x]);
+        const bool differ = everyCell || shown[x] != key;
+        shown[x] = key;
+        changed[x >> 6] |= static_cast<uint64_t>(differ) << (x & 63);
+        sameColours[x >> 6] |= static_cast<uint64_t>(key == previousKey) << (x & 63);
+        previousKey = key;
+    }
+}
+
 }  // namespace glyph::term::row

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/console_palette.h"
 #include "platform/posix/row_changes.h"
@@ -40,15 +41,14 @@ constexpr std::string_view kResetColoursShort = "\x1b[m";
 constexpr size_t kMaxBytesPerCell = 14 + 38 + 3;
 // The code page 437 byte of the lower half block.
 constexpr uint8_t kLowerHalfBlock = 220;
-constexpr uint64_t kTrueColourKey = uint64_t{1} << 48;
 constexpr size_t kMaxFrameOverhead = kBeginUpdate.size() + kNoAutoWrap.size() + kResetColours.size() +
                                      kClearScreen.size() + kResetColoursShort.size() + kEndUpdate.size();
 
 uint64_t keyOf(const CHAR_INFO& cell) { return row::shownKeyOf(cell); }
+uint64_t keyOf(const TrueColorCell& cell) { return row::shownKeyOf(cell); }
 
-uint64_t keyOf(const TrueColorCell& cell) {
-    return kTrueColourKey | uint64_t{cell.lower & 0xFFFFFFu} << 24 | (cell.upper & 0xFFFFFFu);
-}
+uint32_t glyphOf(const CHAR_INFO& cell) { return row::packedGlyph(static_cast<uint8_t>(cell.Char.AsciiChar)); }
+uint32_t glyphOf(const TrueColorCell&) { return row::packedGlyph(kLowerHalfBlock); }
 
 }  // namespace
 
@@ -118,8 +118,8 @@ void TerminalEncoder::setTerminalSize(int columns, int rows) {
 // time, so a long run of one colour costs little more than a short one. The
 // colour changes of writing the row in order are counted on the way, from
 // the colours the terminal has set.
-int TerminalEncoder::collectChangedConsoleRuns(int y, const CHAR_INFO* row, int visibleColumns,
-                                               RowSummary& summary) {
+template <typename Cell>
+int TerminalEncoder::collectRunsOf(int y, const Cell* row, int visibleColumns, RowSummary& summary) {
     uint64_t* const shownRow = shown_.get() + static_cast<std::ptrdiff_t>(y) * columns_;
     uint64_t* const changedBits = changedBits_.get();
     uint64_t* const continuesBits = continuesBits_.get();
@@ -158,9 +158,8 @@ int TerminalEncoder::collectChangedConsoleRuns(int y, const CHAR_INFO* row, int 
             }
             end += __builtin_ctzll(stops);
 
-            const WORD attributes = row[x].Attributes;
-            const int runForeground = consoleColours_[attributes & 0x0F];
-            const int runBackground = consoleColours_[(attributes >> 4) & 0x0F];
+            const int runForeground = foregroundOf(row[x]);
+            const int runBackground = backgroundOf(row[x]);
             changes += static_cast<int>(runForeground != foreground || runBackground != background);
             foreground = runForeground;
             background = runBackground;
@@ -171,14 +170,15 @@ int TerminalEncoder::collectChangedConsoleRuns(int y, const CHAR_INFO* row, int 
             run.background = runBackground;
             run.glyphStart = glyphEnd;
             for (int cell = x; cell < end; ++cell) {
-                const uint32_t glyph = row::packedGlyph(static_cast<uint8_t>(row[cell].Char.AsciiChar));
+                const uint32_t glyph = glyphOf(row[cell]);
                 std::memcpy(glyphs + glyphEnd, &glyph, sizeof glyph);
                 glyphEnd += glyph >> 24;
             }
             run.glyphEnd = glyphEnd;
         }
     }
-    summary = RowSummary{changes, glyphEnd, form_ == TerminalColorForm::ConsolePalette};
+    summary = RowSummary{changes, glyphEnd,
+                         std::is_same_v<Cell, TrueColorCell> || form_ == TerminalColorForm::ConsolePalette};
     return runCount;
 }
 
@@ -393,11 +393,14 @@ std::string_view TerminalEncoder::encode(const CHAR_INFO* cells, const TrueColor
         const std::ptrdiff_t rowStartIndex = static_cast<std::ptrdiff_t>(y) * columns_;
         const CHAR_INFO* row = cells + rowStartIndex;
         RowSummary summary;
+        const bool allTrue =
+            trueMarks != nullptr && std::memchr(trueMarks + rowStartIndex, 0, static_cast<size_t>(visibleColumns)) == nullptr;
         const int runCount =
-            trueMarks != nullptr
+            allTrue ? collectRunsOf(y, trueCells + rowStartIndex, visibleColumns, summary)
+            : trueMarks != nullptr
                 ? collectChangedRuns(y, row, trueCells + rowStartIndex, trueMarks + rowStartIndex, visibleColumns,
                                      summary)
-            : collectChangedConsoleRuns(y, row, visibleColumns, summary);
+            : collectRunsOf(y, row, visibleColumns, summary);
         if (runCount == 0) continue;
         if (!started) {
             started = true;

@@ -62,7 +62,13 @@ private:
     };
     // The row's changed cells as runs into runs_ from its second entry on,
     // their glyphs into rowGlyphs_; returns the count of runs.
-    int collectChangedConsoleRuns(int y, const CHAR_INFO* row, int visibleColumns, RowSummary& summary);
+    // A row of console cells only, or of true-colour cells only.
+    template <typename Cell>
+    int collectRunsOf(int y, const Cell* row, int visibleColumns, RowSummary& summary);
+    int foregroundOf(const CHAR_INFO& cell) const { return consoleColours_[cell.Attributes & 0x0F]; }
+    int backgroundOf(const CHAR_INFO& cell) const { return consoleColours_[(cell.Attributes >> 4) & 0x0F]; }
+    static int foregroundOf(const TrueColorCell& cell) { return kDirectColour | static_cast<int>(cell.lower & 0xFFFFFFu); }
+    static int backgroundOf(const TrueColorCell& cell) { return kDirectColour | static_cast<int>(cell.upper & 0xFFFFFFu); }
     int collectChangedRuns(int y, const CHAR_INFO* row, const TrueColorCell* trueRow, const uint8_t* marks,
                            int visibleColumns, RowSummary& summary);
     row::ColourGroups groupByColour(const row::ChangedRun* runs, int runCount);
