@@ -1,5 +1,5 @@
 // Renders the fill pictures through the headless flight session and the
-// player's own picture builder.
+// player's own picture builder, in both dither phases and in 24-bit colour.
 #include "fill_frames.h"
 
 #include "assets/embedded_scene.h"
@@ -20,7 +20,11 @@ std::vector<PresentedFrame> renderFillFrames(const std::vector<int32_t>& frameNu
         builder.build(session.target(), session.tables(), plan, true, generation);
         std::vector<CHAR_INFO> odd = builder.cells();
         builder.build(session.target(), session.tables(), plan, false, generation);
-        frames.push_back(PresentedFrame{std::move(odd), builder.cells()});
+        std::vector<CHAR_INFO> even = builder.cells();
+        PresentPlan truePlan = plan;
+        truePlan.trueColour = true;
+        builder.build(session.target(), session.tables(), truePlan, false, generation);
+        frames.push_back(PresentedFrame{std::move(odd), std::move(even), builder.trueCells()});
     }
     return frames;
 }

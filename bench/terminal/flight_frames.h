@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "platform/console_api.h"
+#include "platform/terminal_colors.h"
 
 namespace glyph::bench {
 
 struct PresentedFrame {
     std::vector<CHAR_INFO> odd;
     std::vector<CHAR_INFO> even;
+    std::vector<TrueColorCell> trueColour;  // fill frames only: the 24-bit picture
 };
 
 // Frames in increasing order, all before the music starts (no audio calls).

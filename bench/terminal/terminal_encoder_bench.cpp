@@ -106,10 +106,11 @@ BENCHMARK(BM_UnchangedCells)->Arg(kAnsi16)->Arg(kConsolePalette)->Arg(kTrueColou
 
 // The fill picture of a 200 x 110 terminal in the flight's heaviest
 // stretches, the presents whose time the player's budget is about: frames
-// 1489 and 1490 (second argument 0: few colours, long runs) and 6779 and
-// 6780 (1: many pairs of colours, short runs).
+// 1489 and 1490 (second argument 0: few colours, long runs), 6779 and 6780
+// (1: many pairs of colours, short runs) and 365 and 366 (2: the heaviest
+// 24-bit presents).
 const std::vector<PresentedFrame>& fillFrames() {
-    static const std::vector<PresentedFrame> rendered = renderFillFrames({1489, 1490, 6779, 6780});
+    static const std::vector<PresentedFrame> rendered = renderFillFrames({1489, 1490, 6779, 6780, 365, 366});
     return rendered;
 }
 
@@ -118,7 +119,7 @@ const PresentedFrame& fillFrame(const benchmark::State& state, int next) {
 }
 
 void fillArguments(benchmark::internal::Benchmark* b, bool withTrueColour) {
-    for (int stretch = 0; stretch < 2; ++stretch) {
+    for (int stretch = 0; stretch < 3; ++stretch) {
         b->Args({kAnsi16, stretch})->Args({kConsolePalette, stretch});
         if (withTrueColour) b->Args({kTrueColour, stretch});
     }
@@ -141,6 +142,29 @@ void BM_FillNextFrame(benchmark::State& state) {
     presentInTurn(state, encoder, {&fillFrame(state, 0).odd, &fillFrame(state, 1).even}, false);
 }
 BENCHMARK(BM_FillNextFrame)->Apply([](auto* b) { fillArguments(b, true); });
+
+// The 24-bit picture itself (the others show console colours as 24-bit
+// cells): shaded faces, many colours, short runs.
+void BM_FillTrueColourNextFrame(benchmark::State& state) {
+    term::TerminalEncoder encoder = makeEncoder(state, kFillColumns, kFillRows);
+    static const std::vector<CHAR_INFO> underneath(static_cast<size_t>(kFillColumns) * kFillRows);
+    static const std::vector<uint8_t> allTrue(underneath.size(), 1);
+    const PresentedFrame& first = fillFrame(state, 0);
+    const PresentedFrame& second = fillFrame(state, 1);
+    encoder.encode(underneath.data(), second.trueColour.data(), allTrue.data());
+    size_t bytes = 0;
+    size_t presents = 0;
+    for (auto _ : state) {
+        const PresentedFrame& frame = presents % 2 == 0 ? first : second;
+        const std::string_view out = encoder.encode(underneath.data(), frame.trueColour.data(), allTrue.data());
+        benchmark::DoNotOptimize(out.data());
+        bytes += out.size();
+        ++presents;
+    }
+    state.counters["bytes_per_present"] =
+        benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(presents ? presents : 1));
+}
+BENCHMARK(BM_FillTrueColourNextFrame)->Args({kTrueColour, 0})->Args({kTrueColour, 1})->Args({kTrueColour, 2});
 
 }  // namespace
 }  // namespace glyph::bench

@@ -227,7 +227,7 @@ int TerminalEncoder::collectChangedRuns(int y, const CHAR_INFO* row, const TrueC
         background = cellBackground;
         previousChanged = true;
     }
-    summary = RowSummary{changes, glyphEnd, true};
+    summary = RowSummary{changes, glyphEnd, form_ == TerminalColorForm::ConsolePalette};
     return runCount;
 }
 
@@ -317,9 +317,11 @@ void TerminalEncoder::writeShorterRow(int y, int runCount, const RowSummary& sum
     const char* const glyphs = rowGlyphs_.get();
     char* const rowStart = cursor_;
     // A colour setting of 24-bit colours is about three times as long as a
-    // 16-colour one: then a row with as many changes as pairs is already
-    // shorter by colour, while 16-colour rows need about four times as many.
-    const bool byColourFirst = (summary.directColours ? 1 : 4) * groups.count <= summary.changesInOrder;
+    // 16-colour one: then a row with a third more changes than pairs is
+    // likely shorter by colour, while 16-colour rows need about four times
+    // as many.
+    const bool byColourFirst = summary.allColoursDirect ? 4 * groups.count <= 3 * summary.changesInOrder
+                                                        : 4 * groups.count <= summary.changesInOrder;
     RowWriter first(rowStart, before, y, terminalColumns_, colourTexts, glyphs);
     if (byColourFirst) {
         first.writeByColour(runs, groups);
@@ -328,13 +330,15 @@ void TerminalEncoder::writeShorterRow(int y, int runCount, const RowSummary& sum
     }
     const auto firstLength = static_cast<size_t>(first.cursor() - rowStart);
     // Every glyph is written either way. In order, every change of colours
-    // takes at least "ESC[", two digits and "m"; colour by colour, so does
-    // every pair but one, and every run after the first of its pair needs a
-    // move of at least three bytes, since runs of one pair never touch.
+    // takes at least "ESC[", two digits and "m" ("ESC[38;2;0;0;0m" with
+    // 24-bit colours only); colour by colour, so does every pair but one,
+    // and every run after the first of its pair needs a move of at least
+    // three bytes, since runs of one pair never touch.
+    const size_t shortestSetting = summary.allColoursDirect ? 13 : 5;
     const auto changes = static_cast<size_t>(summary.changesInOrder);
     const auto pairs = static_cast<size_t>(groups.count);
-    const size_t otherAtLeast = byColourFirst ? 5 * changes + summary.glyphBytes
-                                              : summary.glyphBytes + 5 * (pairs - 1) +
+    const size_t otherAtLeast = byColourFirst ? shortestSetting * changes + summary.glyphBytes
+                                              : summary.glyphBytes + shortestSetting * (pairs - 1) +
                                                     3 * (static_cast<size_t>(runCount) - pairs);
     if (byColourFirst ? otherAtLeast > firstLength : otherAtLeast >= firstLength) {
         cursor_ = first.cursor();

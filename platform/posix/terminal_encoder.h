@@ -54,11 +54,12 @@ public:
 private:
     // What collecting a row's changed cells learns on the way: the colour
     // changes of writing them in order, from the colours the terminal has
-    // set, the bytes of their glyphs, and whether 24-bit colours may occur.
+    // set, the bytes of their glyphs, and whether every colour is written
+    // in 24 bits.
     struct RowSummary {
         int changesInOrder = 0;
         uint32_t glyphBytes = 0;
-        bool directColours = false;
+        bool allColoursDirect = false;
     };
     // The row's changed cells as runs into runs_ from its second entry on,
     // their glyphs into rowGlyphs_; returns the count of runs.
