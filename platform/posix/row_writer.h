@@ -1,12 +1,12 @@
 // How the terminal encoder writes the changed cells of one row: cursor
-// moves, colour settings and glyphs, left to right or colour by colour, into
-// the output or only counted. Private to the encoder. Cells go in runs:
-// side by side, of one pair of colours, a run needs at most one move and one
-// colour setting, then only its glyphs, whichever way the row is written. Everything a row's
-// writing changes lives in the writer's own fields, copied in and out once
-// per row: the output is written through a char pointer, which may alias
-// any object reached through memory, so state kept in the encoder itself
-// would be reloaded after every byte.
+// moves, colour settings and glyphs, left to right or colour by colour.
+// Private to the encoder. Cells go in runs: side by side, of one pair of
+// colours, a run needs at most one move and one colour setting, then only
+// its glyphs, whichever way the row is written. Everything a row's writing
+// changes lives in the writer's own fields, copied in and out once per row:
+// the output is written through a char pointer, which may alias any object
+// reached through memory, so state kept in the encoder itself would be
+// reloaded after every byte.
 #pragma once
 
 #include <array>
@@ -19,8 +19,9 @@
 
 namespace glyph::term {
 
-// The text of a 24-bit colour setting's value, "38;2;R;G;B" or "48;2;R;G;B",
-// written as one fixed-size copy of which `length` bytes count.
+// The text of a colour setting's value, "38;2;R;G;B" or "48;2;R;G;B" for a
+// 24-bit colour, "30" to "107" for a console colour, written as one
+// fixed-size copy of which `length` bytes count (at most 16).
 struct DirectColourText {
     int colour = -1;
     char bytes[20] = {};
@@ -100,10 +101,6 @@ public:
         } while (value > 0);
         while (n > 0) *cursor_++ = digits[--n];
     }
-    void putColourText(const DirectColourText& text) {
-        std::memcpy(cursor_, text.bytes, sizeof text.bytes);
-        cursor_ += text.length;
-    }
 
 private:
     char* cursor_;
@@ -180,7 +177,6 @@ inline const AnsiColourTexts& ansiColourTexts() {
 // counts. `state` is copied in and read back by the caller once per row.
 class RowWriter {
 public:
-    static inline const char* const kNoStop = reinterpret_cast<const char*>(UINTPTR_MAX);
 
     RowWriter(char* cursor, const TerminalState& state, int y, int terminalColumns, DirectColourText* colourTexts,
               const char* glyphs)
@@ -197,21 +193,23 @@ public:
     TerminalState state() const { return TerminalState{cursorX_, cursorY_, foreground_, background_}; }
     char* cursor() const { return cursor_; }
 
-    // Both ways stop early once the output has gone past `stopAfter`: a
-    // way that long is not wanted.
-    void writeInOrder(const ChangedRun* runs, int count, const char* stopAfter = kNoStop) {
+    // Both ways stop early once they have written more than `longest`
+    // bytes: a way that long is not wanted.
+    void writeInOrder(const ChangedRun* runs, int count, size_t longest = SIZE_MAX) {
+        const char* const start = cursor_;
         for (int i = 0; i < count; ++i) {
             moveTo(runs[i].x);
             setColours(runs[i].foreground, runs[i].background);
             putGlyphs(runs[i]);
-            if (cursor_ > stopAfter) return;
+            if (static_cast<size_t>(cursor_ - start) > longest) return;
         }
     }
 
     // The colours the terminal has set go first, then each pair of colours
     // in the order it first appears in the row, each pair's runs left to
     // right. A pair's colours are set at its first run, after the move.
-    void writeByColour(const ChangedRun* runs, const ColourGroups& groups, const char* stopAfter = kNoStop) {
+    void writeByColour(const ChangedRun* runs, const ColourGroups& groups, size_t longest = SIZE_MAX) {
+        const char* const start = cursor_;
         int setGroup = -1;
         for (int g = 0; g < groups.count; ++g) {
             if (groups.foreground[g] == foreground_ && groups.background[g] == background_) setGroup = g;
@@ -223,11 +221,11 @@ public:
             moveTo(runs[i].x);
             setColours(groups.foreground[g], groups.background[g]);
             putGlyphs(runs[i]);
-            if (cursor_ > stopAfter) return;
+            if (static_cast<size_t>(cursor_ - start) > longest) return;
             for (i = groups.next[i]; i >= 0; i = groups.next[i]) {
                 moveTo(runs[i].x);
                 putGlyphs(runs[i]);
-                if (cursor_ > stopAfter) return;
+                if (static_cast<size_t>(cursor_ - start) > longest) return;
             }
         }
     }

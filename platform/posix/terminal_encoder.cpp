@@ -63,9 +63,7 @@ void TerminalEncoder::setBufferSize(int columns, int rows) {
     const size_t cells = static_cast<size_t>(columns_) * static_cast<size_t>(rows_);
     const size_t rowCells = static_cast<size_t>(std::max(columns_, 1));
     shown_ = std::make_unique<uint64_t[]>(std::max<size_t>(cells, 1));
-    // One run more than cells: the first is where a cell that starts or
-    // ends no run leaves its stores.
-    runs_ = std::make_unique<ChangedRun[]>(rowCells + 1);
+    runs_ = std::make_unique<ChangedRun[]>(rowCells);
     changedBits_ = std::make_unique<uint64_t[]>(static_cast<size_t>(row::maskWordsFor(columns_)));
     continuesBits_ = std::make_unique<uint64_t[]>(static_cast<size_t>(row::maskWordsFor(columns_)));
     rowGlyphs_ = std::make_unique<char[]>(rowCells * 3 + row::kCopySlack);
@@ -163,7 +161,7 @@ int TerminalEncoder::collectRunsOf(int y, const Cell* row, int visibleColumns, R
             changes += static_cast<int>(runForeground != foreground || runBackground != background);
             foreground = runForeground;
             background = runBackground;
-            ChangedRun& run = runs[++runCount];
+            ChangedRun& run = runs[runCount++];
             run.x = x;
             run.endX = end;
             run.foreground = runForeground;
@@ -216,13 +214,13 @@ int TerminalEncoder::collectChangedRuns(int y, const CHAR_INFO* row, const TrueC
         shownRow[x] = key;
         const bool newColours = cellForeground != foreground || cellBackground != background;
         if (!previousChanged || newColours) {
-            runs[++runCount] = ChangedRun{x, x, cellForeground, cellBackground, glyphEnd, glyphEnd};
+            runs[runCount++] = ChangedRun{x, x, cellForeground, cellBackground, glyphEnd, glyphEnd};
             if (newColours) ++changes;
         }
         std::memcpy(glyphs + glyphEnd, &glyph, sizeof glyph);
         glyphEnd += glyph >> 24;
-        runs[runCount].endX = x + 1;
-        runs[runCount].glyphEnd = glyphEnd;
+        runs[runCount - 1].endX = x + 1;
+        runs[runCount - 1].glyphEnd = glyphEnd;
         foreground = cellForeground;
         background = cellBackground;
         previousChanged = true;
@@ -298,7 +296,7 @@ row::ColourGroups TerminalEncoder::groupByColour(const ChangedRun* runs, int run
 
 void TerminalEncoder::writeRowInOrder(int y, int runCount) {
     RowWriter writer(cursor_, state_, y, terminalColumns_, directColourText_.get(), rowGlyphs_.get());
-    writer.writeInOrder(runs_.get() + 1, runCount);
+    writer.writeInOrder(runs_.get(), runCount);
     cursor_ = writer.cursor();
     state_ = writer.state();
 }
@@ -311,7 +309,7 @@ void TerminalEncoder::writeRowInOrder(int y, int runCount) {
 // out; when the second is the one to keep, it moves down over the first.
 void TerminalEncoder::writeShorterRow(int y, int runCount, const RowSummary& summary) {
     const TerminalState before = state_;
-    const ChangedRun* const runs = runs_.get() + 1;
+    const ChangedRun* const runs = runs_.get();
     const row::ColourGroups groups = groupByColour(runs, runCount);
     DirectColourText* const colourTexts = directColourText_.get();
     const char* const glyphs = rowGlyphs_.get();
@@ -349,9 +347,9 @@ void TerminalEncoder::writeShorterRow(int y, int runCount, const RowSummary& sum
     const size_t secondLongest = byColourFirst ? firstLength : firstLength - 1;
     RowWriter second(first.cursor(), before, y, terminalColumns_, colourTexts, glyphs);
     if (byColourFirst) {
-        second.writeInOrder(runs, runCount, first.cursor() + secondLongest);
+        second.writeInOrder(runs, runCount, secondLongest);
     } else {
-        second.writeByColour(runs, groups, first.cursor() + secondLongest);
+        second.writeByColour(runs, groups, secondLongest);
     }
     const auto secondLength = static_cast<size_t>(second.cursor() - first.cursor());
     const bool secondWins = secondLength <= secondLongest;

@@ -61,9 +61,10 @@ private:
         uint32_t glyphBytes = 0;
         bool allColoursDirect = false;
     };
-    // The row's changed cells as runs into runs_ from its second entry on,
-    // their glyphs into rowGlyphs_; returns the count of runs.
-    // A row of console cells only, or of true-colour cells only.
+    // The row's changed cells as runs into runs_ and their glyphs into
+    // rowGlyphs_; returns the count of runs. collectRunsOf takes a row of
+    // console cells only or of true-colour cells only, collectChangedRuns
+    // a row that mixes them.
     template <typename Cell>
     int collectRunsOf(int y, const Cell* row, int visibleColumns, RowSummary& summary);
     int foregroundOf(const CHAR_INFO& cell) const { return consoleColours_[cell.Attributes & 0x0F]; }
