@@ -177,7 +177,6 @@ inline const AnsiColourTexts& ansiColourTexts() {
 // counts. `state` is copied in and read back by the caller once per row.
 class RowWriter {
 public:
-
     RowWriter(char* cursor, const TerminalState& state, int y, int terminalColumns, DirectColourText* colourTexts,
               const char* glyphs)
         : cursor_(cursor),
@@ -194,8 +193,31 @@ public:
     char* cursor() const { return cursor_; }
 
     // Both ways stop early once they have written more than `longest`
-    // bytes: a way that long is not wanted.
+    // bytes: a way that long is not wanted. Each works on a copy of the
+    // writer whose address never leaves it, so the compiler keeps its
+    // fields in registers across the stores of the output.
     void writeInOrder(const ChangedRun* runs, int count, size_t longest = SIZE_MAX) {
+        RowWriter local(*this);
+        local.inOrder(runs, count, longest);
+        takeStateOf(local);
+    }
+
+    void writeByColour(const ChangedRun* runs, const ColourGroups& groups, size_t longest = SIZE_MAX) {
+        RowWriter local(*this);
+        local.byColour(runs, groups, longest);
+        takeStateOf(local);
+    }
+
+private:
+    void takeStateOf(const RowWriter& other) {
+        cursor_ = other.cursor_;
+        cursorX_ = other.cursorX_;
+        cursorY_ = other.cursorY_;
+        foreground_ = other.foreground_;
+        background_ = other.background_;
+    }
+
+    [[gnu::always_inline]] void inOrder(const ChangedRun* runs, int count, size_t longest) {
         const char* const start = cursor_;
         for (int i = 0; i < count; ++i) {
             moveTo(runs[i].x);
@@ -208,7 +230,7 @@ public:
     // The colours the terminal has set go first, then each pair of colours
     // in the order it first appears in the row, each pair's runs left to
     // right. A pair's colours are set at its first run, after the move.
-    void writeByColour(const ChangedRun* runs, const ColourGroups& groups, size_t longest = SIZE_MAX) {
+    [[gnu::always_inline]] void byColour(const ChangedRun* runs, const ColourGroups& groups, size_t longest) {
         const char* const start = cursor_;
         int setGroup = -1;
         for (int g = 0; g < groups.count; ++g) {
@@ -230,7 +252,6 @@ public:
         }
     }
 
-private:
     // A short run's glyphs go as one fixed-size copy, of which their
     // length counts; both buffers have the room past their end.
     [[gnu::always_inline]] void putGlyphs(const ChangedRun& run) {
@@ -262,7 +283,9 @@ private:
         const int gap = x - cursorX_;
         const int distance = gap < 0 ? -gap : gap;
         if (cursorY_ != y_ || x == 0 || x + 1 >= kDecimalTableSize || distance >= kDecimalTableSize) {
-            moveFar(x);
+            cursor_ = moveFar(cursor_, cursorX_, cursorY_, x, y_);
+            cursorX_ = x;
+            cursorY_ = y_;
             return;
         }
         const DecimalText& column = kDecimals[static_cast<size_t>(x + 1)];
@@ -281,29 +304,30 @@ private:
         cursorX_ = x;
     }
 
-    void moveFar(int x) {
-        const int y = y_;
-        if (cursorY_ == y && cursorX_ == x) return;
+    // Out of line, and given values rather than the writer, so the writer's
+    // address stays within the row's loop.
+    [[gnu::noinline]] static char* moveFar(char* cursor, int cursorX, int cursorY, int x, int y) {
+        if (cursorY == y && cursorX == x) return cursor;
         char kind = 'H';
         int cost = (x == 0 && y == 0) ? 3 : 4 + digitCount(y + 1) + digitCount(x + 1);
         int count = 0;
-        if (cursorY_ == y) {
+        if (cursorY == y) {
             const int toColumnCost = x == 0 ? 3 : 3 + digitCount(x + 1);
             if (toColumnCost < cost) {
                 kind = 'G';
                 cost = toColumnCost;
                 count = x + 1;
             }
-            if (cursorX_ >= 0) {
-                const int distance = x > cursorX_ ? x - cursorX_ : cursorX_ - x;
+            if (cursorX >= 0) {
+                const int distance = x > cursorX ? x - cursorX : cursorX - x;
                 const int relativeCost = distance == 1 ? 3 : 3 + digitCount(distance);
                 if (relativeCost < cost) {
-                    kind = x > cursorX_ ? 'C' : 'D';
+                    kind = x > cursorX ? 'C' : 'D';
                     count = distance;
                 }
             }
         }
-        ByteWriter out(cursor_);
+        ByteWriter out(cursor);
         out.put("\x1b[");
         if (kind == 'H') {
             if (x != 0 || y != 0) {
@@ -315,9 +339,7 @@ private:
             out.putNumber(count);
         }
         out.putByte(kind);
-        cursor_ = out.cursor();
-        cursorX_ = x;
-        cursorY_ = y;
+        return out.cursor();
     }
 
     // "ESC[", the foreground's value, ";" when both change, the
