@@ -135,6 +135,9 @@ int TerminalEncoder::collectRunsOf(int y, const Cell* row, int visibleColumns, R
     }
     const uint64_t* const startBits = changedBits;
 
+    // A copy, so the stores below are not taken to change it.
+    std::array<int, 16> consoleColours;
+    std::copy(std::begin(consoleColours_), std::end(consoleColours_), consoleColours.begin());
     ChangedRun* const runs = runs_.get();
     char* const glyphs = rowGlyphs_.get();
     int runCount = 0;
@@ -156,23 +159,25 @@ int TerminalEncoder::collectRunsOf(int y, const Cell* row, int visibleColumns, R
             }
             end += __builtin_ctzll(stops);
 
-            const int runForeground = foregroundOf(row[x]);
-            const int runBackground = backgroundOf(row[x]);
-            changes += static_cast<int>(runForeground != foreground || runBackground != background);
+            int runForeground;
+            int runBackground;
+            if constexpr (std::is_same_v<Cell, CHAR_INFO>) {
+                runForeground = consoleColours[row[x].Attributes & 0x0F];
+                runBackground = consoleColours[(row[x].Attributes >> 4) & 0x0F];
+            } else {
+                runForeground = kDirectColour | static_cast<int>(row[x].lower & 0xFFFFFFu);
+                runBackground = kDirectColour | static_cast<int>(row[x].upper & 0xFFFFFFu);
+            }
+            changes += static_cast<int>((runForeground != foreground) | (runBackground != background));
             foreground = runForeground;
             background = runBackground;
-            ChangedRun& run = runs[runCount++];
-            run.x = x;
-            run.endX = end;
-            run.foreground = runForeground;
-            run.background = runBackground;
-            run.glyphStart = glyphEnd;
+            const uint32_t glyphStart = glyphEnd;
             for (int cell = x; cell < end; ++cell) {
                 const uint32_t glyph = glyphOf(row[cell]);
                 std::memcpy(glyphs + glyphEnd, &glyph, sizeof glyph);
                 glyphEnd += glyph >> 24;
             }
-            run.glyphEnd = glyphEnd;
+            runs[runCount++] = ChangedRun{x, end, runForeground, runBackground, glyphStart, glyphEnd};
         }
     }
     summary = RowSummary{changes, glyphEnd,

@@ -67,10 +67,6 @@ private:
     // a row that mixes them.
     template <typename Cell>
     int collectRunsOf(int y, const Cell* row, int visibleColumns, RowSummary& summary);
-    int foregroundOf(const CHAR_INFO& cell) const { return consoleColours_[cell.Attributes & 0x0F]; }
-    int backgroundOf(const CHAR_INFO& cell) const { return consoleColours_[(cell.Attributes >> 4) & 0x0F]; }
-    static int foregroundOf(const TrueColorCell& cell) { return kDirectColour | static_cast<int>(cell.lower & 0xFFFFFFu); }
-    static int backgroundOf(const TrueColorCell& cell) { return kDirectColour | static_cast<int>(cell.upper & 0xFFFFFFu); }
     int collectChangedRuns(int y, const CHAR_INFO* row, const TrueColorCell* trueRow, const uint8_t* marks,
                            int visibleColumns, RowSummary& summary);
     row::ColourGroups groupByColour(const row::ChangedRun* runs, int runCount);
