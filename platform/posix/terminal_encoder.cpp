@@ -35,10 +35,10 @@ constexpr std::string_view kClearScreen = "\x1b[2J";
 constexpr std::string_view kResetColoursShort = "\x1b[m";
 
 // The longest cell: a move "ESC[rrrrr;cccccH" (14), colours up to
-// "ESC[38;2;rrr;ggg;bbb;48;2;rrr;ggg;bbbm" (38) and a three-byte glyph. A
-// row is written twice at most (the second way after the first), so one
-// row's worth is kept spare.
+// "ESC[38;2;rrr;ggg;bbb;48;2;rrr;ggg;bbbm" (38) and a three-byte glyph; in
+// 16 colours the colours take at most "ESC[97;107m" (9).
 constexpr size_t kMaxBytesPerCell = 14 + 38 + 3;
+constexpr size_t kMaxBytesPer16ColourCell = 14 + 9 + 3;
 // The code page 437 byte of the lower half block.
 constexpr uint8_t kLowerHalfBlock = 220;
 constexpr size_t kMaxFrameOverhead = kBeginUpdate.size() + kNoAutoWrap.size() + kResetColours.size() +
@@ -81,14 +81,30 @@ void TerminalEncoder::setBufferSize(int columns, int rows) {
     clearFirst_ = true;
 }
 
-// Room for 24-bit colour settings on every cell from the start: taken (and
-// touched) when the size is set, a frame with true-colour cells or the
-// console palette never allocates.
+// Room for every cell at its longest in 16 colours, and a row's worth
+// spare, taken (and touched) when the size is set. Pictures in 24-bit
+// colours write far less than that bound; should a frame need more, the
+// output grows between rows (reserveRow), once.
 void TerminalEncoder::allocateOutput() {
     const size_t cells = static_cast<size_t>(columns_) * static_cast<size_t>(rows_);
     capacity_ = kMaxFrameOverhead + row::kCopySlack +
-                (cells + static_cast<size_t>(columns_)) * kMaxBytesPerCell;
+                (cells + static_cast<size_t>(columns_)) * kMaxBytesPer16ColourCell;
     output_ = std::make_unique<char[]>(capacity_);
+}
+
+// A row is written at most twice (the second way after the first), each at
+// most every visible cell at its longest; the frame's closing bytes follow.
+void TerminalEncoder::reserveRow(int visibleColumns) {
+    const auto used = static_cast<size_t>(cursor_ - output_.get());
+    const size_t needed = used + 2 * static_cast<size_t>(visibleColumns) * kMaxBytesPerCell + kMaxFrameOverhead +
+                          row::kCopySlack;
+    if (needed <= capacity_) return;
+    const size_t grown = std::max(needed, 2 * capacity_);
+    auto output = std::make_unique<char[]>(grown);
+    std::memcpy(output.get(), output_.get(), used);
+    output_ = std::move(output);
+    capacity_ = grown;
+    cursor_ = output_.get() + used;
 }
 
 void TerminalEncoder::setColorForm(TerminalColorForm form) {
@@ -374,8 +390,7 @@ std::string_view TerminalEncoder::encode(const CHAR_INFO* cells, const TrueColor
         trueCells = nullptr;
         trueMarks = nullptr;
     }
-    char* const begin = output_.get();
-    cursor_ = begin;
+    cursor_ = output_.get();
     state_ = TerminalState{};
     auto put = [this](std::string_view bytes) {
         std::memcpy(cursor_, bytes.data(), bytes.size());
@@ -409,6 +424,7 @@ std::string_view TerminalEncoder::encode(const CHAR_INFO* cells, const TrueColor
                                      summary)
             : collectRunsOf(y, row, visibleColumns, summary);
         if (runCount == 0) continue;
+        reserveRow(visibleColumns);
         if (!started) {
             started = true;
             put(kBeginUpdate);
@@ -425,7 +441,7 @@ std::string_view TerminalEncoder::encode(const CHAR_INFO* cells, const TrueColor
     }
     fullRepaint_ = false;
     clearFirst_ = false;
-    return std::string_view(begin, static_cast<size_t>(cursor_ - begin));
+    return std::string_view(output_.get(), static_cast<size_t>(cursor_ - output_.get()));
 }
 
 }  // namespace glyph::term

@@ -20,8 +20,10 @@ class TerminalEncoder {
 public:
     TerminalEncoder();
 
-    // The screen buffer's size in cells; allocates here (never per frame)
-    // and forces a full repaint. Sizes below 1 count as 0.
+    // The screen buffer's size in cells; allocates here and forces a full
+    // repaint. Sizes below 1 count as 0. A frame allocates only when its
+    // 24-bit colours need more room than every cell at its longest in 16
+    // colours, which pictures do not.
     void setBufferSize(int columns, int rows);
     // The terminal's size in cells. A change forces a full repaint, which
     // clears the terminal first so nothing of the old layout stays behind.
@@ -74,6 +76,7 @@ private:
     void writeRowInOrder(int y, int runCount);
     std::unique_ptr<DirectColourText[]> directColourText_ = std::make_unique<DirectColourText[]>(512);
     void allocateOutput();
+    void reserveRow(int visibleColumns);
 
     int columns_ = 0;
     int rows_ = 0;

@@ -200,5 +200,34 @@ TEST_F(TrueColourBytes, OneChangedCellCostsOneMoveItsColourAndTheGlyph) {
     EXPECT_EQ(encode(), "\x1b[?2026h\x1b[4;6H\x1b[93;44m\xe2\x96\x84\x1b[m\x1b[?2026l");
 }
 
+// Every cell a colour of its own, 24-bit settings on every cell: more bytes
+// than the room the encoder starts with, so the output grows mid-frame and
+// the whole frame still arrives.
+TEST_F(TrueColourBytes, AFrameLongerThanTheFirstRoomArrivesWhole) {
+    auto colourAt = [](int x, int y, uint32_t salt) {
+        return ((static_cast<uint32_t>(x) * 2654435761u) ^ (static_cast<uint32_t>(y) * 40503u) ^ salt) & 0xFFFFFFu;
+    };
+    for (int y = 0; y < kRows; ++y) {
+        for (int x = 0; x < kColumns; ++x) {
+            trueCells[y * kColumns + x] = TrueColorCell{colourAt(x, y, 0x123456), colourAt(x, y, 0xABCDEF)};
+        }
+    }
+    const std::string repaint(encode());
+    EXPECT_GT(repaint.size(), size_t{kColumns} * kRows * (14 + 9 + 3));
+    EmulatedTerminal screen(kColumns, kRows);
+    screen.feed(repaint);
+    int mismatches = 0;
+    for (int y = 0; y < kRows; ++y) {
+        for (int x = 0; x < kColumns; ++x) {
+            const testing::EmulatedCell shown = screen.cell(x, y);
+            if ((shown.foregroundRgb != colourAt(x, y, 0x123456) || shown.backgroundRgb != colourAt(x, y, 0xABCDEF)) &&
+                mismatches++ < 5) {
+                ADD_FAILURE() << "cell " << x << "," << y;
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
 }  // namespace
 }  // namespace glyph::term
