@@ -11,11 +11,20 @@
 
 namespace glyph::term::row {
 
+namespace {
+
+// The cells below set their bits by OR.
+void clearMasks(int columns, uint64_t* changed, uint64_t* sameColours) {
+    const auto bytes = sizeof(uint64_t) * static_cast<size_t>(maskWordsFor(columns));
+    std::memset(changed, 0, bytes);
+    std::memset(sameColours, 0, bytes);
+}
+
+}  // namespace
+
 void findRowChanges(const CHAR_INFO* cells, int columns, uint64_t* shown, bool everyCell, uint64_t* changed,
                     uint64_t* sameColours) {
-    const int words = maskWordsFor(columns);
-    std::memset(changed, 0, sizeof(uint64_t) * static_cast<size_t>(words));
-    std::memset(sameColours, 0, sizeof(uint64_t) * static_cast<size_t>(words));
+    clearMasks(columns, changed, sameColours);
     int x = 0;
     // No attribute matches this before the first cell.
     uint32_t previousAttribute = 0xFFFFFFFFu;
@@ -70,9 +79,7 @@ void findRowChanges(const CHAR_INFO* cells, int columns, uint64_t* shown, bool e
 // equal colours.
 void findRowChanges(const TrueColorCell* cells, int columns, uint64_t* shown, bool everyCell, uint64_t* changed,
                     uint64_t* sameColours) {
-    const int words = maskWordsFor(columns);
-    std::memset(changed, 0, sizeof(uint64_t) * static_cast<size_t>(words));
-    std::memset(sameColours, 0, sizeof(uint64_t) * static_cast<size_t>(words));
+    clearMasks(columns, changed, sameColours);
     int x = 0;
     // No key is zero: none matches this before the first cell.
     uint64_t previousKey = 0;

@@ -50,6 +50,19 @@ uint64_t keyOf(const TrueColorCell& cell) { return row::shownKeyOf(cell); }
 uint32_t glyphOf(const CHAR_INFO& cell) { return row::packedGlyph(static_cast<uint8_t>(cell.Char.AsciiChar)); }
 uint32_t glyphOf(const TrueColorCell&) { return row::packedGlyph(kLowerHalfBlock); }
 
+// A cell's colours as the terminal is told them; `consoleColours` maps the
+// console colours in the current form.
+int foregroundOf(const CHAR_INFO& cell, const int* consoleColours) { return consoleColours[cell.Attributes & 0x0F]; }
+int backgroundOf(const CHAR_INFO& cell, const int* consoleColours) {
+    return consoleColours[(cell.Attributes >> 4) & 0x0F];
+}
+int foregroundOf(const TrueColorCell& cell, const int*) {
+    return TerminalEncoder::kDirectColour | static_cast<int>(cell.lower & 0xFFFFFFu);
+}
+int backgroundOf(const TrueColorCell& cell, const int*) {
+    return TerminalEncoder::kDirectColour | static_cast<int>(cell.upper & 0xFFFFFFu);
+}
+
 }  // namespace
 
 TerminalEncoder::TerminalEncoder() {
@@ -175,15 +188,8 @@ int TerminalEncoder::collectRunsOf(int y, const Cell* row, int visibleColumns, R
             }
             end += __builtin_ctzll(stops);
 
-            int runForeground;
-            int runBackground;
-            if constexpr (std::is_same_v<Cell, CHAR_INFO>) {
-                runForeground = consoleColours[row[x].Attributes & 0x0F];
-                runBackground = consoleColours[(row[x].Attributes >> 4) & 0x0F];
-            } else {
-                runForeground = kDirectColour | static_cast<int>(row[x].lower & 0xFFFFFFu);
-                runBackground = kDirectColour | static_cast<int>(row[x].upper & 0xFFFFFFu);
-            }
+            const int runForeground = foregroundOf(row[x], consoleColours.data());
+            const int runBackground = backgroundOf(row[x], consoleColours.data());
             changes += static_cast<int>((runForeground != foreground) | (runBackground != background));
             foreground = runForeground;
             background = runBackground;
@@ -219,14 +225,14 @@ int TerminalEncoder::collectChangedRuns(int y, const CHAR_INFO* row, const TrueC
         uint64_t key;
         if (marks[x] != 0) {
             key = keyOf(trueRow[x]);
-            cellForeground = kDirectColour | static_cast<int>(trueRow[x].lower & 0xFFFFFFu);
-            cellBackground = kDirectColour | static_cast<int>(trueRow[x].upper & 0xFFFFFFu);
-            glyph = row::packedGlyph(kLowerHalfBlock);
+            cellForeground = foregroundOf(trueRow[x], consoleColours_);
+            cellBackground = backgroundOf(trueRow[x], consoleColours_);
+            glyph = glyphOf(trueRow[x]);
         } else {
             key = keyOf(row[x]);
-            cellForeground = consoleColours_[row[x].Attributes & 0x0F];
-            cellBackground = consoleColours_[(row[x].Attributes >> 4) & 0x0F];
-            glyph = row::packedGlyph(static_cast<uint8_t>(row[x].Char.AsciiChar));
+            cellForeground = foregroundOf(row[x], consoleColours_);
+            cellBackground = backgroundOf(row[x], consoleColours_);
+            glyph = glyphOf(row[x]);
         }
         if (!fullRepaint_ && shownRow[x] == key) {
             previousChanged = false;

@@ -45,10 +45,6 @@ public:
     int bufferColumns() const { return columns_; }
     int bufferRows() const { return rows_; }
 
-    // The console's colour order (blue 1, green 2, red 4) in ANSI order
-    // (red 1, green 2, blue 4); the intensity bit is not part of it.
-    static int ansiColour(int consoleColour) { return row::ansiColour(consoleColour); }
-
     // A colour as the terminal is told it: a console colour (0-15) in the
     // 16-colour SGR, or kDirectColour | 0xRRGGBB in the 24-bit SGR.
     static constexpr int kDirectColour = row::kDirectColour;
