@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
             std::printf("glyphmotor %s\n", glyph::kVersion);
             return 0;
         case glyph::ParseOutcome::Error:
-            std::fprintf(stderr, "glyphmotor: %s\n\n%s", parsed.error.c_str(), glyph::playerUsage().c_str());
+            std::fprintf(stderr, "glyphmotor: %s\n%s\n", parsed.error.c_str(), glyph::usageHint().c_str());
             return 2;
         case glyph::ParseOutcome::Play:
             break;
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     const uint8_t* scene = script.empty() ? nullptr : script.data();
     const int32_t frameLimit = scene != nullptr ? glyph::frameLimitOfScript(scene) : glyph::Timeline::embedded().frameLimit;
     if (const auto refusal = glyph::startRefusal(parsed.options, frameLimit)) {
-        std::fprintf(stderr, "glyphmotor: %s\n", refusal->c_str());
+        std::fprintf(stderr, "glyphmotor: %s\n%s\n", refusal->c_str(), glyph::usageHint().c_str());
         return 2;
     }
     return glyph::playFlight(renderer, parsed.options, scene);

@@ -1,7 +1,10 @@
 // Command-line parsing: every option is checked before anything else runs,
 // so a mistake costs the user one line of text, never a broken terminal.
+// Options that take a value accept it as the next argument or after '='
+// (--start 100, --start=100), as people type them.
 #include "app/player_options.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -13,15 +16,16 @@ namespace glyph {
 
 namespace {
 
+// A frame number as typed: digits only. Values past any scene's frames are
+// kept as kMaxTimelineFrame, so the refusal can name the scene's own range.
 bool parseFrame(std::string_view text, int32_t& frame) {
-    if (text.empty() || text.size() > 9) return false;
-    int32_t value = 0;
+    if (text.empty()) return false;
+    int64_t value = 0;
     for (const char c : text) {
         if (c < '0' || c > '9') return false;
-        value = value * 10 + (c - '0');
+        value = std::min<int64_t>(value * 10 + (c - '0'), kMaxTimelineFrame);
     }
-    if (value >= kMaxTimelineFrame) return false;
-    frame = value;
+    frame = static_cast<int32_t>(value);
     return true;
 }
 
@@ -43,6 +47,55 @@ bool parseColor(std::string_view text, ColorMode& mode) {
     return true;
 }
 
+// Stores a value into the options, or returns why it cannot (one line).
+using ValueSetter = std::optional<std::string> (*)(std::string_view value, PlayerOptions& options);
+
+std::string quoted(std::string_view value) { return "\"" + std::string(value) + "\""; }
+
+struct ValueOption {
+    std::string_view name;
+    ValueSetter set;
+};
+
+const ValueOption kValueOptions[] = {
+    {"--scene",
+     [](std::string_view value, PlayerOptions& options) -> std::optional<std::string> {
+         if (value.empty()) return "--scene needs a file name";
+         options.scenePath = value;
+         return std::nullopt;
+     }},
+    {"--music",
+     [](std::string_view value, PlayerOptions& options) -> std::optional<std::string> {
+         if (value.empty()) return "--music needs a file name";
+         options.musicPath = value;
+         return std::nullopt;
+     }},
+    {"--start",
+     [](std::string_view value, PlayerOptions& options) -> std::optional<std::string> {
+         options.startText = value;
+         // Not a number: refused with the scene's range once it is known.
+         if (!parseFrame(value, options.startFrame)) options.startFrame = -1;
+         return std::nullopt;
+     }},
+    {"--size",
+     [](std::string_view value, PlayerOptions& options) -> std::optional<std::string> {
+         if (parseSize(value, options.size)) return std::nullopt;
+         return "--size takes auto, exact, fit or fill, not " + quoted(value);
+     }},
+    {"--color",
+     [](std::string_view value, PlayerOptions& options) -> std::optional<std::string> {
+         if (parseColor(value, options.color)) return std::nullopt;
+         return "--color takes auto, 16, console or true, not " + quoted(value);
+     }},
+};
+
+const ValueOption* findValueOption(std::string_view name) {
+    for (const ValueOption& option : kValueOptions) {
+        if (option.name == name) return &option;
+    }
+    return nullptr;
+}
+
 ParsedCommandLine failure(std::string message) {
     ParsedCommandLine parsed;
     parsed.outcome = ParseOutcome::Error;
@@ -55,66 +108,64 @@ ParsedCommandLine failure(std::string message) {
 std::string playerUsage() {
     return "Usage: glyphmotor [options]\n"
            "\n"
-           "Plays a 3D flythrough in the terminal. Any key ends it.\n"
+           "Plays a 3D flythrough in the terminal. Any key ends it; Ctrl-Z suspends\n"
+           "it and fg brings it back.\n"
            "\n"
            "  --scene FILE      play this scene script instead of the embedded flight\n"
-           "  --music FILE      the music (default: \"" +
+           "  --music FILE      play this Ogg Vorbis file as the music; a file that is\n"
+           "                    missing, unreadable or no Ogg Vorbis is refused\n"
+           "                    (default: \"" +
            std::string(musicFileName) +
-           "\" in the current folder)\n"
+           "\"\n"
+           "                    in the current folder; without it the flight plays\n"
+           "                    in silence)\n"
            "  --no-music        play without music\n"
            "  --start FRAME     begin at this frame, 25 a second (the flight has 7200)\n"
-           "  --size MODE       auto (default): exact when the terminal holds 80 x 50\n"
-           "                    cells, fit when it does not; exact: 80 x 50 cells at the\n"
-           "                    top left; fit: the whole picture scaled down to the\n"
-           "                    terminal; fill: a sharper picture up to 320 x 200 cells\n"
-           "                    on a larger terminal\n"
+           "  --size MODE       auto (default): exact on an 80 x 50 terminal, fit on\n"
+           "                    any other; exact: 80 x 50 cells at the top left; fit:\n"
+           "                    the whole picture scaled down to a smaller terminal,\n"
+           "                    centred on black on a larger one; fill: a sharper\n"
+           "                    picture up to 320 x 200 cells on a larger terminal\n"
            "  --color MODE      auto (default): console when COLORTERM is truecolor or\n"
            "                    24bit, 16 otherwise; 16: the terminal's own 16 colours;\n"
            "                    console: the classic console colours in 24-bit, the\n"
            "                    same under every theme; true: the picture's own 24-bit\n"
            "                    colours, no dither\n"
            "  --help            show this text\n"
-           "  --version         show the version\n";
+           "  --version         show the version\n"
+           "\n"
+           "An option's value may also follow an equals sign: --start=411.\n";
 }
+
+std::string usageHint() { return "Try 'glyphmotor --help' for more information."; }
 
 ParsedCommandLine parsePlayerOptions(int argc, const char* const* argv) {
     ParsedCommandLine parsed;
     PlayerOptions& options = parsed.options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            parsed.outcome = ParseOutcome::Help;
+        const size_t equals = arg.starts_with("--") ? arg.find('=') : std::string_view::npos;
+        const std::string_view name = arg.substr(0, equals);
+        const ValueOption* valueOption = findValueOption(name);
+        if (valueOption == nullptr) {
+            const bool known = name == "--help" || name == "-h" || name == "--version" || name == "--no-music";
+            if (!known) return failure("unknown option " + std::string(name));
+            if (equals != std::string_view::npos) return failure(std::string(name) + " takes no value");
+            if (name == "--no-music") {
+                options.music = false;
+                continue;
+            }
+            parsed.outcome = name == "--version" ? ParseOutcome::Version : ParseOutcome::Help;
             return parsed;
         }
-        if (arg == "--version") {
-            parsed.outcome = ParseOutcome::Version;
-            return parsed;
+        std::string_view value;
+        if (equals != std::string_view::npos) {
+            value = arg.substr(equals + 1);
+        } else {
+            if (i + 1 >= argc) return failure(std::string(name) + " needs a value");
+            value = argv[++i];
         }
-        if (arg == "--no-music") {
-            options.music = false;
-            continue;
-        }
-        const bool takesValue =
-            arg == "--scene" || arg == "--music" || arg == "--start" || arg == "--size" || arg == "--color";
-        if (!takesValue) return failure("unknown option " + std::string(arg));
-        if (i + 1 >= argc) return failure(std::string(arg) + " needs a value");
-        const std::string_view value = argv[++i];
-        if (arg == "--scene") {
-            if (value.empty()) return failure("--scene needs a file name");
-            options.scenePath = value;
-        } else if (arg == "--music") {
-            if (value.empty()) return failure("--music needs a file name");
-            options.musicPath = value;
-        } else if (arg == "--start") {
-            if (!parseFrame(value, options.startFrame))
-                return failure("--start takes a frame number from 0 to " + std::to_string(kMaxTimelineFrame - 1) +
-                               ", not \"" + std::string(value) + "\"");
-        } else if (arg == "--size") {
-            if (!parseSize(value, options.size))
-                return failure("--size takes auto, exact, fit or fill, not \"" + std::string(value) + "\"");
-        } else if (!parseColor(value, options.color)) {
-            return failure("--color takes auto, 16, console or true, not \"" + std::string(value) + "\"");
-        }
+        if (auto refusal = valueOption->set(value, options)) return failure(std::move(*refusal));
     }
     return parsed;
 }
@@ -127,9 +178,11 @@ ColorMode resolveColorMode(ColorMode requested, const char* colorTerm) {
 }
 
 std::optional<std::string> startRefusal(const PlayerOptions& options, int32_t frameLimit) {
-    if (options.startFrame < frameLimit) return std::nullopt;
-    return "--start " + std::to_string(options.startFrame) + " is past the scene's last frame, " +
-           std::to_string(frameLimit - 1);
+    if (options.startFrame >= 0 && options.startFrame < frameLimit) return std::nullopt;
+    const std::string typed =
+        options.startFrame >= 0 && options.startText.empty() ? std::to_string(options.startFrame) : options.startText;
+    return "--start takes a frame number from 0 to " + std::to_string(frameLimit - 1) +
+           " (the scene's last frame), not " + quoted(typed);
 }
 
 }  // namespace glyph

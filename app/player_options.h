@@ -13,7 +13,8 @@ struct PlayerOptions {
     std::string scenePath;  // empty: the embedded flight
     std::string musicPath;  // empty: the default file in the current folder
     bool music = true;
-    int32_t startFrame = 0;
+    int32_t startFrame = 0;   // -1: --start was given something that is no frame number
+    std::string startText;    // --start's value as typed, for its refusal
     SizeMode size = SizeMode::Auto;
     ColorMode color = ColorMode::Auto;
 };
@@ -29,9 +30,13 @@ struct ParsedCommandLine {
 ParsedCommandLine parsePlayerOptions(int argc, const char* const* argv);
 
 std::string playerUsage();
+// The line that follows a command-line error instead of the whole usage.
+std::string usageHint();
 
-// Why the start frame cannot be played in a scene of this frame limit, or
-// nothing; checked once the scene is known, before the terminal is touched.
+// Why the start frame cannot be played in a scene of this frame limit (it
+// is no frame number, or past the scene's last frame), or nothing; checked
+// once the scene is known, before the terminal is touched, so the refusal
+// names the scene's own range.
 std::optional<std::string> startRefusal(const PlayerOptions& options, int32_t frameLimit);
 
 // auto: 24-bit console colours where the terminal says it has 24-bit colour

@@ -33,10 +33,19 @@ TEST(PlayerOptions, OutcomesAndMessages) {
         {{"--scene"}, ParseOutcome::Error, "--scene needs a value"},
         {{"--scene", ""}, ParseOutcome::Error, "--scene needs a file name"},
         {{"--start", "7200"}, ParseOutcome::Play, ""},
-        {{"--start", "100000000"}, ParseOutcome::Error, "0 to 99999999"},
-        {{"--start", "-1"}, ParseOutcome::Error, "--start"},
-        {{"--start", "12x"}, ParseOutcome::Error, "--start"},
-        {{"--start", "99999999999"}, ParseOutcome::Error, "--start"},
+        // Start frames are checked against the scene once it is known.
+        {{"--start", "100000000"}, ParseOutcome::Play, ""},
+        {{"--start", "12x"}, ParseOutcome::Play, ""},
+        {{"--start=411"}, ParseOutcome::Play, ""},
+        {{"--size=fit", "--color=16", "--music=a.ogg", "--scene=s.txt"}, ParseOutcome::Play, ""},
+        {{"--scene="}, ParseOutcome::Error, "--scene needs a file name"},
+        {{"--music="}, ParseOutcome::Error, "--music needs a file name"},
+        {{"--size="}, ParseOutcome::Error, "auto, exact, fit or fill, not \"\""},
+        {{"--size=huge"}, ParseOutcome::Error, "auto, exact, fit or fill, not \"huge\""},
+        {{"--no-music=yes"}, ParseOutcome::Error, "--no-music takes no value"},
+        {{"--help=me"}, ParseOutcome::Error, "--help takes no value"},
+        {{"--bogus=1"}, ParseOutcome::Error, "unknown option --bogus"},
+        {{"-start=1"}, ParseOutcome::Error, "unknown option -start=1"},
         {{"--size", "huge"}, ParseOutcome::Error, "auto, exact, fit or fill"},
         {{"--color", "256"}, ParseOutcome::Error, "auto, 16, console or true"},
     };
@@ -50,15 +59,23 @@ TEST(PlayerOptions, OutcomesAndMessages) {
 }
 
 TEST(PlayerOptions, ValuesReachTheOptions) {
-    const ParsedCommandLine parsed = parse({"--scene", "my.txt", "--music", "/tmp/a.ogg", "--no-music", "--start",
-                                            "411", "--size", "fill", "--color", "true"});
-    ASSERT_EQ(parsed.outcome, ParseOutcome::Play);
-    EXPECT_EQ(parsed.options.scenePath, "my.txt");
-    EXPECT_EQ(parsed.options.musicPath, "/tmp/a.ogg");
-    EXPECT_FALSE(parsed.options.music);
-    EXPECT_EQ(parsed.options.startFrame, 411);
-    EXPECT_EQ(parsed.options.size, SizeMode::Fill);
-    EXPECT_EQ(parsed.options.color, ColorMode::True);
+    // Each value as the next argument and after '=': the same options. The
+    // value after '=' is everything up to the end, '=' included.
+    const std::vector<std::vector<const char*>> spellings = {
+        {"--scene", "my=.txt", "--music", "/tmp/a.ogg", "--no-music", "--start", "411", "--size", "fill", "--color",
+         "true"},
+        {"--scene=my=.txt", "--music=/tmp/a.ogg", "--no-music", "--start=411", "--size=fill", "--color=true"},
+    };
+    for (const auto& args : spellings) {
+        const ParsedCommandLine parsed = parse(args);
+        ASSERT_EQ(parsed.outcome, ParseOutcome::Play);
+        EXPECT_EQ(parsed.options.scenePath, "my=.txt");
+        EXPECT_EQ(parsed.options.musicPath, "/tmp/a.ogg");
+        EXPECT_FALSE(parsed.options.music);
+        EXPECT_EQ(parsed.options.startFrame, 411);
+        EXPECT_EQ(parsed.options.size, SizeMode::Fill);
+        EXPECT_EQ(parsed.options.color, ColorMode::True);
+    }
     const ParsedCommandLine defaults = parse({});
     EXPECT_EQ(defaults.options.size, SizeMode::Auto);
     EXPECT_EQ(defaults.options.color, ColorMode::Auto);
@@ -79,30 +96,39 @@ TEST(PlayerOptions, AutomaticColourFollowsColorterm) {
 }
 
 // Where the flight may begin depends on the scene: the embedded flight's
-// 7200 frames, or a script's own "tl" limit.
+// 7200 frames, or a script's own "tl" limit. A refusal names the scene's
+// own range and the value as it was typed.
 TEST(PlayerOptions, StartMustLieBeforeTheScenesFrameLimit) {
     struct Case {
         const char* script;
-        int32_t start;
-        bool refused;
+        const char* start;
+        const char* refusal;  // null: accepted
     };
     const Case cases[] = {
-        {"n a\r\n\xFF", 7199, false},
-        {"n a\r\n\xFF", 7200, true},
-        {"n a\r\ntl 20000 0\r\ntc 1 1 2\r\n\xFF", 19999, false},
-        {"n a\r\ntl 20000 0\r\ntc 1 1 2\r\n\xFF", 20000, true},
-        {"tl 50 10\n\xFF", 49, false},
-        {"tl 50 10\n\xFF", 50, true},
-        {"\xFF", 0, false},
+        {"n a\r\n\xFF", "7199", nullptr},
+        {"n a\r\n\xFF", "7200", "from 0 to 7199 (the scene's last frame), not \"7200\""},
+        {"n a\r\n\xFF", "100000000", "from 0 to 7199 (the scene's last frame), not \"100000000\""},
+        {"n a\r\n\xFF", "99999999999999999999", "not \"99999999999999999999\""},
+        {"n a\r\n\xFF", "-1", "from 0 to 7199 (the scene's last frame), not \"-1\""},
+        {"n a\r\n\xFF", "12x", "from 0 to 7199 (the scene's last frame), not \"12x\""},
+        {"n a\r\n\xFF", "", "not \"\""},
+        {"n a\r\ntl 20000 0\r\ntc 1 1 2\r\n\xFF", "19999", nullptr},
+        {"n a\r\ntl 20000 0\r\ntc 1 1 2\r\n\xFF", "20000", "from 0 to 19999"},
+        {"tl 50 10\n\xFF", "049", nullptr},
+        {"tl 50 10\n\xFF", "50", "from 0 to 49"},
+        {"\xFF", "0", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.script << " from " << c.start);
-        PlayerOptions options;
-        options.startFrame = c.start;
-        const auto refusal = startRefusal(options, frameLimitOfScript(reinterpret_cast<const uint8_t*>(c.script)));
-        EXPECT_EQ(refusal.has_value(), c.refused);
+        const ParsedCommandLine parsed = parse({"--start", c.start});
+        ASSERT_EQ(parsed.outcome, ParseOutcome::Play);
+        const auto refusal =
+            startRefusal(parsed.options, frameLimitOfScript(reinterpret_cast<const uint8_t*>(c.script)));
+        ASSERT_EQ(refusal.has_value(), c.refusal != nullptr);
         if (refusal) {
-            EXPECT_NE(refusal->find("past the scene's last frame"), std::string::npos) << *refusal;
+            EXPECT_NE(refusal->find("--start takes a frame number "), std::string::npos) << *refusal;
+            EXPECT_NE(refusal->find(c.refusal), std::string::npos) << *refusal;
+            EXPECT_EQ(refusal->find('\n'), std::string::npos);
         }
     }
 }
