@@ -36,6 +36,29 @@ volatile sig_atomic_t resumeNotice = 0;
 volatile sig_atomic_t interruptRequested = 0;
 
 constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT};
+// Every other signal whose default action ends the process: nobody expects
+// them to leave the terminal broken either. They are caught only while they
+// have that default action; a handler someone else installed decides for
+// itself. The real-time signals, which also end the process, are added at
+// run time (their numbers are not constants).
+constexpr int kOtherEndingSignals[] = {
+    SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGSYS, SIGTRAP,
+#ifdef SIGIO
+    SIGIO,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+#ifdef SIGLOST
+    SIGLOST,
+#endif
+};
 // The keyboard's stop, and the kernel's stop of a job that used its
 // terminal from the background.
 constexpr int kStopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
@@ -110,9 +133,12 @@ void onStop(int signal) {
     errno = savedErrno;
 }
 
-// Installs a handler unless the signal is ignored; keeps the previous action.
-// The signals in blocked wait while the handler runs.
-void install(int signal, void (*handler)(int), int flags, std::initializer_list<int> blocked = {}) {
+// Installs a handler unless the signal is ignored (or, with onlyOverDefault,
+// has any action but the default); keeps the previous action. The signals in
+// blocked wait while the handler runs.
+void install(int signal, void (*handler)(int), int flags, std::initializer_list<int> blocked = {},
+             bool onlyOverDefault = false) {
+    if (signal <= 0 || signal > kHighestSignal) return;
     struct sigaction action{};
     action.sa_handler = handler;
     action.sa_flags = flags;
@@ -120,6 +146,7 @@ void install(int signal, void (*handler)(int), int flags, std::initializer_list<
     for (int other : blocked) sigaddset(&action.sa_mask, other);
     struct sigaction previous{};
     if (sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) return;
+    if (onlyOverDefault && ((previous.sa_flags & SA_SIGINFO) != 0 || previous.sa_handler != SIG_DFL)) return;
     previousActions[signal] = previous;
     sigaction(signal, &action, nullptr);
 }
@@ -161,6 +188,8 @@ void installTerminalSignalHandlers(TerminalSession& session) {
     if (activeSession != nullptr) return;
     activeSession = &session;
     for (int signal : kEndingSignals) install(signal, onEndingSignal, 0);
+    for (int signal : kOtherEndingSignals) install(signal, onEndingSignal, 0, {}, true);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) install(signal, onEndingSignal, 0, {}, true);
     provideFaultStack();
     for (int signal : kFaultSignals) installFaultHandler(signal);
     install(SIGINT, onInterrupt, SA_RESTART);

@@ -192,6 +192,33 @@ TEST(PlayerExit, TerminalIsRestoredOnEveryWayOut) {
     }
 }
 
+// Every signal whose default action ends the process: the terminal is put
+// back (the screen left, the cursor shown, the modes restored), then the
+// process ends by that same signal, as it would have without the player.
+TEST(PlayerExit, EverySignalThatEndsTheProcessRestoresTheTerminalFirst) {
+    std::vector<int> signals = {SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+                                SIGXFSZ, SIGSYS,  SIGTRAP, SIGIO,   SIGPWR,    SIGTERM, SIGHUP};
+    signals.push_back(SIGRTMIN);
+    signals.push_back(SIGRTMIN + 5);
+    signals.push_back(SIGRTMAX);
+    for (const int signal : signals) {
+        SCOPED_TRACE(::testing::Message() << "signal " << signal << " (" << strsignal(signal) << ")");
+        PseudoTerminal pty(80, 50, false);
+        const termios before = pty.modes();
+        Child child = startChild(pty, Ending::Key);
+        kill(child.pid, signal);
+        ASSERT_TRUE(child.waitForExit(5000)) << "the child did not end";
+        ASSERT_TRUE(WIFSIGNALED(child.status)) << "status " << child.status;
+        EXPECT_EQ(WTERMSIG(child.status), signal);
+        // The leave sequence comes after the last entry of the screen.
+        const std::string output = pty.output();
+        const size_t entered = output.rfind("\x1b[?1049h");
+        ASSERT_NE(entered, std::string::npos);
+        EXPECT_NE(output.find("\x1b[?25h\x1b[?1049l", entered), std::string::npos);
+        expectTerminalRestored(pty, before);
+    }
+}
+
 bool waitForStop(Child& child) {
     for (int waited = 0; waited < 5000; waited += 5) {
         if (waitpid(child.pid, &child.status, WUNTRACED | WNOHANG) == child.pid && WIFSTOPPED(child.status)) {
