@@ -25,7 +25,11 @@ PresentPlan planPresent(SizeMode size, ColorMode color, int32_t columns, int32_t
     PresentPlan plan;
     plan.trueColour = color == ColorMode::True;
     plan.anyTerminal = size == SizeMode::Exact;
-    if (size == SizeMode::Auto) size = columns >= kConsoleColumns && rows >= kConsoleRows ? SizeMode::Exact : SizeMode::Fit;
+    // Only a terminal of exactly the console's size shows the classic cells
+    // as they are; on a larger one they would sit in its top-left corner
+    // beside whatever the terminal showed before, so the picture is fitted:
+    // the same 80 x 100 pixels, centred on black.
+    if (size == SizeMode::Auto) size = columns == kConsoleColumns && rows == kConsoleRows ? SizeMode::Exact : SizeMode::Fit;
     if (size == SizeMode::Exact) {
         plan.classic = !plan.trueColour;
         plan.layout = PictureLayout{kFrameWidth, kFrameHeight, 0, 0};

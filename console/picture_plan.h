@@ -28,8 +28,8 @@ struct PresentPlan {
 };
 
 // size and colour as asked (colour resolved, never Auto); columns x rows is
-// the terminal's size. Auto is exact on a terminal of 80 x 50 or more, fit
-// on a smaller one.
+// the terminal's size. Auto is exact on a terminal of exactly 80 x 50, fit
+// on any other (on a larger one: the frame's own pixels, centred).
 PresentPlan planPresent(SizeMode size, ColorMode color, int32_t columns, int32_t rows);
 
 // The cells of a picture present, with the picture's pixels kept while the

@@ -110,7 +110,16 @@ void TerminalSession::takeTerminal() {
         // gave no chance to restore), the modes saved before stay.
         if (keyModeSet_ == 0 && tcgetattr(inputFd_, &savedModes_) == 0) {
             keyModes_ = savedModes_;
-            keyModes_.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+            // The suspend key keeps its signal, as in every full-screen
+            // program; the interrupt and quit keys arrive as keys and end
+            // the flight like any other.
+            keyModes_.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+            keyModes_.c_lflag |= ISIG;
+            keyModes_.c_cc[VINTR] = _POSIX_VDISABLE;
+            keyModes_.c_cc[VQUIT] = _POSIX_VDISABLE;
+#ifdef VDSUSP
+            keyModes_.c_cc[VDSUSP] = _POSIX_VDISABLE;
+#endif
             keyModes_.c_iflag &= ~static_cast<tcflag_t>(IXON);
             keyModes_.c_cc[VMIN] = 1;
             keyModes_.c_cc[VTIME] = 0;

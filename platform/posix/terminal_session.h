@@ -67,7 +67,8 @@ public:
 
     // Asks the terminal which process group is in the foreground. When it
     // is this process's (again), the key mode (unbuffered keys without
-    // echo and without signal keys: Ctrl-C arrives as a key), the title,
+    // echo; Ctrl-C and Ctrl-\ arrive as keys, only the suspend key keeps
+    // its signal), the title,
     // the window request, the alternate screen and the whole picture are
     // put on the terminal; a job brought back with `fg` may get no
     // SIGCONT, so this check is the only sign of it. While another group

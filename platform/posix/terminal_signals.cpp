@@ -1,6 +1,6 @@
 // Signal handlers. Only async-signal-safe calls run inside them: the
 // session's restore (write, tcgetpgrp, tcsetattr, tcflush), sigaction,
-// sigprocmask and raise.
+// sigprocmask, raise, clock_gettime and lock-free atomics.
 // Each handler that ends the process first restores the terminal and then
 // hands the signal to the action that was in place before, so the exit
 // status is the conventional one for the signal and a sanitizer's or a
@@ -12,6 +12,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <initializer_list>
+
+#include "platform/posix/stopped_time.h"
 
 // Sanitizer builds end the process on a finding without any signal; their
 // runtime offers a last call before it does.
@@ -124,10 +126,12 @@ void onStop(int signal) {
     sigset_t previousMask;
     sigemptyset(&stopOnly);
     sigaddset(&stopOnly, signal);
+    markStopping();
     raise(signal);
     // The process stops inside this call and carries on from here.
     sigprocmask(SIG_UNBLOCK, &stopOnly, &previousMask);
     sigprocmask(SIG_SETMASK, &previousMask, nullptr);
+    markContinued();
     sigaction(signal, &ours, nullptr);
     resumeNotice = 1;
     errno = savedErrno;

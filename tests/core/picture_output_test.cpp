@@ -109,7 +109,7 @@ TEST_F(PictureOutputTest, ExactInSixteenColoursMakesOnlyTheClassicCalls) {
     EXPECT_EQ(fake::platform().names(), (std::vector<std::string>{"WriteConsoleOutputA", "SetConsoleCursorInfo"}));
 }
 
-TEST_F(PictureOutputTest, AutoFitsASmallTerminalAndReturnsToExactWhenItGrows) {
+TEST_F(PictureOutputTest, AutoFitsASmallTerminalAndIsExactOnlyAtTheConsolesSize) {
     r->output.configure(SizeMode::Auto, ColorMode::Ansi16);
     terminal(80, 24);
     r->present();
@@ -121,13 +121,50 @@ TEST_F(PictureOutputTest, AutoFitsASmallTerminalAndReturnsToExactWhenItGrows) {
     EXPECT_EQ(fake::platform().lastCells[21 + 38].Attributes, 0);
 
     fake::reset();
-    terminal(100, 60);
+    terminal(80, 50);
     r->present();
     const auto& calls = fake::platform().calls;
     ASSERT_GE(calls.size(), 3u);
     EXPECT_EQ(calls[1].name, "SetConsoleScreenBufferSize");
     EXPECT_EQ(calls[1].args, (std::vector<int64_t>{0, 80, 50}));
     EXPECT_EQ(fake::platform().lastCells.size(), 4000u);
+}
+
+// On a terminal larger than the console the classic cells would sit in its
+// top-left corner beside what the terminal showed before: auto shows the
+// same cells centred, every other cell black.
+TEST_F(PictureOutputTest, AutoCentresThePictureOnALargerTerminal) {
+    std::mt19937 rng(5);
+    for (PackedColor& p : r->target.frame) p = rng() & 0x00FFFFFFu;
+    r->output.configure(SizeMode::Auto, ColorMode::Ansi16);
+    terminal(80, 50);
+    r->present();
+    const std::vector<CHAR_INFO> classic = fake::platform().lastCells;
+    ASSERT_EQ(classic.size(), 4000u);
+    struct Case {
+        SHORT columns, rows;
+        int32_t left, top;
+    } cases[] = {{200, 110, 60, 30}, {81, 50, 0, 0}, {80, 51, 0, 0}, {100, 60, 10, 5}, {120, 50, 20, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.columns << " x " << c.rows);
+        terminal(c.columns, c.rows);
+        // Two presents: the second has the classic one's dither phase.
+        r->present();
+        r->present();
+        const auto& cells = fake::platform().lastCells;
+        ASSERT_EQ(cells.size(), static_cast<size_t>(c.columns) * static_cast<size_t>(c.rows));
+        int wrong = 0;
+        for (int32_t y = 0; y < c.rows; ++y) {
+            for (int32_t x = 0; x < c.columns; ++x) {
+                const CHAR_INFO& got = cells[static_cast<size_t>(y) * c.columns + x];
+                const bool inside = x >= c.left && x < c.left + 80 && y >= c.top && y < c.top + 50;
+                const CHAR_INFO want =
+                    inside ? classic[static_cast<size_t>(y - c.top) * 80 + (x - c.left)] : CHAR_INFO{{' '}, 0};
+                if ((got.Attributes != want.Attributes || got.Char.AsciiChar != want.Char.AsciiChar) && ++wrong <= 3)
+                    ADD_FAILURE() << "cell (" << x << ", " << y << ")";
+            }
+        }
+    }
 }
 
 TEST_F(PictureOutputTest, TrueColourWritesOncePerRenderedFrame) {

@@ -2,7 +2,7 @@
 # The player as a job of an interactive shell with job control (bash in
 # tmux). Started in the background, it leaves the terminal to the shell
 # until `fg` hands it over (bash sends no SIGCONT to a job that runs);
-# stopped by SIGTSTP, SIGTTOU or SIGTTIN it gives the terminal back, stays
+# stopped by Ctrl-Z, SIGTSTP, SIGTTOU or SIGTTIN it gives the terminal back, stays
 # off it after `bg` and takes it again after `fg`. Each time the key that
 # ends it must not reach the shell, and the terminal must be back on its
 # main screen with the cursor visible.
@@ -106,6 +106,24 @@ if wait_until 15000 picture_shown && find_player; then
   expect_foreground_then_key "stopped"
 else
   fail "SIGTSTP: no picture or no player process"
+fi
+
+# Ctrl-Z typed: the job stops, the shell says so and has its terminal back;
+# fg brings the whole picture back and the flight goes on.
+whole_picture_shown() { picture_shown && [ "$(tm capture-pane -p -t jobs | grep -c "▄")" -ge 50 ]; }
+shell_shows_stopped() { tm capture-pane -p -t jobs | grep -q "Stopped"; }
+type_line "'$player'"
+if wait_until 15000 picture_shown && find_player; then
+  tm send-keys -t jobs C-z
+  wait_until 2000 player_stopped || fail "Ctrl-Z: the player did not stop"
+  wait_until 2000 terminal_is_the_shells || fail "Ctrl-Z: the terminal was not given back"
+  wait_until 2000 shell_shows_stopped || fail "Ctrl-Z: the shell does not show the job stopped"
+  type_line 'fg; echo "ctrlz=$?"'
+  wait_until 15000 whole_picture_shown || fail "Ctrl-Z: the whole picture did not come back after fg"
+  player_running || fail "Ctrl-Z: the player does not run after fg (state '$(player_state)')"
+  expect_foreground_then_key "ctrlz"
+else
+  fail "Ctrl-Z: no picture or no player process"
 fi
 
 # The stops of a job that used its terminal from the background.

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The player's size modes in tmux, and its command-line refusals: a default
 # 80 x 24 pane shows the whole picture, narrower than the pane; "fill" uses a
-# 200 x 110 pane's height; growing a pane from 80 x 24 to 100 x 60 switches
-# from the fitted picture to the exact one; a refused scene or option exits
+# 200 x 110 pane's height, and "auto" centres the 80 x 50 picture in it;
+# growing a pane from 80 x 24 to 100 x 60 switches from the fitted picture
+# to the whole one; a refused scene or option exits
 # with status 2 and never switches to the alternate screen.
 #   sizes_in_tmux.sh <path to glyphmotor>
 set -euo pipefail
@@ -58,6 +59,18 @@ stop
 # fill on a large terminal: at least 90% of the pane's height.
 start 200 110 --size fill
 wait_until 15000 picture_at_least 99 || fail "200 x 110 fill: the picture has $(tallest_picture) rows, under 99"
+stop
+
+# auto on a larger terminal: the 80 x 50 picture in the middle, on black.
+picture_place() {  # prints the first picture row's left column and its row
+  tm capture-pane -p -t play | awk '/▄/ { match($0, /▄/); print RSTART - 1, NR - 1; exit }'
+}
+start 200 110
+if wait_until 15000 rows_of_blocks 80 50; then
+  [ "$(picture_place)" = "60 30" ] || fail "200 x 110 auto: the picture starts at $(picture_place), not 60 30"
+else
+  fail "200 x 110 auto: $(block_rows 80) rows of 80 blocks, not 50"
+fi
 stop
 
 # auto follows a resize from the fitted to the exact picture.

@@ -26,7 +26,7 @@ namespace {
 using testing::EmulatedTerminal;
 using testing::PseudoTerminal;
 
-enum class Ending { Key, CtrlC, Interrupt, Terminate, HangUp, Quit, Abort, Fault };
+enum class Ending { Key, CtrlC, CtrlBackslash, Interrupt, Terminate, HangUp, Quit, Abort, Fault };
 
 HANDLE openPlayerConsole() {
     HANDLE console = CreateConsoleScreenBuffer(GENERIC_WRITE, 0, nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
@@ -143,6 +143,7 @@ TEST(PlayerExit, TerminalIsRestoredOnEveryWayOut) {
     const Case cases[] = {
         {"a key", Ending::Key, 0, 0},
         {"Ctrl-C typed", Ending::CtrlC, 0, 0},
+        {"Ctrl-\\ typed", Ending::CtrlBackslash, 0, 0},
         {"an interrupt signal", Ending::Interrupt, 0, 0},
         {"SIGTERM", Ending::Terminate, -1, SIGTERM},
         {"SIGHUP", Ending::HangUp, -1, SIGHUP},
@@ -161,6 +162,9 @@ TEST(PlayerExit, TerminalIsRestoredOnEveryWayOut) {
                 break;
             case Ending::CtrlC:
                 pty.type("\x03");
+                break;
+            case Ending::CtrlBackslash:
+                pty.type("\x1c");
                 break;
             case Ending::Interrupt:
                 kill(child.pid, SIGINT);
@@ -210,12 +214,12 @@ TEST(PlayerExit, EverySignalThatEndsTheProcessRestoresTheTerminalFirst) {
         ASSERT_TRUE(child.waitForExit(5000)) << "the child did not end";
         ASSERT_TRUE(WIFSIGNALED(child.status)) << "status " << child.status;
         EXPECT_EQ(WTERMSIG(child.status), signal);
+        expectTerminalRestored(pty, before);
         // The leave sequence comes after the last entry of the screen.
         const std::string output = pty.output();
         const size_t entered = output.rfind("\x1b[?1049h");
         ASSERT_NE(entered, std::string::npos);
         EXPECT_NE(output.find("\x1b[?25h\x1b[?1049l", entered), std::string::npos);
-        expectTerminalRestored(pty, before);
     }
 }
 

@@ -52,7 +52,11 @@ TEST(TerminalSession, KeyModeWhileRunningAndTheOldModesAfter) {
         const termios running = pty.modes();
         EXPECT_FALSE(running.c_lflag & ICANON);
         EXPECT_FALSE(running.c_lflag & ECHO);
-        EXPECT_FALSE(running.c_lflag & ISIG) << "Ctrl-C must arrive as a key";
+        // Ctrl-C and Ctrl-\ arrive as keys; the suspend key stops the job.
+        EXPECT_TRUE(running.c_lflag & ISIG);
+        EXPECT_EQ(running.c_cc[VINTR], _POSIX_VDISABLE);
+        EXPECT_EQ(running.c_cc[VQUIT], _POSIX_VDISABLE);
+        EXPECT_EQ(running.c_cc[VSUSP], before.c_cc[VSUSP]);
         EXPECT_EQ(running.c_cc[VMIN], 1);
         EXPECT_EQ(running.c_cc[VTIME], 0);
         session.restore(true);
@@ -68,7 +72,7 @@ TEST(TerminalSession, WaitingKeyIsSeenButNotTaken) {
     TerminalSession session(pty.terminalFd(), pty.terminalFd());
     session.start();
     EXPECT_FALSE(session.isKeyWaiting());
-    for (const char* key : {"q", "\x03", "\x1b"}) {
+    for (const char* key : {"q", "\x03", "\x1c", "\x1b"}) {
         SCOPED_TRACE(static_cast<int>(key[0]));
         pty.type(key);
         ASSERT_TRUE(waitForKey(session));
