@@ -63,6 +63,8 @@ void PictureBuilder::build(const RasterTarget& target, const AttributeTables& ta
         pixels_.resize(pixelCount);
         if (layout.width == kFrameWidth && layout.height == kFrameHeight && !plan.sharp) {
             std::copy(target.frame, target.frame + kFramePixels, pixels_.begin());
+        } else if (plan.sharp && pixelCount > 0) {
+            downsampleDrawnTo(target, layout.width, layout.height, pixels_.data());
         } else if (pixelCount > 0) {
             downsampleTo(target, layout.width, layout.height, pixels_.data());
         }

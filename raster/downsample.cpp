@@ -203,11 +203,10 @@ void boxesFromSums(const uint64_t* sums, const int32_t* lefts, const int32_t* se
 // rows take what they can; otherwise the two rows are added column by
 // column first and each box adds two of those sums.
 void halfOrLargerRows(const RasterTarget& target, int32_t width, int32_t height, const std::vector<int32_t>& lefts,
-                      PackedColor* out) {
+                      const std::vector<int32_t>& rights, PackedColor* out) {
     const int32_t sourceWidth = target.width;
     std::vector<int32_t> seconds(static_cast<size_t>(width));
-    for (size_t x = 0; x < seconds.size(); ++x)
-        seconds[x] = std::max(lefts[x] + 1, lefts[x + 1]) - lefts[x] == 2 ? lefts[x] + 1 : lefts[x];
+    for (size_t x = 0; x < seconds.size(); ++x) seconds[x] = rights[x] - lefts[x] == 2 ? lefts[x] + 1 : lefts[x];
     const bool avx2 = detail::spanLanes == detail::SpanLanes::Avx2;
     std::vector<uint64_t> columnSums(avx2 ? 0 : static_cast<size_t>(sourceWidth));
     for (int32_t y = 0; y < height; ++y) {
@@ -236,17 +235,24 @@ void halfOrLargerRows(const RasterTarget& target, int32_t width, int32_t height,
     }
 }
 
-}  // namespace
-
-void downsampleTo(const RasterTarget& target, int32_t width, int32_t height, PackedColor* out) {
+// The box filter over the source columns [firstColumn, endColumn): boxes
+// are laid out over the whole row, and each keeps the part of it inside
+// those columns, or the nearest column inside when none of it is.
+void filterColumns(const RasterTarget& target, int32_t width, int32_t height, int32_t firstColumn, int32_t endColumn,
+                   PackedColor* out) {
     const int32_t sourceWidth = target.width;
     const int32_t sourceHeight = target.height;
     // Box edges along a row are the same for every row: found once.
-    std::vector<int32_t> lefts(static_cast<size_t>(width) + 1);
+    std::vector<int32_t> lefts(static_cast<size_t>(width));
+    std::vector<int32_t> rights(static_cast<size_t>(width));
     int32_t widestBox = 1;
-    for (int32_t x = 0; x <= width; ++x) {
-        lefts[static_cast<size_t>(x)] = edgeOf(x, sourceWidth, width);
-        if (x > 0) widestBox = std::max(widestBox, lefts[static_cast<size_t>(x)] - lefts[static_cast<size_t>(x) - 1]);
+    for (int32_t x = 0; x < width; ++x) {
+        const int32_t left = edgeOf(x, sourceWidth, width);
+        const int32_t right = std::max(left + 1, edgeOf(x + 1, sourceWidth, width));
+        const auto i = static_cast<size_t>(x);
+        lefts[i] = std::clamp(left, firstColumn, endColumn - 1);
+        rights[i] = std::clamp(right, lefts[i] + 1, endColumn);
+        widestBox = std::max(widestBox, rights[i] - lefts[i]);
     }
     const int32_t tallestBox = sourceHeight / std::max(height, 1) + 1;
     const bool packed = widestBox * tallestBox <= kPackedMaxSamples;
@@ -254,7 +260,7 @@ void downsampleTo(const RasterTarget& target, int32_t width, int32_t height, Pac
     // columns and rows.
     const bool halfOrLarger = packed && widestBox <= 2 && 2 * height >= sourceHeight;
     if (halfOrLarger) {
-        halfOrLargerRows(target, width, height, lefts, out);
+        halfOrLargerRows(target, width, height, lefts, rights, out);
         return;
     }
     // Per source column, the box's rows added up: blue and red, and green.
@@ -272,7 +278,7 @@ void downsampleTo(const RasterTarget& target, int32_t width, int32_t height, Pac
             }
             for (int32_t x = 0; x < width; ++x) {
                 const int32_t left = lefts[static_cast<size_t>(x)];
-                const int32_t right = std::max(left + 1, lefts[static_cast<size_t>(x) + 1]);
+                const int32_t right = rights[static_cast<size_t>(x)];
                 uint32_t br = 0, g = 0;
                 for (int32_t col = left; col < right; ++col) {
                     br += blueRed[static_cast<size_t>(col)];
@@ -293,7 +299,7 @@ void downsampleTo(const RasterTarget& target, int32_t width, int32_t height, Pac
         }
         for (int32_t x = 0; x < width; ++x) {
             const int32_t left = lefts[static_cast<size_t>(x)];
-            const int32_t right = std::max(left + 1, lefts[static_cast<size_t>(x) + 1]);
+            const int32_t right = rights[static_cast<size_t>(x)];
             // At most 320 x 400 samples of 255: the sums fit 32 bits.
             uint32_t blue = 0, greenSum = 0, red = 0;
             for (int32_t row = top; row < bottom; ++row) {
@@ -308,6 +314,20 @@ void downsampleTo(const RasterTarget& target, int32_t width, int32_t height, Pac
             outRow[x] = (topRow[left] & 0xFF000000u) | (red / n) << 16 | (greenSum / n) << 8 | (blue / n);
         }
     }
+}
+
+}  // namespace
+
+void downsampleTo(const RasterTarget& target, int32_t width, int32_t height, PackedColor* out) {
+    filterColumns(target, width, height, 0, target.width, out);
+}
+
+void downsampleDrawnTo(const RasterTarget& target, int32_t width, int32_t height, PackedColor* out) {
+    if (target.width < 3) {
+        downsampleTo(target, width, height, out);
+        return;
+    }
+    filterColumns(target, width, height, 1, target.width - 1, out);
 }
 
 }  // namespace glyph

@@ -19,4 +19,11 @@ void downsample(RasterTarget& target);
 // the flag byte of its box's top-left sample, as the frame's filter does.
 void downsampleTo(const RasterTarget& target, int32_t width, int32_t height, PackedColor* out);
 
+// The same filter from the columns the rasterizer draws, 1 to W - 2: columns
+// 0 and W - 1 keep the clear colour in every frame, and a picture whose edge
+// boxes are one or two columns wide would show them as lines of it down its
+// sides. A box keeps its part inside those columns, or the nearest one of
+// them where it has none.
+void downsampleDrawnTo(const RasterTarget& target, int32_t width, int32_t height, PackedColor* out);
+
 }  // namespace glyph

@@ -65,7 +65,7 @@ void BM_FillPictureFilter(benchmark::State& state) {
     randomiseSupersampled(r->target);
     std::vector<glyph::PackedColor> pixels(static_cast<size_t>(kFillWidth) * kFillHeight);
     for (auto _ : state) {
-        glyph::downsampleTo(r->target, kFillWidth, kFillHeight, pixels.data());
+        glyph::downsampleDrawnTo(r->target, kFillWidth, kFillHeight, pixels.data());
         benchmark::DoNotOptimize(pixels.data());
     }
 }
@@ -87,7 +87,7 @@ void BM_FillPictureCells(benchmark::State& state) {
     auto r = makeFramedRenderer();
     randomiseSupersampled(r->target);
     std::vector<glyph::PackedColor> pixels(static_cast<size_t>(kFillWidth) * kFillHeight);
-    glyph::downsampleTo(r->target, kFillWidth, kFillHeight, pixels.data());
+    glyph::downsampleDrawnTo(r->target, kFillWidth, kFillHeight, pixels.data());
     std::vector<CHAR_INFO> cells(static_cast<size_t>(kFillWidth / 2) * 2 * (kFillHeight / 2));
     bool odd = true;
     for (auto _ : state) {
@@ -103,7 +103,7 @@ void BM_FillPictureTrueColorCells(benchmark::State& state) {
     auto r = makeFramedRenderer();
     randomiseSupersampled(r->target);
     std::vector<glyph::PackedColor> pixels(static_cast<size_t>(kFillWidth) * kFillHeight);
-    glyph::downsampleTo(r->target, kFillWidth, kFillHeight, pixels.data());
+    glyph::downsampleDrawnTo(r->target, kFillWidth, kFillHeight, pixels.data());
     std::vector<TrueColorCell> cells(static_cast<size_t>(kFillWidth / 2) * 2 * (kFillHeight / 2));
     for (auto _ : state) {
         glyph::buildTrueColorCells(pixels.data(), kFillWidth, kFillHeight, cells.data(), kFillWidth);

@@ -3,14 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "app/renderer.h"
 #include "console/picture_layout.h"
 #include "platform/fake/fake_platform.h"
 #include "raster/downsample.h"
+#include "raster/span_row.h"
+#include "raster/triangle_fill.h"
 
 namespace glyph {
 namespace {
@@ -86,6 +88,66 @@ TEST(DownsampleTo, EverySizeGivesThePlainBoxFilter) {
         downsampleTo(target, width, height, got.data());
         EXPECT_EQ(got, expected);
     }
+}
+
+// The sharp picture of a scene that covers the whole buffer in one colour
+// is that colour everywhere, at every size from the smallest to 320 columns
+// and over a range of heights, in each colour mode and lane width: no
+// column shows the clear colour of the buffer's edge columns, which the
+// rasterizer never draws. The cells repeat with the dither's period of two
+// columns and two rows.
+TEST(FillPicture, AUniformSceneGivesUniformCellsAtEverySize) {
+    constexpr PackedColor kScene = 0x00C08040u;
+    RasterTarget target;
+    target.allocate(4);
+    target.clear();
+    for (int32_t row = 0; row < target.height; ++row) fillSpan(target, row, 0, target.width, 1000, 1000, kScene);
+    ASSERT_EQ(target.colorBuffer[0], kClearColor) << "the edge column is expected to stay clear";
+    const AttributeTables tables = buildAttributeTables();
+
+    std::vector<std::pair<int32_t, int32_t>> sizes;  // columns, rows
+    for (int32_t columns = 2; columns <= 320; ++columns) sizes.emplace_back(columns, 200);
+    for (int32_t rows = 1; rows < 200; rows += 3) sizes.emplace_back(320, rows);
+    sizes.emplace_back(200, 110);
+    sizes.emplace_back(400, 300);
+
+    const detail::SpanLanes saved = detail::spanLanes;
+    for (const detail::SpanLanes lanes : {detail::SpanLanes::Scalar, detail::SpanLanes::Sse2, detail::SpanLanes::Avx2}) {
+        if (!detail::setSpanLanes(lanes)) continue;
+        for (const ColorMode color : {ColorMode::Ansi16, ColorMode::Console, ColorMode::True}) {
+            // The vector lanes' cells are checked in 16 colours; the other
+            // modes at the best lanes only.
+            if (color != ColorMode::Ansi16 && lanes != detail::bestSpanLanes()) continue;
+            PictureBuilder builder;
+            uint32_t generation = 0;
+            for (const auto& [columns, rows] : sizes) {
+                const PresentPlan plan = planPresent(SizeMode::Fill, color, columns, rows);
+                const PictureLayout& layout = plan.layout;
+                if (layout.width == 0) continue;
+                builder.build(target, tables, plan, false, ++generation);
+                int wrong = 0;
+                for (int32_t y = layout.top; y < layout.top + layout.height / 2; ++y) {
+                    for (int32_t x = layout.left; x < layout.left + layout.width; ++x) {
+                        // The cell of the same dither phase in the picture's middle.
+                        const int32_t mx = layout.left + (layout.width / 2 & ~1) + (x - layout.left) % 2;
+                        const int32_t my = layout.top + (layout.height / 4 & ~1) + (y - layout.top) % 2;
+                        const size_t at = static_cast<size_t>(y) * columns + x;
+                        const size_t middle = static_cast<size_t>(my) * columns + mx;
+                        const bool same = plan.trueColour
+                                              ? builder.trueCells()[at].upper == builder.trueCells()[middle].upper &&
+                                                    builder.trueCells()[at].lower == builder.trueCells()[middle].lower
+                                              : builder.cells()[at].Attributes == builder.cells()[middle].Attributes;
+                        if (!same && ++wrong <= 2)
+                            ADD_FAILURE() << columns << " x " << rows << " (lanes " << static_cast<int>(lanes)
+                                          << ", colour " << static_cast<int>(color) << "): picture column "
+                                          << x - layout.left << " of " << layout.width << ", row " << y - layout.top
+                                          << " differs from the picture";
+                    }
+                }
+            }
+        }
+    }
+    detail::spanLanes = saved;
 }
 
 class PictureOutputTest : public ::testing::Test {

@@ -100,17 +100,45 @@ struct PictureCase {
     int32_t sourceWidth, sourceHeight, width, height;
 };
 
+// The plain box filter: each box [left, right) of the row laid over the
+// whole buffer, kept to the columns [first, end) (its part inside them, or
+// the nearest column inside when it has none), averaged sample by sample.
+std::vector<PackedColor> plainBoxFilter(RasterCanvas& canvas, int32_t width, int32_t height, int32_t first,
+                                        int32_t end) {
+    std::vector<PackedColor> expected(static_cast<size_t>(width) * height);
+    for (int32_t y = 0; y < height; ++y) {
+        const int32_t top = y * canvas.height() / height;
+        const int32_t bottom = std::max(top + 1, (y + 1) * canvas.height() / height);
+        for (int32_t x = 0; x < width; ++x) {
+            int32_t left = x * canvas.width() / width;
+            int32_t right = std::max(left + 1, (x + 1) * canvas.width() / width);
+            left = std::min(std::max(left, first), end - 1);
+            right = std::min(std::max(right, left + 1), end);
+            uint32_t sums[3] = {};
+            for (int32_t row = top; row < bottom; ++row)
+                for (int32_t col = left; col < right; ++col)
+                    for (int k = 0; k < 3; ++k) sums[k] += (canvas.color(col, row) >> (8 * k)) & 0xFFu;
+            const uint32_t n = static_cast<uint32_t>((bottom - top) * (right - left));
+            expected[static_cast<size_t>(y) * width + x] =
+                (canvas.color(left, top) & 0xFF000000u) | (sums[2] / n) << 16 | (sums[1] / n) << 8 | sums[0] / n;
+        }
+    }
+    return expected;
+}
+
 // The filter to pictures of any size, at each lane width, against channel
-// means summed sample by sample. Pictures at least half the buffer's size
-// take the vector rows: their rows end in columns the vectors leave, and
-// odd sizes mix one- and two-sample boxes in every pattern.
+// means summed sample by sample: over the whole buffer, and over the columns
+// the rasterizer draws (the sharp picture's). Pictures at least half the
+// buffer's size take the vector rows: their rows end in columns the vectors
+// leave, and odd sizes mix one- and two-sample boxes in every pattern.
 TEST(Downsample, PicturesOfAnySizeMatchChannelMeansAtEveryLaneWidth) {
     const PictureCase cases[] = {
         {"fill size", 320, 400, 176, 220},       {"whole buffer", 320, 400, 320, 400},
         {"exactly half", 320, 400, 160, 200},    {"odd sizes", 320, 400, 239, 201},
         {"odd buffer", 317, 203, 171, 103},      {"narrower than a vector", 320, 400, 7, 300},
         {"below half", 320, 400, 159, 199},      {"one row short of half", 320, 400, 300, 199},
-        {"a small picture", 320, 400, 38, 48},
+        {"a small picture", 320, 400, 38, 48},   {"one column", 320, 400, 1, 200},
+        {"edge boxes of one column", 320, 400, 318, 400},
     };
     const detail::SpanLanes saved = detail::spanLanes;
     for (const PictureCase& c : cases) {
@@ -119,38 +147,31 @@ TEST(Downsample, PicturesOfAnySizeMatchChannelMeansAtEveryLaneWidth) {
         for (int32_t row = 0; row < canvas.height(); ++row)
             for (int32_t x = 0; x < canvas.width(); ++x)
                 canvas.color(x, row) = rng() % 4 == 0 ? rng() | 0x00FFFFFFu : rng();
-        std::vector<PackedColor> expected(static_cast<size_t>(c.width) * c.height);
-        for (int32_t y = 0; y < c.height; ++y) {
-            const int32_t top = y * c.sourceHeight / c.height;
-            const int32_t bottom = std::max(top + 1, (y + 1) * c.sourceHeight / c.height);
-            for (int32_t x = 0; x < c.width; ++x) {
-                const int32_t left = x * c.sourceWidth / c.width;
-                const int32_t right = std::max(left + 1, (x + 1) * c.sourceWidth / c.width);
-                uint32_t sums[3] = {};
-                for (int32_t row = top; row < bottom; ++row)
-                    for (int32_t col = left; col < right; ++col)
-                        for (int k = 0; k < 3; ++k) sums[k] += (canvas.color(col, row) >> (8 * k)) & 0xFFu;
-                const uint32_t n = static_cast<uint32_t>((bottom - top) * (right - left));
-                expected[static_cast<size_t>(y) * c.width + x] = (canvas.color(left, top) & 0xFF000000u) |
-                                                                 (sums[2] / n) << 16 | (sums[1] / n) << 8 |
-                                                                 sums[0] / n;
-            }
-        }
-        for (const detail::SpanLanes lanes :
-             {detail::SpanLanes::Scalar, detail::SpanLanes::Sse2, detail::SpanLanes::Avx2}) {
-            if (!detail::setSpanLanes(lanes)) continue;
-            SCOPED_TRACE(::testing::Message() << c.name << ", lanes " << static_cast<int>(lanes));
-            // One pixel spare past the picture: the filter writes no further.
-            std::vector<PackedColor> got(expected.size() + 1, 0x5A5A5A5Au);
-            downsampleTo(canvas.r(), c.width, c.height, got.data());
-            EXPECT_EQ(got.back(), 0x5A5A5A5Au);
-            got.pop_back();
-            int mismatches = 0;
-            for (size_t i = 0; i < got.size() && mismatches < 5; ++i) {
-                if (got[i] != expected[i]) {
-                    ++mismatches;
-                    ADD_FAILURE() << "pixel (" << i % c.width << ", " << i / c.width << ") is " << std::hex << got[i]
-                                  << ", expected " << expected[i];
+        for (const bool drawnOnly : {false, true}) {
+            const std::vector<PackedColor> expected =
+                drawnOnly ? plainBoxFilter(canvas, c.width, c.height, 1, c.sourceWidth - 1)
+                          : plainBoxFilter(canvas, c.width, c.height, 0, c.sourceWidth);
+            for (const detail::SpanLanes lanes :
+                 {detail::SpanLanes::Scalar, detail::SpanLanes::Sse2, detail::SpanLanes::Avx2}) {
+                if (!detail::setSpanLanes(lanes)) continue;
+                SCOPED_TRACE(::testing::Message() << c.name << (drawnOnly ? ", drawn columns" : ", whole rows")
+                                                  << ", lanes " << static_cast<int>(lanes));
+                // One pixel spare past the picture: the filter writes no further.
+                std::vector<PackedColor> got(expected.size() + 1, 0x5A5A5A5Au);
+                if (drawnOnly) {
+                    downsampleDrawnTo(canvas.r(), c.width, c.height, got.data());
+                } else {
+                    downsampleTo(canvas.r(), c.width, c.height, got.data());
+                }
+                EXPECT_EQ(got.back(), 0x5A5A5A5Au);
+                got.pop_back();
+                int mismatches = 0;
+                for (size_t i = 0; i < got.size() && mismatches < 5; ++i) {
+                    if (got[i] != expected[i]) {
+                        ++mismatches;
+                        ADD_FAILURE() << "pixel (" << i % c.width << ", " << i / c.width << ") is " << std::hex
+                                      << got[i] << ", expected " << expected[i];
+                    }
                 }
             }
         }
