@@ -1,6 +1,7 @@
 // Entry point of the player. The one Renderer has static storage: it is
 // built before main and torn down on the normal exit path after it. The
-// command line and a scene file are checked before the terminal is touched.
+// command line, a scene file and a music file are checked before the
+// terminal is touched.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "app/player_options.h"
 #include "app/renderer.h"
 #include "glyph_version.h"
+#include "platform/music_file_check.h"
 #include "scene/scene_file.h"
 #include "scene/timeline.h"
 
@@ -43,6 +45,13 @@ int main(int argc, char** argv) {
     if (const auto refusal = glyph::startRefusal(parsed.options, frameLimit)) {
         std::fprintf(stderr, "glyphmotor: %s\n%s\n", refusal->c_str(), glyph::usageHint().c_str());
         return 2;
+    }
+    // A file the user named must play; the default one may be missing.
+    if (parsed.options.music && !parsed.options.musicPath.empty()) {
+        if (const auto refusal = glyph::musicFileRefusal(parsed.options.musicPath.c_str())) {
+            std::fprintf(stderr, "glyphmotor: --music %s: %s\n", parsed.options.musicPath.c_str(), refusal->c_str());
+            return 2;
+        }
     }
     return glyph::playFlight(renderer, parsed.options, scene);
 }

@@ -7,7 +7,7 @@
 #   scripts/deps.sh test   - build and run every test (includes play, web and package)
 set -euo pipefail
 
-play_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-mixer-dev)
+play_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-mixer-dev libvorbis-dev)
 package_packages=(libpng-dev libgif-dev help2man man-db groff-base gzip dpkg-dev file
                   g++-mingw-w64-x86-64 mingw-w64)
 test_packages=(nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libpng-dev libgif-dev

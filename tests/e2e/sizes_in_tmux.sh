@@ -96,6 +96,9 @@ check_refusal() {  # what expected-message options...
 }
 check_refusal "bad scene" "bad.txt:7:" --scene "$work/bad.txt"
 check_refusal "unknown option" "unknown option --bogus" --bogus
+check_refusal "start past the end" "from 0 to 7199 (the scene's last frame), not \"9000\"" --start=9000
+check_refusal "missing music" "music nothere.ogg: cannot open" --music nothere.ogg
+check_refusal "music that is a folder" "a folder, not a regular file" --music=/
 
 report_failures
 echo "sizes in tmux: all checks passed"
