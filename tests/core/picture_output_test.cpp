@@ -13,6 +13,7 @@
 #include "raster/downsample.h"
 #include "raster/span_row.h"
 #include "raster/triangle_fill.h"
+#include "raster_canvas.h"
 
 namespace glyph {
 namespace {
@@ -90,19 +91,51 @@ TEST(DownsampleTo, EverySizeGivesThePlainBoxFilter) {
     }
 }
 
-// The sharp picture of a scene that covers the whole buffer in one colour
-// is that colour everywhere, at every size from the smallest to 320 columns
-// and over a range of heights, in each colour mode and lane width: no
-// column shows the clear colour of the buffer's edge columns, which the
-// rasterizer never draws. The cells repeat with the dither's period of two
-// columns and two rows.
-TEST(FillPicture, AUniformSceneGivesUniformCellsAtEverySize) {
-    constexpr PackedColor kScene = 0x00C08040u;
+// A scene that covers the whole buffer in one colour: the rasterizer draws
+// every column but the first and the last, which keep the clear colour.
+void drawUniformScene(RasterTarget& target, PackedColor color) {
+    target.clear();
+    for (int32_t row = 0; row < target.height; ++row) fillSpan(target, row, 0, target.width, 1000, 1000, color);
+}
+
+constexpr PackedColor kUniformScene = 0x00C08040u;
+
+// The sharp picture's filter keeps such a scene exactly its colour at every
+// width up to the buffer's and at every lane width: no column shows the
+// clear colour of the edge columns. The boxes along a row do not depend on
+// the buffer's height, so a buffer eight rows tall takes every kind of box
+// down a column (one row, two, several) at little cost.
+TEST(FillPicture, TheFilterKeepsAUniformSceneUniformAtEveryWidth) {
+    test::RasterCanvas canvas(320, 8);
+    drawUniformScene(canvas.r(), kUniformScene);
+    ASSERT_EQ(canvas.color(0, 0), kClearColor) << "the edge column is expected to stay clear";
+    const detail::SpanLanes saved = detail::spanLanes;
+    std::vector<PackedColor> pixels(320 * 8);
+    for (const detail::SpanLanes lanes : {detail::SpanLanes::Scalar, detail::SpanLanes::Sse2, detail::SpanLanes::Avx2}) {
+        if (!detail::setSpanLanes(lanes)) continue;
+        for (int32_t width = 1; width <= 320; ++width) {
+            for (int32_t height = 1; height <= 8; ++height) {
+                downsampleDrawnTo(canvas.r(), width, height, pixels.data());
+                for (int32_t i = 0; i < width * height; ++i) {
+                    if (pixels[static_cast<size_t>(i)] == kUniformScene) continue;
+                    ADD_FAILURE() << width << " x " << height << " (lanes " << static_cast<int>(lanes) << "): column "
+                                  << i % width << " is " << std::hex << pixels[static_cast<size_t>(i)];
+                    break;
+                }
+            }
+        }
+    }
+    detail::spanLanes = saved;
+}
+
+// The same scene through the whole fill present (plan, layout, filter and
+// cells) gives the same cells everywhere in the picture, repeating with the
+// dither's period of two columns and two rows: at every terminal width from
+// the smallest to 320 columns, over a range of heights, in each colour mode.
+TEST(FillPicture, AUniformSceneGivesUniformCellsAtEveryTerminalSize) {
     RasterTarget target;
     target.allocate(4);
-    target.clear();
-    for (int32_t row = 0; row < target.height; ++row) fillSpan(target, row, 0, target.width, 1000, 1000, kScene);
-    ASSERT_EQ(target.colorBuffer[0], kClearColor) << "the edge column is expected to stay clear";
+    drawUniformScene(target, kUniformScene);
     const AttributeTables tables = buildAttributeTables();
 
     std::vector<std::pair<int32_t, int32_t>> sizes;  // columns, rows
@@ -111,43 +144,40 @@ TEST(FillPicture, AUniformSceneGivesUniformCellsAtEverySize) {
     sizes.emplace_back(200, 110);
     sizes.emplace_back(400, 300);
 
-    const detail::SpanLanes saved = detail::spanLanes;
-    for (const detail::SpanLanes lanes : {detail::SpanLanes::Scalar, detail::SpanLanes::Sse2, detail::SpanLanes::Avx2}) {
-        if (!detail::setSpanLanes(lanes)) continue;
-        for (const ColorMode color : {ColorMode::Ansi16, ColorMode::Console, ColorMode::True}) {
-            // The vector lanes' cells are checked in 16 colours; the other
-            // modes at the best lanes only.
-            if (color != ColorMode::Ansi16 && lanes != detail::bestSpanLanes()) continue;
-            PictureBuilder builder;
-            uint32_t generation = 0;
-            for (const auto& [columns, rows] : sizes) {
-                const PresentPlan plan = planPresent(SizeMode::Fill, color, columns, rows);
-                const PictureLayout& layout = plan.layout;
-                if (layout.width == 0) continue;
-                builder.build(target, tables, plan, false, ++generation);
-                int wrong = 0;
-                for (int32_t y = layout.top; y < layout.top + layout.height / 2; ++y) {
-                    for (int32_t x = layout.left; x < layout.left + layout.width; ++x) {
-                        // The cell of the same dither phase in the picture's middle.
-                        const int32_t mx = layout.left + (layout.width / 2 & ~1) + (x - layout.left) % 2;
-                        const int32_t my = layout.top + (layout.height / 4 & ~1) + (y - layout.top) % 2;
-                        const size_t at = static_cast<size_t>(y) * columns + x;
-                        const size_t middle = static_cast<size_t>(my) * columns + mx;
-                        const bool same = plan.trueColour
-                                              ? builder.trueCells()[at].upper == builder.trueCells()[middle].upper &&
-                                                    builder.trueCells()[at].lower == builder.trueCells()[middle].lower
-                                              : builder.cells()[at].Attributes == builder.cells()[middle].Attributes;
-                        if (!same && ++wrong <= 2)
-                            ADD_FAILURE() << columns << " x " << rows << " (lanes " << static_cast<int>(lanes)
-                                          << ", colour " << static_cast<int>(color) << "): picture column "
-                                          << x - layout.left << " of " << layout.width << ", row " << y - layout.top
-                                          << " differs from the picture";
-                    }
+    for (const ColorMode color : {ColorMode::Ansi16, ColorMode::Console, ColorMode::True}) {
+        PictureBuilder builder;
+        uint32_t generation = 0;
+        for (size_t index = 0; index < sizes.size(); ++index) {
+            // 16 colours at every size; the other modes, whose cells differ
+            // only in how they are written, at every fifth.
+            if (color != ColorMode::Ansi16 && index % 5 != 0) continue;
+            const auto [columns, rows] = sizes[index];
+            const PresentPlan plan = planPresent(SizeMode::Fill, color, columns, rows);
+            const PictureLayout& layout = plan.layout;
+            if (layout.width == 0) continue;
+            builder.build(target, tables, plan, false, ++generation);
+            // An edge line runs down the whole picture: three rows show it.
+            const int32_t lastRow = layout.top + layout.height / 2 - 1;
+            int wrong = 0;
+            for (const int32_t y : {layout.top, (layout.top + lastRow) / 2, lastRow}) {
+                for (int32_t x = layout.left; x < layout.left + layout.width; ++x) {
+                    // The cell of the same dither phase in the picture's middle.
+                    const int32_t mx = layout.left + (layout.width / 2 & ~1) + (x - layout.left) % 2;
+                    const int32_t my = layout.top + (layout.height / 4 & ~1) + (y - layout.top) % 2;
+                    const size_t at = static_cast<size_t>(y) * columns + x;
+                    const size_t middle = static_cast<size_t>(my) * columns + mx;
+                    const bool same = plan.trueColour
+                                          ? builder.trueCells()[at].upper == builder.trueCells()[middle].upper &&
+                                                builder.trueCells()[at].lower == builder.trueCells()[middle].lower
+                                          : builder.cells()[at].Attributes == builder.cells()[middle].Attributes;
+                    if (!same && ++wrong <= 2)
+                        ADD_FAILURE() << columns << " x " << rows << " (colour " << static_cast<int>(color)
+                                      << "): picture column " << x - layout.left << " of " << layout.width
+                                      << ", row " << y - layout.top << " differs from the picture";
                 }
             }
         }
     }
-    detail::spanLanes = saved;
 }
 
 class PictureOutputTest : public ::testing::Test {
