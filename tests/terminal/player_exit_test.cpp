@@ -286,6 +286,62 @@ TEST(PlayerExit, StopHandsTheTerminalBackAndContinueTakesItAgain) {
     }
 }
 
+// A stopped flight goes on from where it stopped: the clock the frame loop
+// reads leaves out the time the job spent stopped (the music, paused by the
+// stop as well, stays in step with it).
+TEST(PlayerExit, TheClockStandsStillWhileTheJobIsStopped) {
+    constexpr int kStoppedMs = 300;
+    PseudoTerminal pty(80, 50, false);
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    fflush(stdout);
+    fflush(stderr);
+    Child child;
+    child.pid = fork();
+    if (child.pid == 0) {
+        close(report[0]);
+        pty.closeControllerInChild();
+        setpgid(0, 0);
+        dup2(pty.terminalFd(), STDIN_FILENO);
+        dup2(pty.terminalFd(), STDOUT_FILENO);
+        HANDLE console = openPlayerConsole();
+        presentFrame(console, 0x99);
+        const DWORD startTick = GetTickCount();
+        const auto startTime = std::chrono::steady_clock::now();
+        if (write(report[1], "r", 1) != 1) _exit(90);
+        while (!_kbhit()) {
+            presentFrame(console, 0x99);
+            Sleep(10);
+        }
+        const uint32_t elapsed[2] = {
+            GetTickCount() - startTick,
+            static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      std::chrono::steady_clock::now() - startTime)
+                                      .count())};
+        if (write(report[1], elapsed, sizeof elapsed) != sizeof elapsed) _exit(91);
+        std::exit(0);
+    }
+    close(report[1]);
+    pty.closeTerminalSide();
+    pty.startReading();
+    char ready = 0;
+    ASSERT_EQ(read(report[0], &ready, 1), 1) << "the child never drew its first frame";
+
+    kill(child.pid, SIGTSTP);
+    ASSERT_TRUE(waitForStop(child)) << "the child did not stop";
+    std::this_thread::sleep_for(std::chrono::milliseconds(kStoppedMs));
+    kill(child.pid, SIGCONT);
+    ASSERT_TRUE(pty.waitForText("\x1b[?1049h", 2));
+    pty.type("q");
+
+    uint32_t elapsed[2] = {};
+    ASSERT_EQ(read(report[0], elapsed, sizeof elapsed), static_cast<ssize_t>(sizeof elapsed));
+    close(report[0]);
+    ASSERT_TRUE(child.waitForExit(5000));
+    EXPECT_LE(elapsed[0] + kStoppedMs, elapsed[1] + 1)
+        << "the clock ran on while stopped: " << elapsed[0] << " ms of clock in " << elapsed[1] << " ms";
+}
+
 // Keys typed while the flight runs were meant for it: when a signal ends or
 // stops the player before it has read them, they are dropped with the
 // restore instead of landing in the shell that gets the terminal next.
