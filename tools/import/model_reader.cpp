@@ -258,10 +258,12 @@ std::optional<std::string> sampleCamera(const aiScene& scene, const aiMatrix4x4&
     out.name = camera->mName.C_Str();
     // Assimp's glTF reader stores the vertical angle times the aspect in
     // the horizontal field, and copies the node's translation into the
-    // camera's position, which the node transform applies already; other
-    // readers store half the horizontal angle and a position in the node.
+    // camera's position, which the node transform applies already. Its
+    // COLLADA and FBX readers store the whole horizontal angle (not the
+    // half its documentation names) and a position in the node.
     const double aspect = camera->mAspect > 0.0f ? camera->mAspect : 1.0;
-    out.verticalFov = gltf ? camera->mHorizontalFOV / aspect : 2.0 * std::atan(std::tan(camera->mHorizontalFOV) / aspect);
+    out.verticalFov = gltf ? camera->mHorizontalFOV / aspect
+                           : 2.0 * std::atan(std::tan(camera->mHorizontalFOV / 2.0) / aspect);
     out.nearDistance = camera->mClipPlaneNear;
     out.farDistance = camera->mClipPlaneFar;
     out.localPosition = gltf ? Point{} : pointOf(camera->mPosition);
