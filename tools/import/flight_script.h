@@ -18,8 +18,9 @@ struct FlightOptions {
 };
 
 // Whether imported scripts carry the timeline line that switches the
-// embedded flight's spinning overlay off.
-constexpr bool kWriteOverlayOff = false;
+// embedded flight's spinning overlay off: the overlay is the embedded
+// flight's mark, not part of anyone's model.
+constexpr bool kWriteOverlayOff = true;
 
 struct FlightScript {
     std::string text;  // CR LF lines, no end byte

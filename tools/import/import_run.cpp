@@ -20,10 +20,14 @@
 #include "scene/scene.h"
 #include "scene/scene_loader.h"
 #include "scene/scene_validator.h"
+#include "tools/render/progress_line.h"
 
 namespace import {
 
 namespace {
+
+// Flights this long show their progress on a terminal.
+constexpr int32_t kProgressFrames = 5000;
 
 // The source's camera on every frame of the flight, from a reading of the
 // file that the keys were not made from where the format allows one: glTF's
@@ -135,7 +139,10 @@ int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err
     const std::vector<Point> loaded = loadedVertices(scene);
     std::vector<Point> scenePoints;
     for (size_t line : script.sampleLines) scenePoints.push_back(line < loaded.size() ? loaded[line] : Point{});
-    const ViewError error = compareViews(views, verticalFov, script.samplePoints, scene, scenePoints, script.scale);
+    glyph::tools::ProgressLine progress(script.frames,
+                                        script.frames >= kProgressFrames && glyph::tools::ProgressLine::wanted());
+    const ViewError error =
+        compareViews(views, verticalFov, script.samplePoints, scene, scenePoints, script.scale, progress);
     if (error.pixels > options.maxViewError) {
         char line[320];
         std::snprintf(line, sizeof line, "the flight's view differs from the source camera's by %.3g pixels on frame %d (bound %g)",

@@ -9,6 +9,7 @@
 
 #include "scene/frame_view.h"
 #include "scene/scene.h"
+#include "tools/render/progress_line.h"
 
 namespace import {
 
@@ -33,7 +34,8 @@ Projected place(double ndcX, double ndcY, double depth, double nearDistance) {
 
 ViewError compareViews(const std::vector<flightkit::KeyPose>& sources, double verticalFov,
                        const std::vector<flightkit::Point>& sourcePoints, const glyph::Scene& scene,
-                       const std::vector<flightkit::Point>& scenePoints, double scale) {
+                       const std::vector<flightkit::Point>& scenePoints, double scale,
+                       glyph::tools::ProgressLine& progress) {
     ViewError error;
     const double spread = std::tan(verticalFov / 2.0);
     const size_t count = std::min(sourcePoints.size(), scenePoints.size());
@@ -63,12 +65,14 @@ ViewError compareViews(const std::vector<flightkit::KeyPose>& sources, double ve
                 pixels = std::hypot(a.x - b.x, a.y - b.y);
             }
             ++error.measured;
-            if (pixels > error.pixels || error.frame < 0) {
-                error.pixels = std::max(error.pixels, pixels);
-                if (pixels >= error.pixels) error.frame = static_cast<int32_t>(frame);
+            if (error.frame < 0 || pixels > error.pixels) {
+                error.pixels = pixels;
+                error.frame = static_cast<int32_t>(frame);
             }
         }
+        progress.update(static_cast<int64_t>(frame) + 1);
     }
+    progress.finish();
     return error;
 }
 

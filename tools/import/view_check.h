@@ -17,6 +17,9 @@
 
 namespace glyph {
 struct Scene;
+namespace tools {
+class ProgressLine;
+}
 }
 
 namespace import {
@@ -36,6 +39,7 @@ struct ViewError {
 // script holds them.
 ViewError compareViews(const std::vector<flightkit::KeyPose>& sources, double verticalFov,
                        const std::vector<flightkit::Point>& sourcePoints, const glyph::Scene& scene,
-                       const std::vector<flightkit::Point>& scenePoints, double scale);
+                       const std::vector<flightkit::Point>& scenePoints, double scale,
+                       glyph::tools::ProgressLine& progress);
 
 }  // namespace import
