@@ -10,10 +10,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "palette_mapping.h"
+#include "tessellation.h"
 #include "scene/frame_view.h"
 #include "scene/scene.h"
 #include "scene/scene_file.h"
@@ -241,7 +243,12 @@ TEST_F(ViewTest, OneSceneInEveryFormatGivesOneFlight) {
             ASSERT_EQ(import(model, script), 0) << text("stderr");
             EXPECT_LT(printedViewError(), kBound) << text("stdout");
             const std::vector<Picture> pictures = render(script, {0, 60, 160});
-            if (withCamera) expectFramed(pictures[0]);
+            if (withCamera) {
+                expectFramed(pictures[0]);
+                // The ground, whose far corners lie behind the camera, reaches the picture's foot.
+                const uint32_t foot = pictures[0][99 * 80 + 40];
+                EXPECT_TRUE(red(foot) > 50 && red(foot) == green(foot) && green(foot) == blue(foot)) << std::hex << foot;
+            }
             if (reference.empty()) {
                 reference = pictures;
                 continue;
@@ -279,6 +286,43 @@ TEST_F(ViewTest, AnUnknownCameraNameListsTheFilesCameras) {
     writeGltf(dir_ / "one.gltf", sceneAround(chainPose(chain, 0.0)), chain, false);
     EXPECT_EQ(import(dir_ / "one.gltf", dir_ / "x.txt", "--camera Nope"), 2);
     EXPECT_NE(text("stderr").find("no camera named Nope; the file's cameras: Eye"), std::string::npos) << text("stderr");
+}
+
+TEST(LargeTriangles, AreCutWithoutCracks) {
+    // A 10 x 10 square of two triangles, cut to edges of at most 1: every
+    // inner edge must be shared by exactly two faces, or a crack shows.
+    SourceModel model;
+    SourceMesh square;
+    square.vertices = {{0, 0, 0}, {0, 0, 10}, {10, 0, 10}, {10, 0, 0}};
+    square.faces = {{0, 1, 2}, {0, 2, 3}};
+    model.meshes.push_back(square);
+    model.triangleCount = 2;
+    cutLargeTriangles(model, 1.0, 100000);
+    const SourceMesh& cut = model.meshes.front();
+    EXPECT_EQ(model.triangleCount, cut.faces.size());
+    std::map<std::pair<uint32_t, uint32_t>, int> uses;
+    double area = 0.0;
+    for (const auto& f : cut.faces) {
+        for (int e = 0; e < 3; ++e) {
+            const uint32_t a = f[static_cast<size_t>(e)], b = f[static_cast<size_t>((e + 1) % 3)];
+            EXPECT_LE(flightkit::length(cut.vertices[a] - cut.vertices[b]), 1.0 + 1e-12);
+            ++uses[{std::min(a, b), std::max(a, b)}];
+        }
+        const flightkit::Point n = flightkit::crossProduct(cut.vertices[f[1]] - cut.vertices[f[0]], cut.vertices[f[2]] - cut.vertices[f[0]]);
+        EXPECT_GT(n.y, 0.0);  // the winding is kept
+        area += n.y / 2.0;
+    }
+    EXPECT_NEAR(area, 100.0, 1e-9);
+    for (const auto& [edge, count] : uses) {
+        const flightkit::Point a = cut.vertices[edge.first], b = cut.vertices[edge.second];
+        const bool border = (a.x == b.x && (a.x == 0 || a.x == 10)) || (a.z == b.z && (a.z == 0 || a.z == 10));
+        EXPECT_EQ(count, border ? 1 : 2);
+    }
+    // Within a budget, the cutting stops.
+    model.meshes.front() = square;
+    model.triangleCount = 2;
+    cutLargeTriangles(model, 1.0, 50);
+    EXPECT_LE(model.meshes.front().faces.size(), 50u);
 }
 
 // Shading factors of the player's faces: turned down and away, a wall turned

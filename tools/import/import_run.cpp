@@ -15,6 +15,7 @@
 #include "flight_script.h"
 #include "gltf_camera.h"
 #include "model_reader.h"
+#include "tessellation.h"
 #include "view_check.h"
 #include "scene/mesh.h"
 #include "scene/scene.h"
@@ -28,6 +29,20 @@ namespace {
 
 // Flights this long show their progress on a terminal.
 constexpr int32_t kProgressFrames = 5000;
+// No edge longer than the model's diagonal over this, within a budget of
+// extra faces.
+constexpr double kPiecesAcross = 32.0;
+constexpr size_t kExtraFaces = 100000;
+
+double modelDiagonal(const SourceModel& model) {
+    Point low{1e300, 1e300, 1e300}, high{-1e300, -1e300, -1e300};
+    for (const SourceMesh& mesh : model.meshes)
+        for (const Point& p : mesh.vertices) {
+            low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+            high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+        }
+    return high.x >= low.x ? flightkit::length(high - low) : 0.0;
+}
 
 // The source's camera on every frame of the flight, from a reading of the
 // file that the keys were not made from where the format allows one: glTF's
@@ -117,6 +132,9 @@ int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err
     SourceModel model;
     if (const auto reason = readModel({options.input, options.cameraName}, model)) return refuse(*reason);
 
+    const size_t sourceTriangles = model.triangleCount;
+    cutLargeTriangles(model, modelDiagonal(model) / kPiecesAcross, model.triangleCount + kExtraFaces);
+
     FlightOptions flight;
     flight.flashes = options.flashes;
     flight.stillSeconds = options.stillSeconds;
@@ -165,8 +183,11 @@ int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err
     char line[256];
     std::snprintf(line, sizeof line, "scale: 1 model unit = %g world units\n", script.scale);
     out << line;
-    std::snprintf(line, sizeof line, "%zu triangles in %zu meshes, %zu palette entries\n", model.triangleCount,
+    std::snprintf(line, sizeof line, "%zu triangles in %zu meshes, %zu palette entries\n", sourceTriangles,
                   script.meshCount, script.paletteSize);
+    out << line;
+    std::snprintf(line, sizeof line, "large triangles cut: %zu triangles written\n", model.triangleCount);
+    if (model.triangleCount != sourceTriangles)
     out << line;
     if (script.orbit) {
         std::snprintf(line, sizeof line, "camera: none in the file; an orbit of %d frames\n", script.frames);
