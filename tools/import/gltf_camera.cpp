@@ -105,6 +105,7 @@ class Document {
 public:
     std::optional<std::string> open(const std::string& path) {
         folder_ = std::filesystem::path(path).parent_path();
+        if (folder_.empty()) folder_ = ".";
         std::vector<uint8_t> bytes;
         if (!readBytes(path, bytes)) return "cannot be read again";
         std::string text;
@@ -157,7 +158,8 @@ public:
         const size_t offset = a->value("byteOffset", size_t{0});
         const size_t element = size * components;
         const size_t stride = view->value("byteStride", element);
-        if (buffer == nullptr || count == 0 || count > (size_t{1} << 28) || stride < element) return false;
+        // glTF allows strides up to 252 bytes; the bound keeps the size sums below from wrapping.
+        if (buffer == nullptr || count == 0 || count > (size_t{1} << 28) || stride < element || stride > 256) return false;
         if (viewOffset > buffer->size() || viewLength > buffer->size() - viewOffset) return false;
         if (offset > viewLength || (count - 1) * stride + element > viewLength - offset) return false;
         values.resize(count * components);
@@ -197,13 +199,24 @@ private:
                 if (comma == std::string::npos || uri.find(";base64") > comma) return nullptr;
                 bytes = base64Decode(uri.substr(comma + 1));
             } else {
-                const std::filesystem::path relative = std::filesystem::path(uri).lexically_normal();
-                if (relative.is_absolute() || relative.empty() || *relative.begin() == "..") return nullptr;
-                if (uri.find(':') != std::string::npos || uri.find('%') != std::string::npos) return nullptr;
-                if (!readBytes(folder_ / relative, bytes)) return nullptr;
+                if (!insideFolder(uri) || !readBytes(folder_ / uri, bytes)) return nullptr;
             }
         }
         return &(buffers_[i] = std::move(bytes));
+    }
+
+    // A relative path that stays in the model's folder, links resolved.
+    bool insideFolder(const std::string& uri) const {
+        if (uri.find(':') != std::string::npos || uri.find('%') != std::string::npos) return false;
+        const std::filesystem::path relative = std::filesystem::path(uri).lexically_normal();
+        if (relative.is_absolute() || relative.empty() || *relative.begin() == "..") return false;
+        std::error_code error;
+        const auto folder = std::filesystem::canonical(folder_.empty() ? "." : folder_, error);
+        if (error) return false;
+        const auto target = std::filesystem::weakly_canonical(folder / relative, error);
+        if (error) return false;
+        const auto inside = target.lexically_relative(folder);
+        return !inside.empty() && *inside.begin() != "..";
     }
 
     std::filesystem::path folder_;

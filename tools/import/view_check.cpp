@@ -1,6 +1,7 @@
 // A point counts on a frame when it lies inside the picture of at least one
 // of the two cameras and beyond the player's near distance for both; a point
-// inside one picture and behind the other camera is an infinite error.
+// inside one picture and behind the other camera is an infinite error, and
+// so is a position that is not a number.
 #include "view_check.h"
 
 #include <algorithm>
@@ -63,6 +64,7 @@ ViewError compareViews(const std::vector<flightkit::KeyPose>& sources, double ve
                 pixels = std::numeric_limits<double>::infinity();
             } else {
                 pixels = std::hypot(a.x - b.x, a.y - b.y);
+                if (!(pixels >= 0.0)) pixels = std::numeric_limits<double>::infinity();  // not a number
             }
             ++error.measured;
             if (error.frame < 0 || pixels > error.pixels) {
