@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "import_options.h"
 #include "palette_mapping.h"
 #include "tessellation.h"
 #include "scene/frame_view.h"
@@ -323,6 +324,35 @@ TEST(LargeTriangles, AreCutWithoutCracks) {
     model.triangleCount = 2;
     cutLargeTriangles(model, 1.0, 50);
     EXPECT_LE(model.meshes.front().faces.size(), 50u);
+}
+
+TEST(ImportOptions, ShotLengthAndErrorBoundAreCheckedValues) {
+    struct Case {
+        std::vector<std::string> args;
+        int32_t seconds;    // when accepted
+        double maxError;    // when accepted
+        bool accepted;
+    };
+    const Case cases[] = {
+        {{"m.glb", "-o", "s.txt"}, 10, 0.5, true},
+        {{"m.glb", "-o", "s.txt", "--seconds", "3600", "--max-error", "2.5"}, 3600, 2.5, true},
+        {{"m.glb", "-o", "s.txt", "--seconds", "0"}, 0, 0, false},
+        {{"m.glb", "-o", "s.txt", "--seconds", "3601"}, 0, 0, false},
+        {{"m.glb", "-o", "s.txt", "--seconds", "2.5"}, 0, 0, false},
+        {{"m.glb", "-o", "s.txt", "--max-error", "0"}, 0, 0, false},
+        {{"m.glb", "-o", "s.txt", "--max-error", "nan"}, 0, 0, false},
+        {{"m.glb", "-o", "s.txt", "--max-error", "1px"}, 0, 0, false},
+        {{"m.glb", "-o", "s.txt", "--max-error"}, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        std::string error;
+        const ImportOptions options = parseImportOptions(c.args, error);
+        EXPECT_EQ(error.empty(), c.accepted) << error;
+        if (!c.accepted) continue;
+        EXPECT_EQ(options.stillSeconds, c.seconds);
+        EXPECT_EQ(options.maxViewError, c.maxError);
+    }
 }
 
 // Shading factors of the player's faces: turned down and away, a wall turned

@@ -1,6 +1,6 @@
-// What the importer takes from a model file, in the file's own units and
-// axes (y up): triangles placed by their node transforms, one colour per
-// material, and the camera sampled at 25 frames per second.
+// What the importer takes from a model file, in the file's own units, turned
+// so that its up axis is +y: triangles placed by their node transforms, one
+// colour per material, and the camera sampled at 25 frames per second.
 #pragma once
 
 #include <array>
