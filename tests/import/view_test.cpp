@@ -213,24 +213,22 @@ Scene sharedScene() {
     return scene;
 }
 
-TEST_F(ViewTest, OneSceneInEveryFormatGivesOneFlight) {
-    const Scene scene = sharedScene();
-    const std::vector<ChainNode> chain = {{"Eye", Vec{0, 2.5, 10}, yawPitchRoll(0.0, -0.15, 0.0), {}, {}, {}, {}}};
-    const Pose pose = chainPose(chain, 0.0);
-    struct Format {
-        const char* file;
-        bool camera;  // the format carries one
-    };
-    const Format formats[] = {{"scene.gltf", true}, {"scene.glb", true}, {"scene.dae", true}, {"scene.fbx", true}, {"scene.obj", false}};
-    for (bool withCamera : {true, false}) {
+// The scene in every format that can carry it, with its still camera or
+// with none (an orbit): each import passes the view check and renders the
+// same pictures as the glTF one.
+class OneFlightTest : public ViewTest {
+protected:
+    void checkFormats(bool withCamera) {
+        const Scene scene = sharedScene();
+        const std::vector<ChainNode> chain = {{"Eye", Vec{0, 2.5, 10}, yawPitchRoll(0.0, -0.15, 0.0), {}, {}, {}, {}}};
+        const std::optional<Pose> still = withCamera ? std::optional<Pose>(chainPose(chain, 0.0)) : std::nullopt;
+        const std::vector<ChainNode> cameraChain = withCamera ? chain : std::vector<ChainNode>{};
         std::vector<Picture> reference;
-        for (const Format& format : formats) {
-            if (withCamera && !format.camera) continue;
-            SCOPED_TRACE(std::string(format.file) + (withCamera ? " with its camera" : " without a camera"));
-            const fs::path model = dir_ / format.file;
+        for (const char* file : {"scene.gltf", "scene.glb", "scene.dae", "scene.fbx", "scene.obj"}) {
+            const fs::path model = dir_ / file;
             const std::string extension = model.extension().string();
-            const std::vector<ChainNode> cameraChain = withCamera ? chain : std::vector<ChainNode>{};
-            const std::optional<Pose> still = withCamera ? std::optional<Pose>(pose) : std::nullopt;
+            if (withCamera && extension == ".obj") continue;  // OBJ has no cameras
+            SCOPED_TRACE(file);
             if (extension == ".gltf" || extension == ".glb") {
                 writeGltf(model, scene, cameraChain, extension == ".glb");
             } else if (extension == ".dae") {
@@ -243,7 +241,7 @@ TEST_F(ViewTest, OneSceneInEveryFormatGivesOneFlight) {
             const fs::path script = dir_ / "scene.txt";
             ASSERT_EQ(import(model, script), 0) << text("stderr");
             EXPECT_LT(printedViewError(), kBound) << text("stdout");
-            const std::vector<Picture> pictures = render(script, {0, 60, 160});
+            const std::vector<Picture> pictures = render(script, withCamera ? std::vector<int>{0} : std::vector<int>{0, 60, 160});
             if (withCamera) {
                 expectFramed(pictures[0]);
                 // The ground, whose far corners lie behind the camera, reaches the picture's foot.
@@ -257,7 +255,11 @@ TEST_F(ViewTest, OneSceneInEveryFormatGivesOneFlight) {
             for (size_t p = 0; p < pictures.size(); ++p) EXPECT_LE(differingShare(pictures[p], reference[p]), 0.01) << p;
         }
     }
-}
+};
+
+TEST_F(OneFlightTest, WithItsCameraInEveryFormat) { checkFormats(true); }
+
+TEST_F(OneFlightTest, WithoutACameraInEveryFormat) { checkFormats(false); }
 
 TEST_F(ViewTest, WithoutACameraTheOrbitIsLevelFromAboveAndTurnsOnceIn20Seconds) {
     writeObj(dir_ / "scene.obj", sharedScene());
