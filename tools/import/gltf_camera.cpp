@@ -403,6 +403,7 @@ std::optional<std::string> read(const std::string& path, const std::string& node
                     !document.accessor(sampler["output"], c.components, c.values) ||
                     c.values.size() != c.times.size() * c.components * perKey)
                     return "animation sampler that cannot be read";
+                out.cubicSpline = out.cubicSpline || perKey == 3;
                 links[static_cast<size_t>(at - chain.begin())].channels[property] = std::move(c);
                 used = true;
             }

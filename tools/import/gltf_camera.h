@@ -16,6 +16,7 @@ namespace import {
 struct GltfCameraPath {
     std::vector<flightkit::KeyPose> poses;  // frames 0, 1, ... at 25 per second
     double verticalFov = 0.0;
+    bool cubicSpline = false;  // an animation channel of the camera's chain interpolates by cubic spline
 };
 
 // The poses of the camera on the node named nodeName (or, when no node has

@@ -49,7 +49,7 @@ double modelDiagonal(const SourceModel& model) {
 // own JSON. Other formats: Assimp's camera fields in the node's sampled
 // transform. Without a camera, the orbit the importer designed.
 std::vector<KeyPose> sourceViews(const ImportOptions& options, const SourceModel& model, const FlightScript& script,
-                                 double& verticalFov, std::string& note) {
+                                 double& verticalFov, std::string& note, bool& cubicSpline) {
     verticalFov = script.verticalFov;
     if (!model.camera.present) return script.intended;
     if (model.gltf) {
@@ -57,6 +57,7 @@ std::vector<KeyPose> sourceViews(const ImportOptions& options, const SourceModel
         const auto reason = readGltfCamera(options.input, model.camera.name, script.frames, path);
         if (!reason) {
             verticalFov = path.verticalFov;
+            cubicSpline = path.cubicSpline;
             return path.poses;
         }
         note = "view checked against Assimp's reading of the camera; the file's own: " + *reason;
@@ -153,7 +154,8 @@ int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err
     }
     double verticalFov = 0.0;
     std::string note;
-    const std::vector<KeyPose> views = sourceViews(options, model, script, verticalFov, note);
+    bool cubicSpline = false;
+    const std::vector<KeyPose> views = sourceViews(options, model, script, verticalFov, note, cubicSpline);
     const std::vector<Point> loaded = loadedVertices(scene);
     std::vector<Point> scenePoints;
     for (size_t line : script.sampleLines) scenePoints.push_back(line < loaded.size() ? loaded[line] : Point{});
@@ -171,6 +173,7 @@ int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err
                           script.largestRoll * 180.0 / M_PI);
             reason += line;
         }
+        if (cubicSpline) reason += ": Assimp misreads its cubic-spline camera animation; export it with linear keys";
         return refuse(reason);
     }
 
