@@ -49,8 +49,9 @@ Matrix trs(Vec t, Quat q, Vec s) {
 }
 
 Quat multiply(Quat a, Quat b) {
-    return {a[3] * b[0] + a[0] * b[3] + a[1] * b[2] - a[2] * b[1], a[3] * b[1] - a[0] * b[2] + a[1] * b[3] + a[2] * b[0],
-            a[3] * b[2] + a[0] * b[1] - a[1] * b[0] + a[2] * b[3], a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2]};
+    return {
+        a[3] * b[0] + a[0] * b[3] + a[1] * b[2] - a[2] * b[1], a[3] * b[1] - a[0] * b[2] + a[1] * b[3] + a[2] * b[0],
+        a[3] * b[2] + a[0] * b[1] - a[1] * b[0] + a[2] * b[3], a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2]};
 }
 
 // Linear between keys for translations; rotations of the fixtures turn
@@ -101,13 +102,30 @@ struct Part {
 std::vector<Part> partsOf(const Scene& scene) {
     std::vector<Part> parts;
     if (scene.ground)
-        parts.push_back({"Ground", {{-30, 0, -30}, {-30, 0, 30}, {30, 0, 30}, {30, 0, -30}}, {{0, 1, 2}, {0, 2, 3}}, {0.5, 0.5, 0.5}});
+        parts.push_back({"Ground",
+                         {{-30, 0, -30}, {-30, 0, 30}, {30, 0, 30}, {30, 0, -30}},
+                         {{0, 1, 2}, {0, 2, 3}},
+                         {0.5, 0.5, 0.5}});
     static const int kCorner[8][3] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
                                       {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
     for (const Box& box : scene.boxes) {
-        Part part{box.name, {}, {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
-                                 {3, 6, 2}, {3, 7, 6}, {0, 4, 7}, {0, 7, 3}, {1, 2, 6}, {1, 6, 5}}, box.rgb};
-        for (const auto& c : kCorner) part.corners.push_back(add(box.centre, {c[0] * box.half, c[1] * box.half, c[2] * box.half}));
+        Part part{box.name,
+                  {},
+                  {{0, 2, 1},
+                   {0, 3, 2},
+                   {4, 5, 6},
+                   {4, 6, 7},
+                   {0, 1, 5},
+                   {0, 5, 4},
+                   {3, 6, 2},
+                   {3, 7, 6},
+                   {0, 4, 7},
+                   {0, 7, 3},
+                   {1, 2, 6},
+                   {1, 6, 5}},
+                  box.rgb};
+        for (const auto& c : kCorner)
+            part.corners.push_back(add(box.centre, {c[0] * box.half, c[1] * box.half, c[2] * box.half}));
         parts.push_back(part);
     }
     return parts;
@@ -164,7 +182,8 @@ Scene sceneAround(const Pose& pose) {
     return scene;
 }
 
-void writeGltf(const std::filesystem::path& path, const Scene& scene, const std::vector<ChainNode>& chain, bool binary) {
+void writeGltf(const std::filesystem::path& path, const Scene& scene, const std::vector<ChainNode>& chain,
+               bool binary) {
     std::vector<uint8_t> bytes;
     std::ostringstream accessors, views, meshes, materials, nodes, channels, samplers;
     accessors.precision(17);
@@ -174,8 +193,8 @@ void writeGltf(const std::filesystem::path& path, const Scene& scene, const std:
     auto addAccessor = [&](size_t offset, size_t count, const char* type, int componentType, const std::string& extra) {
         if (accessorCount > 0) accessors << ',', views << ',';
         views << R"({"buffer":0,"byteOffset":)" << offset << R"(,"byteLength":)" << bytes.size() - offset << '}';
-        accessors << R"({"bufferView":)" << accessorCount << R"(,"componentType":)" << componentType << R"(,"count":)" << count
-                  << R"(,"type":")" << type << '"' << extra << '}';
+        accessors << R"({"bufferView":)" << accessorCount << R"(,"componentType":)" << componentType << R"(,"count":)"
+                  << count << R"(,"type":")" << type << '"' << extra << '}';
         while (bytes.size() % 4 != 0) bytes.push_back(0);
         return accessorCount++;
     };
@@ -194,8 +213,9 @@ void writeGltf(const std::filesystem::path& path, const Scene& scene, const std:
         const int indices = addAccessor(offset, part.triangles.size() * 3, "SCALAR", 5123, "");
         meshes << (p > 0 ? "," : "") << R"({"name":")" << part.name << R"(","primitives":[{"attributes":{"POSITION":)"
                << positions << R"(},"indices":)" << indices << R"(,"material":)" << p << "}]}";
-        materials << (p > 0 ? "," : "") << R"({"name":")" << part.name << R"(Paint","pbrMetallicRoughness":{"baseColorFactor":[)"
-                  << part.rgb[0] << ',' << part.rgb[1] << ',' << part.rgb[2] << ",1]}}";
+        materials << (p > 0 ? "," : "") << R"({"name":")" << part.name
+                  << R"(Paint","pbrMetallicRoughness":{"baseColorFactor":[)" << part.rgb[0] << ',' << part.rgb[1] << ','
+                  << part.rgb[2] << ",1]}}";
         nodes << (p > 0 ? "," : "") << R"({"name":")" << part.name << R"(","mesh":)" << p << '}';
         sceneNodes << (p > 0 ? "," : "") << nodeCount++;
     }
@@ -203,11 +223,18 @@ void writeGltf(const std::filesystem::path& path, const Scene& scene, const std:
     for (size_t n = 0; n < chain.size(); ++n) {
         const ChainNode& node = chain[n];
         nodes << R"(,{"name":")" << node.name << '"';
-        if (node.translation) nodes << R"(,"translation":[)" << (*node.translation)[0] << ',' << (*node.translation)[1] << ',' << (*node.translation)[2] << ']';
-        if (node.rotation) nodes << R"(,"rotation":[)" << (*node.rotation)[0] << ',' << (*node.rotation)[1] << ',' << (*node.rotation)[2] << ',' << (*node.rotation)[3] << ']';
-        if (node.scale) nodes << R"(,"scale":[)" << (*node.scale)[0] << ',' << (*node.scale)[1] << ',' << (*node.scale)[2] << ']';
-        if (n + 1 < chain.size()) nodes << R"(,"children":[)" << nodeCount + 1 << ']';
-        else nodes << R"(,"camera":0)";
+        if (node.translation)
+            nodes << R"(,"translation":[)" << (*node.translation)[0] << ',' << (*node.translation)[1] << ','
+                  << (*node.translation)[2] << ']';
+        if (node.rotation)
+            nodes << R"(,"rotation":[)" << (*node.rotation)[0] << ',' << (*node.rotation)[1] << ','
+                  << (*node.rotation)[2] << ',' << (*node.rotation)[3] << ']';
+        if (node.scale)
+            nodes << R"(,"scale":[)" << (*node.scale)[0] << ',' << (*node.scale)[1] << ',' << (*node.scale)[2] << ']';
+        if (n + 1 < chain.size())
+            nodes << R"(,"children":[)" << nodeCount + 1 << ']';
+        else
+            nodes << R"(,"camera":0)";
         nodes << '}';
         if (!node.times.empty()) {
             size_t offset = bytes.size();
@@ -216,8 +243,8 @@ void writeGltf(const std::filesystem::path& path, const Scene& scene, const std:
             range << R"(,"min":[)" << node.times.front() << R"(],"max":[)" << node.times.back() << "]";
             const int input = addAccessor(offset, node.times.size(), "SCALAR", 5126, range.str());
             auto channel = [&](const char* property, int output) {
-                channels << (samplerCount > 0 ? "," : "") << R"({"sampler":)" << samplerCount << R"(,"target":{"node":)" << nodeCount
-                         << R"(,"path":")" << property << R"("}})";
+                channels << (samplerCount > 0 ? "," : "") << R"({"sampler":)" << samplerCount << R"(,"target":{"node":)"
+                         << nodeCount << R"(,"path":")" << property << R"("}})";
                 samplers << (samplerCount > 0 ? "," : "") << R"({"input":)" << input << R"(,"output":)" << output
                          << R"(,"interpolation":"LINEAR"})";
                 ++samplerCount;
@@ -245,9 +272,10 @@ void writeGltf(const std::filesystem::path& path, const Scene& scene, const std:
         json << R"("cameras":[{"name":"Lens","type":"perspective","perspective":{"yfov":)" << kFieldOfView
              << R"(,"aspectRatio":1.5,"znear":0.1,"zfar":200}}],)";
     json << R"("meshes":[)" << meshes.str() << R"(],"materials":[)" << materials.str() << "],";
-    if (samplerCount > 0) json << R"("animations":[{"channels":[)" << channels.str() << R"(],"samplers":[)" << samplers.str() << "]}],";
-    json << R"("accessors":[)" << accessors.str() << R"(],"bufferViews":[)" << views.str() << R"(],"buffers":[{"byteLength":)"
-         << bytes.size();
+    if (samplerCount > 0)
+        json << R"("animations":[{"channels":[)" << channels.str() << R"(],"samplers":[)" << samplers.str() << "]}],";
+    json << R"("accessors":[)" << accessors.str() << R"(],"bufferViews":[)" << views.str()
+         << R"(],"buffers":[{"byteLength":)" << bytes.size();
     if (!binary) json << R"(,"uri":"data:application/octet-stream;base64,)" << base64(bytes) << '"';
     json << "}]}";
     if (!binary) {
@@ -266,7 +294,8 @@ void writeGltf(const std::filesystem::path& path, const Scene& scene, const std:
     append(file, static_cast<uint32_t>(bytes.size()));
     append(file, uint32_t{0x004E4942});
     file.insert(file.end(), bytes.begin(), bytes.end());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
 }
 
 void writeCollada(const std::filesystem::path& path, const Scene& scene, const std::optional<Pose>& camera) {
@@ -285,12 +314,14 @@ void writeCollada(const std::filesystem::path& path, const Scene& scene, const s
     }
     out << "  <library_effects>\n";
     for (const Part& part : parts)
-        out << "    <effect id=\"" << part.name << "-effect\"><profile_COMMON><technique sid=\"common\"><lambert><diffuse><color sid=\"diffuse\">"
-            << part.rgb[0] << ' ' << part.rgb[1] << ' ' << part.rgb[2] << " 1</color></diffuse></lambert></technique></profile_COMMON></effect>\n";
+        out << "    <effect id=\"" << part.name
+            << "-effect\"><profile_COMMON><technique sid=\"common\"><lambert><diffuse><color sid=\"diffuse\">"
+            << part.rgb[0] << ' ' << part.rgb[1] << ' ' << part.rgb[2]
+            << " 1</color></diffuse></lambert></technique></profile_COMMON></effect>\n";
     out << "  </library_effects>\n  <library_materials>\n";
     for (const Part& part : parts)
-        out << "    <material id=\"" << part.name << "-material\" name=\"" << part.name << "\"><instance_effect url=\"#" << part.name
-            << "-effect\"/></material>\n";
+        out << "    <material id=\"" << part.name << "-material\" name=\"" << part.name << "\"><instance_effect url=\"#"
+            << part.name << "-effect\"/></material>\n";
     out << "  </library_materials>\n  <library_geometries>\n";
     for (const Part& part : parts) {
         std::vector<double> coordinates;
@@ -301,13 +332,16 @@ void writeCollada(const std::filesystem::path& path, const Scene& scene, const s
             for (int i : t) indices.push_back(i);
         const std::string id = part.name + "-mesh";
         out << "    <geometry id=\"" << id << "\" name=\"" << part.name << "\"><mesh>\n"
-            << "      <source id=\"" << id << "-positions\"><float_array id=\"" << id << "-array\" count=\"" << coordinates.size() << "\">"
-            << numbers(coordinates) << "</float_array><technique_common><accessor source=\"#" << id << "-array\" count=\""
+            << "      <source id=\"" << id << "-positions\"><float_array id=\"" << id << "-array\" count=\""
+            << coordinates.size() << "\">" << numbers(coordinates)
+            << "</float_array><technique_common><accessor source=\"#" << id << "-array\" count=\""
             << part.corners.size()
             << R"(" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>)"
-            << "\n      <vertices id=\"" << id << "-vertices\"><input semantic=\"POSITION\" source=\"#" << id << "-positions\"/></vertices>\n"
+            << "\n      <vertices id=\"" << id << "-vertices\"><input semantic=\"POSITION\" source=\"#" << id
+            << "-positions\"/></vertices>\n"
             << "      <triangles material=\"" << part.name << "-material\" count=\"" << part.triangles.size()
-            << "\"><input semantic=\"VERTEX\" source=\"#" << id << "-vertices\" offset=\"0\"/><p>" << numbers(indices) << "</p></triangles>\n"
+            << "\"><input semantic=\"VERTEX\" source=\"#" << id << "-vertices\" offset=\"0\"/><p>" << numbers(indices)
+            << "</p></triangles>\n"
             << "    </mesh></geometry>\n";
     }
     out << "  </library_geometries>\n  <library_visual_scenes><visual_scene id=\"Scene\" name=\"Scene\">\n";
@@ -318,10 +352,13 @@ void writeCollada(const std::filesystem::path& path, const Scene& scene, const s
             << "</matrix><instance_camera url=\"#Eye-camera\"/></node>\n";
     }
     for (const Part& part : parts)
-        out << "    <node id=\"" << part.name << "\" name=\"" << part.name << "\" type=\"NODE\"><instance_geometry url=\"#" << part.name
-            << "-mesh\"><bind_material><technique_common><instance_material symbol=\"" << part.name << "-material\" target=\"#"
-            << part.name << "-material\"/></technique_common></bind_material></instance_geometry></node>\n";
-    out << "  </visual_scene></library_visual_scenes>\n  <scene><instance_visual_scene url=\"#Scene\"/></scene>\n</COLLADA>\n";
+        out << "    <node id=\"" << part.name << "\" name=\"" << part.name
+            << "\" type=\"NODE\"><instance_geometry url=\"#" << part.name
+            << "-mesh\"><bind_material><technique_common><instance_material symbol=\"" << part.name
+            << "-material\" target=\"#" << part.name
+            << "-material\"/></technique_common></bind_material></instance_geometry></node>\n";
+    out << "  </visual_scene></library_visual_scenes>\n  <scene><instance_visual_scene "
+           "url=\"#Scene\"/></scene>\n</COLLADA>\n";
 }
 
 void writeFbx(const std::filesystem::path& path, const Scene& scene, const std::optional<Pose>& camera) {
@@ -350,7 +387,8 @@ Objects:  {
     std::ostringstream connections;
     for (size_t p = 0; p < parts.size(); ++p) {
         const Part& part = parts[p];
-        const long geometry = 1000 + static_cast<long>(p), model = 2000 + static_cast<long>(p), material = 3000 + static_cast<long>(p);
+        const long geometry = 1000 + static_cast<long>(p), model = 2000 + static_cast<long>(p),
+                   material = 3000 + static_cast<long>(p);
         std::vector<double> coordinates;
         for (const Vec& c : part.corners)
             for (double v : zUp(c)) coordinates.push_back(v);
@@ -364,24 +402,31 @@ Objects:  {
             if (c == ' ') c = ',';
         out << "\tGeometry: " << geometry << ", \"Geometry::" << part.name << "\", \"Mesh\" {\n"
             << "\t\tVertices: *" << coordinates.size() << " {\n\t\t\ta: " << coordinateList << "\n\t\t}\n"
-            << "\t\tPolygonVertexIndex: *" << part.triangles.size() * 3 << " {\n\t\t\ta: " << indices.str() << "\n\t\t}\n"
+            << "\t\tPolygonVertexIndex: *" << part.triangles.size() * 3 << " {\n\t\t\ta: " << indices.str()
+            << "\n\t\t}\n"
             << "\t\tGeometryVersion: 124\n"
-            << "\t\tLayerElementMaterial: 0 {\n\t\t\tVersion: 101\n\t\t\tName: \"\"\n\t\t\tMappingInformationType: \"AllSame\"\n"
-            << "\t\t\tReferenceInformationType: \"IndexToDirect\"\n\t\t\tMaterials: *1 {\n\t\t\t\ta: 0\n\t\t\t}\n\t\t}\n"
-            << "\t\tLayer: 0 {\n\t\t\tVersion: 100\n\t\t\tLayerElement:  {\n\t\t\t\tType: \"LayerElementMaterial\"\n\t\t\t\tTypedIndex: 0\n\t\t\t}\n\t\t}\n"
+            << "\t\tLayerElementMaterial: 0 {\n\t\t\tVersion: 101\n\t\t\tName: \"\"\n\t\t\tMappingInformationType: "
+               "\"AllSame\"\n"
+            << "\t\t\tReferenceInformationType: \"IndexToDirect\"\n\t\t\tMaterials: *1 {\n\t\t\t\ta: "
+               "0\n\t\t\t}\n\t\t}\n"
+            << "\t\tLayer: 0 {\n\t\t\tVersion: 100\n\t\t\tLayerElement:  {\n\t\t\t\tType: "
+               "\"LayerElementMaterial\"\n\t\t\t\tTypedIndex: 0\n\t\t\t}\n\t\t}\n"
             << "\t}\n"
             << "\tModel: " << model << ", \"Model::" << part.name << "\", \"Mesh\" {\n\t\tVersion: 232\n\t}\n"
-            << "\tMaterial: " << material << ", \"Material::" << part.name << "\", \"\" {\n\t\tVersion: 102\n\t\tShadingModel: \"lambert\"\n"
-            << "\t\tProperties70:  {\n\t\t\tP: \"DiffuseColor\", \"Color\", \"\", \"A\"," << part.rgb[0] << ',' << part.rgb[1] << ','
-            << part.rgb[2] << "\n\t\t\tP: \"DiffuseFactor\", \"Number\", \"\", \"A\",1\n\t\t}\n\t}\n";
-        connections << "\tC: \"OO\"," << model << ",0\n\tC: \"OO\"," << geometry << ',' << model << "\n\tC: \"OO\"," << material << ','
-                    << model << '\n';
+            << "\tMaterial: " << material << ", \"Material::" << part.name
+            << "\", \"\" {\n\t\tVersion: 102\n\t\tShadingModel: \"lambert\"\n"
+            << "\t\tProperties70:  {\n\t\t\tP: \"DiffuseColor\", \"Color\", \"\", \"A\"," << part.rgb[0] << ','
+            << part.rgb[1] << ',' << part.rgb[2]
+            << "\n\t\t\tP: \"DiffuseFactor\", \"Number\", \"\", \"A\",1\n\t\t}\n\t}\n";
+        connections << "\tC: \"OO\"," << model << ",0\n\tC: \"OO\"," << geometry << ',' << model << "\n\tC: \"OO\","
+                    << material << ',' << model << '\n';
     }
     if (camera) {
         // An FBX camera looks down its node's +x with +y up, so the node's
         // axes are forward, up and right; its rotation is Euler x, y, z in
         // degrees, x applied first.
-        const Vec f = zUp(times(camera->back, -1.0)), u = zUp(camera->up), r = zUp(camera->right), p = zUp(camera->position);
+        const Vec f = zUp(times(camera->back, -1.0)), u = zUp(camera->up), r = zUp(camera->right),
+                  p = zUp(camera->position);
         const double m[3][3] = {{f[0], u[0], r[0]}, {f[1], u[1], r[1]}, {f[2], u[2], r[2]}};
         const double degrees = 180.0 / M_PI;
         const double ry = std::asin(-m[2][0]) * degrees;
@@ -389,12 +434,16 @@ Objects:  {
         const double rz = std::atan2(m[1][0], m[0][0]) * degrees;
         out << "\tNodeAttribute: 4000, \"NodeAttribute::Eye\", \"Camera\" {\n\t\tProperties70:  {\n"
             << "\t\t\tP: \"FieldOfView\", \"FieldOfView\", \"\", \"A\"," << kFieldOfView * degrees << "\n"
-            << "\t\t\tP: \"AspectWidth\", \"double\", \"Number\", \"\",1\n\t\t\tP: \"AspectHeight\", \"double\", \"Number\", \"\",1\n"
-            << "\t\t\tP: \"NearPlane\", \"double\", \"Number\", \"\",0.1\n\t\t\tP: \"FarPlane\", \"double\", \"Number\", \"\",200\n"
+            << "\t\t\tP: \"AspectWidth\", \"double\", \"Number\", \"\",1\n\t\t\tP: \"AspectHeight\", \"double\", "
+               "\"Number\", \"\",1\n"
+            << "\t\t\tP: \"NearPlane\", \"double\", \"Number\", \"\",0.1\n\t\t\tP: \"FarPlane\", \"double\", "
+               "\"Number\", \"\",200\n"
             << "\t\t}\n\t\tTypeFlags: \"Camera\"\n\t}\n"
             << "\tModel: 5000, \"Model::Eye\", \"Camera\" {\n\t\tVersion: 232\n\t\tProperties70:  {\n"
-            << "\t\t\tP: \"Lcl Translation\", \"Lcl Translation\", \"\", \"A\"," << p[0] << ',' << p[1] << ',' << p[2] << "\n"
-            << "\t\t\tP: \"Lcl Rotation\", \"Lcl Rotation\", \"\", \"A\"," << rx << ',' << ry << ',' << rz << "\n\t\t}\n\t}\n";
+            << "\t\t\tP: \"Lcl Translation\", \"Lcl Translation\", \"\", \"A\"," << p[0] << ',' << p[1] << ',' << p[2]
+            << "\n"
+            << "\t\t\tP: \"Lcl Rotation\", \"Lcl Rotation\", \"\", \"A\"," << rx << ',' << ry << ',' << rz
+            << "\n\t\t}\n\t}\n";
         connections << "\tC: \"OO\",5000,0\n\tC: \"OO\",4000,5000\n";
     }
     out << "}\nConnections:  {\n" << connections.str() << "}\n";
@@ -406,7 +455,8 @@ void writeObj(const std::filesystem::path& path, const Scene& scene) {
     mtlPath.replace_extension(".mtl");
     std::ofstream mtl(mtlPath);
     for (const Part& part : parts)
-        mtl << "newmtl " << part.name << "Paint\nKd " << part.rgb[0] << ' ' << part.rgb[1] << ' ' << part.rgb[2] << "\n\n";
+        mtl << "newmtl " << part.name << "Paint\nKd " << part.rgb[0] << ' ' << part.rgb[1] << ' ' << part.rgb[2]
+            << "\n\n";
     std::ofstream obj(path);
     obj.precision(17);
     obj << "mtllib " << mtlPath.filename().string() << "\n";
@@ -414,7 +464,8 @@ void writeObj(const std::filesystem::path& path, const Scene& scene) {
     for (const Part& part : parts) {
         obj << "o " << part.name << "\nusemtl " << part.name << "Paint\n";
         for (const Vec& c : part.corners) obj << "v " << c[0] << ' ' << c[1] << ' ' << c[2] << "\n";
-        for (const auto& t : part.triangles) obj << "f " << t[0] + first << ' ' << t[1] + first << ' ' << t[2] + first << "\n";
+        for (const auto& t : part.triangles)
+            obj << "f " << t[0] + first << ' ' << t[1] + first << ' ' << t[2] + first << "\n";
         first += static_cast<int>(part.corners.size());
     }
 }

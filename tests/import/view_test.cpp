@@ -16,11 +16,11 @@
 
 #include "import_options.h"
 #include "palette_mapping.h"
-#include "tessellation.h"
 #include "scene/frame_view.h"
 #include "scene/scene.h"
 #include "scene/scene_file.h"
 #include "scene_fixtures.h"
+#include "tessellation.h"
 
 namespace import::testing {
 namespace {
@@ -106,8 +106,10 @@ Where meanPlace(const Picture& picture, Test test) {
 // The box straight ahead fills the middle; the others lie on their sides.
 void expectFramed(const Picture& picture) {
     for (int row : {48, 51})
-        for (int column : {39, 40}) EXPECT_TRUE(isOrange(picture[static_cast<size_t>(row * 80 + column)])) << row << ", " << column;
-    const Where left = meanPlace(picture, isRed), right = meanPlace(picture, isGreen), above = meanPlace(picture, isBlue);
+        for (int column : {39, 40})
+            EXPECT_TRUE(isOrange(picture[static_cast<size_t>(row * 80 + column)])) << row << ", " << column;
+    const Where left = meanPlace(picture, isRed), right = meanPlace(picture, isGreen),
+                above = meanPlace(picture, isBlue);
     EXPECT_GE(left.column, 0.0);
     EXPECT_LT(left.column, 35.0);
     EXPECT_GT(right.column, 45.0);
@@ -142,14 +144,21 @@ std::vector<CameraSetup> cameraSetups() {
          {{"Eye", Vec{4, 2, 1}, yawPitchRoll(1.2, -0.3, 0.0), {}, {0, 1, 2}, {{4, 2, 1}, {2, 3, -1}, {0, 2, -4}}, {}}},
          false},
         {"rotation channel, no translation",
-         {{"Eye", {}, {}, {}, {0, 2}, {}, {yawPitchRoll(0.3, 0.2, 0.0), yawPitchRoll(1.1, 0.2, 0.0)}}}, false},
+         {{"Eye", {}, {}, {}, {0, 2}, {}, {yawPitchRoll(0.3, 0.2, 0.0), yawPitchRoll(1.1, 0.2, 0.0)}}},
+         false},
         {"scaled nested parents",
          {{"Rig", Vec{5, 2, -3}, yawPitchRoll(0.5, 0.0, 0.0), Vec{2, 2, 2}, {}, {}, {}},
           {"Arm", Vec{0, 1, 0}, yawPitchRoll(0.0, -0.2, 0.0), Vec{0.5, 0.5, 0.5}, {}, {}, {}},
           {"Eye", Vec{0, 0, 1}, yawPitchRoll(0.0, 0.1, 0.0), {}, {}, {}, {}}},
          false},
         {"child of an animated node",
-         {{"Dolly", {}, {}, {}, {0, 1, 3}, {{0, 0, 0}, {3, 1, 0}, {6, 1, 5}}, {yawPitchRoll(0, 0, 0), yawPitchRoll(0.6, 0, 0), yawPitchRoll(1.2, 0, 0)}},
+         {{"Dolly",
+           {},
+           {},
+           {},
+           {0, 1, 3},
+           {{0, 0, 0}, {3, 1, 0}, {6, 1, 5}},
+           {yawPitchRoll(0, 0, 0), yawPitchRoll(0.6, 0, 0), yawPitchRoll(1.2, 0, 0)}},
           {"Eye", Vec{0, 2, 3}, yawPitchRoll(0.2, -0.25, 0.0), {}, {}, {}, {}}},
          false},
         {"child of an animated node, binary",
@@ -241,18 +250,21 @@ protected:
             const fs::path script = dir_ / "scene.txt";
             ASSERT_EQ(import(model, script), 0) << text("stderr");
             EXPECT_LT(printedViewError(), kBound) << text("stdout");
-            const std::vector<Picture> pictures = render(script, withCamera ? std::vector<int>{0} : std::vector<int>{0, 60, 160});
+            const std::vector<Picture> pictures =
+                render(script, withCamera ? std::vector<int>{0} : std::vector<int>{0, 60, 160});
             if (withCamera) {
                 expectFramed(pictures[0]);
                 // The ground, whose far corners lie behind the camera, reaches the picture's foot.
                 const uint32_t foot = pictures[0][99 * 80 + 40];
-                EXPECT_TRUE(red(foot) > 50 && red(foot) == green(foot) && green(foot) == blue(foot)) << std::hex << foot;
+                EXPECT_TRUE(red(foot) > 50 && red(foot) == green(foot) && green(foot) == blue(foot))
+                    << std::hex << foot;
             }
             if (reference.empty()) {
                 reference = pictures;
                 continue;
             }
-            for (size_t p = 0; p < pictures.size(); ++p) EXPECT_LE(differingShare(pictures[p], reference[p]), 0.01) << p;
+            for (size_t p = 0; p < pictures.size(); ++p)
+                EXPECT_LE(differingShare(pictures[p], reference[p]), 0.01) << p;
         }
     }
 };
@@ -288,7 +300,8 @@ TEST_F(ViewTest, AnUnknownCameraNameListsTheFilesCameras) {
     const std::vector<ChainNode> chain = {{"Eye", Vec{0, 1, 5}, {}, {}, {}, {}, {}}};
     writeGltf(dir_ / "one.gltf", sceneAround(chainPose(chain, 0.0)), chain, false);
     EXPECT_EQ(import(dir_ / "one.gltf", dir_ / "x.txt", "--camera Nope"), 2);
-    EXPECT_NE(text("stderr").find("no camera named Nope; the file's cameras: Eye"), std::string::npos) << text("stderr");
+    EXPECT_NE(text("stderr").find("no camera named Nope; the file's cameras: Eye"), std::string::npos)
+        << text("stderr");
 }
 
 TEST(LargeTriangles, AreCutWithoutCracks) {
@@ -311,7 +324,8 @@ TEST(LargeTriangles, AreCutWithoutCracks) {
             EXPECT_LE(flightkit::length(cut.vertices[a] - cut.vertices[b]), 1.0 + 1e-12);
             ++uses[{std::min(a, b), std::max(a, b)}];
         }
-        const flightkit::Point n = flightkit::crossProduct(cut.vertices[f[1]] - cut.vertices[f[0]], cut.vertices[f[2]] - cut.vertices[f[0]]);
+        const flightkit::Point n =
+            flightkit::crossProduct(cut.vertices[f[1]] - cut.vertices[f[0]], cut.vertices[f[2]] - cut.vertices[f[0]]);
         EXPECT_GT(n.y, 0.0);  // the winding is kept
         area += n.y / 2.0;
     }
@@ -331,8 +345,8 @@ TEST(LargeTriangles, AreCutWithoutCracks) {
 TEST(ImportOptions, ShotLengthAndErrorBoundAreCheckedValues) {
     struct Case {
         std::vector<std::string> args;
-        int32_t seconds;    // when accepted
-        double maxError;    // when accepted
+        int32_t seconds;  // when accepted
+        double maxError;  // when accepted
         bool accepted;
     };
     const Case cases[] = {
@@ -373,7 +387,7 @@ TEST(PaletteMapping, ColoursKeepTheirConsoleHueOnEveryFaceTheLightReaches) {
         int lit;  // channels of the console colour: 1 red, 2 green, 4 blue
     };
     const Case cases[] = {
-        {{128, 128, 128}, 7}, {{77, 77, 77}, 7},  {{255, 140, 0}, 3}, {{255, 0, 0}, 1},  {{120, 20, 20}, 1},
+        {{128, 128, 128}, 7}, {{77, 77, 77}, 7},  {{255, 140, 0}, 3},  {{255, 0, 0}, 1},     {{120, 20, 20}, 1},
         {{0, 90, 0}, 2},      {{30, 60, 200}, 4}, {{200, 60, 200}, 5}, {{255, 200, 210}, 7}, {{250, 250, 250}, 7},
     };
     for (const Case& c : cases) {
@@ -382,7 +396,8 @@ TEST(PaletteMapping, ColoursKeepTheirConsoleHueOnEveryFaceTheLightReaches) {
         for (double factor : {kWallAway, kWallToward, kTop}) EXPECT_EQ(levelsOf(entry, factor), c.lit) << factor;
         // The hue's order of channels is kept for 24-bit output.
         for (size_t a = 0; a < 3; ++a)
-            for (size_t b = 0; b < 3; ++b) EXPECT_TRUE(c.source[a] <= c.source[b] || entry[a] >= entry[b]) << a << ' ' << b;
+            for (size_t b = 0; b < 3; ++b)
+                EXPECT_TRUE(c.source[a] <= c.source[b] || entry[a] >= entry[b]) << a << ' ' << b;
     }
     // Near-black stays black; a light and a dark grey differ on top faces.
     EXPECT_EQ(paletteColour({10, 10, 10}), (Rgb8{10, 10, 10}));

@@ -14,8 +14,8 @@
 #include <unordered_map>
 
 #include "camera_keys.h"
-#include "palette_mapping.h"
 #include "clearance.h"
+#include "palette_mapping.h"
 #include "scene/scene_validator.h"
 #include "script_lines.h"
 

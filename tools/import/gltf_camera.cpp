@@ -28,7 +28,8 @@ Matrix identity() {
 Matrix product(const Matrix& a, const Matrix& b) {
     Matrix m{};
     for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) m[r][c] = a[r][0] * b[0][c] + a[r][1] * b[1][c] + a[r][2] * b[2][c] + a[r][3] * b[3][c];
+        for (int c = 0; c < 4; ++c)
+            m[r][c] = a[r][0] * b[0][c] + a[r][1] * b[1][c] + a[r][2] * b[2][c] + a[r][3] * b[3][c];
     return m;
 }
 
@@ -57,7 +58,6 @@ bool isNumberArray(const json& j, size_t count) {
     if (!j.is_array() || j.size() != count) return false;
     return std::all_of(j.begin(), j.end(), [](const json& v) { return v.is_number(); });
 }
-
 
 // One animated property of one node.
 struct Channel {
@@ -156,7 +156,8 @@ bool restOf(const json& node, Link& link) {
 Matrix localAt(Link& link, double t) {
     if (link.channels.empty()) return link.hasMatrix ? link.fixed : matrixOf(link.rest);
     Trs trs = link.rest;
-    if (auto it = link.channels.find("translation"); it != link.channels.end()) it->second.sample(t, trs.translation.data());
+    if (auto it = link.channels.find("translation"); it != link.channels.end())
+        it->second.sample(t, trs.translation.data());
     if (auto it = link.channels.find("rotation"); it != link.channels.end()) it->second.sample(t, trs.rotation.data());
     if (auto it = link.channels.find("scale"); it != link.channels.end()) it->second.sample(t, trs.scale.data());
     return matrixOf(trs);
@@ -212,7 +213,8 @@ std::optional<std::string> read(const std::string& path, const std::string& node
     // The first animation that moves a node of the chain drives it.
     if (root.contains("animations") && root["animations"].is_array()) {
         for (const json& animation : root["animations"]) {
-            if (!animation.is_object() || !animation.contains("channels") || !animation["channels"].is_array()) continue;
+            if (!animation.is_object() || !animation.contains("channels") || !animation["channels"].is_array())
+                continue;
             bool used = false;
             for (const json& channel : animation["channels"]) {
                 if (!channel.is_object() || !channel.contains("target") || !channel["target"].is_object()) continue;

@@ -18,12 +18,18 @@ std::vector<uint8_t> base64Decode(const std::string& text) {
     int count = 0;
     for (char ch : text) {
         int v;
-        if (ch >= 'A' && ch <= 'Z') v = ch - 'A';
-        else if (ch >= 'a' && ch <= 'z') v = ch - 'a' + 26;
-        else if (ch >= '0' && ch <= '9') v = ch - '0' + 52;
-        else if (ch == '+' || ch == '-') v = 62;
-        else if (ch == '/' || ch == '_') v = 63;
-        else continue;
+        if (ch >= 'A' && ch <= 'Z')
+            v = ch - 'A';
+        else if (ch >= 'a' && ch <= 'z')
+            v = ch - 'a' + 26;
+        else if (ch >= '0' && ch <= '9')
+            v = ch - '0' + 52;
+        else if (ch == '+' || ch == '-')
+            v = 62;
+        else if (ch == '/' || ch == '_')
+            v = 63;
+        else
+            continue;
         bits = (bits << 6) | static_cast<uint32_t>(v);
         count += 6;
         if (count >= 8) {
@@ -65,12 +71,32 @@ bool wholeField(const nlohmann::json& object, const char* key, size_t fallback, 
 // One number of an accessor; normalised integers map to 0..1 or -1..1.
 double component(const uint8_t* p, int type, bool normalized) {
     switch (type) {
-        case 5120: { int8_t v; std::memcpy(&v, p, 1); return normalized ? std::max(v / 127.0, -1.0) : v; }
+        case 5120: {
+            int8_t v;
+            std::memcpy(&v, p, 1);
+            return normalized ? std::max(v / 127.0, -1.0) : v;
+        }
         case 5121: return normalized ? p[0] / 255.0 : p[0];
-        case 5122: { int16_t v; std::memcpy(&v, p, 2); return normalized ? std::max(v / 32767.0, -1.0) : v; }
-        case 5123: { uint16_t v; std::memcpy(&v, p, 2); return normalized ? v / 65535.0 : v; }
-        case 5125: { uint32_t v; std::memcpy(&v, p, 4); return v; }
-        default: { float v; std::memcpy(&v, p, 4); return v; }
+        case 5122: {
+            int16_t v;
+            std::memcpy(&v, p, 2);
+            return normalized ? std::max(v / 32767.0, -1.0) : v;
+        }
+        case 5123: {
+            uint16_t v;
+            std::memcpy(&v, p, 2);
+            return normalized ? v / 65535.0 : v;
+        }
+        case 5125: {
+            uint32_t v;
+            std::memcpy(&v, p, 4);
+            return v;
+        }
+        default: {
+            float v;
+            std::memcpy(&v, p, 4);
+            return v;
+        }
     }
 }
 
@@ -120,9 +146,12 @@ bool GltfDocument::accessor(const Json& index, size_t components, std::vector<do
     const bool normalized = a->value("normalized", false);
     size_t size = 0;
     switch (type) {
-        case 5120: case 5121: size = 1; break;
-        case 5122: case 5123: size = 2; break;
-        case 5125: case 5126: size = 4; break;
+        case 5120:
+        case 5121: size = 1; break;
+        case 5122:
+        case 5123: size = 2; break;
+        case 5125:
+        case 5126: size = 4; break;
         default: return false;
     }
     const size_t element = size * components;
@@ -135,7 +164,8 @@ bool GltfDocument::accessor(const Json& index, size_t components, std::vector<do
     values.resize(count * components);
     const uint8_t* base = buffer->data() + viewOffset + offset;
     for (size_t e = 0; e < count; ++e)
-        for (size_t c = 0; c < components; ++c) values[e * components + c] = component(base + e * stride + c * size, static_cast<int>(type), normalized);
+        for (size_t c = 0; c < components; ++c)
+            values[e * components + c] = component(base + e * stride + c * size, static_cast<int>(type), normalized);
     return true;
 }
 

@@ -21,7 +21,8 @@ Rgb8 paletteColour(Rgb8 source) {
         const double share = static_cast<double>(source[c]) / brightest;
         const long scaled = std::lround(top * share);
         const bool lit = 2 * static_cast<int32_t>(source[c]) >= brightest;
-        entry[c] = static_cast<uint8_t>(lit ? std::max<long>(scaled, kDimChannel) : std::min<long>(scaled, kUnlitChannel));
+        entry[c] =
+            static_cast<uint8_t>(lit ? std::max<long>(scaled, kDimChannel) : std::min<long>(scaled, kUnlitChannel));
     }
     return entry;
 }

@@ -48,9 +48,9 @@ ViewError compareViews(const std::vector<flightkit::KeyPose>& sources, double ve
         for (size_t i = 0; i < count; ++i) {
             const flightkit::Point d = sourcePoints[i] - source.position;
             const double depth = -flightkit::dotProduct(d, source.basis.back);
-            const Projected a = place(flightkit::dotProduct(d, source.basis.right) / (depth * spread),
-                                      flightkit::dotProduct(d, source.basis.up) / (depth * spread), depth * scale,
-                                      sceneNear);
+            const Projected a =
+                place(flightkit::dotProduct(d, source.basis.right) / (depth * spread),
+                      flightkit::dotProduct(d, source.basis.up) / (depth * spread), depth * scale, sceneNear);
             const flightkit::Point& q = scenePoints[i];
             double clip[4];
             for (int r = 0; r < 4; ++r)

@@ -20,7 +20,7 @@ struct Scene;
 namespace tools {
 class ProgressLine;
 }
-}
+}  // namespace glyph
 
 namespace import {
 
