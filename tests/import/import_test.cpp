@@ -15,6 +15,7 @@
 
 #include "camera_keys.h"
 #include "model_fixtures.h"
+#include "palette_mapping.h"
 #include "scene/frame_view.h"
 #include "scene/scene.h"
 #include "scene/scene_file.h"
@@ -146,6 +147,8 @@ TEST_F(ImportTest, ObjWithoutCameraOrbitsWithItsMtlColours) {
     const std::string written = text("orbit.txt");
     EXPECT_NE(written.find("d 16711680\r\n"), std::string::npos);
     EXPECT_NE(written.find("d 65280\r\n"), std::string::npos);
+    // The embedded flight's spinning overlay is switched off.
+    EXPECT_NE(written.find("\r\ntl 499 499\r\nto 0\r\n"), std::string::npos);
     const Sides start = renderSides(script, 0);
     EXPECT_GE(start.red, 0.0);
     EXPECT_GT(start.green, start.red);
@@ -153,13 +156,15 @@ TEST_F(ImportTest, ObjWithoutCameraOrbitsWithItsMtlColours) {
 
 TEST_F(ImportTest, TextureIsAveragedIntoTheBaseColour) {
     // A 2 x 2 texture of red, red, blue and black under a white Kd: the mean
-    // is (128, 0, 64).
+    // is (128, 0, 64), which the palette then lifts for the console.
     std::ofstream(dir_ / "tex.ppm", std::ios::binary) << "P6 2 2 255\n"
                                                       << std::string("\xff\x00\x00\xff\x00\x00\x00\x00\xff\x00\x00\x00", 12);
     std::ofstream(dir_ / "box.mtl") << "newmtl Painted\nKd 1 1 1\nmap_Kd tex.ppm\n";
     std::ofstream(dir_ / "box.obj") << "mtllib box.mtl\nusemtl Painted\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
     ASSERT_EQ(import(dir_ / "box.obj", dir_ / "box.txt"), 0) << text("stderr");
-    EXPECT_NE(text("box.txt").find("d " + std::to_string(128 << 16 | 64) + "\r\n"), std::string::npos);
+    const Rgb8 entry = paletteColour({128, 0, 64});
+    EXPECT_NE(text("box.txt").find("d " + std::to_string(entry[0] << 16 | entry[1] << 8 | entry[2]) + "\r\n"), std::string::npos)
+        << text("box.txt");
     EXPECT_NE(text("stdout").find("texture averaged to one colour: Painted"), std::string::npos) << text("stdout");
 }
 
@@ -170,8 +175,6 @@ TEST_F(ImportTest, BadInputsExitTwoWithOneLineAndLeaveNoScript) {
         std::ifstream in(dir_ / "whole.glb", std::ios::binary);
         glb.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    std::string stillCamera = cubesGltf();
-    stillCamera.replace(stillCamera.find("\"animations\""), stillCamera.find("\"accessors\"") - stillCamera.find("\"animations\""), "");
     struct Case {
         const char* file;
         std::string content;  // nothing written when the file is to be missing
@@ -184,7 +187,6 @@ TEST_F(ImportTest, BadInputsExitTwoWithOneLineAndLeaveNoScript) {
         {"missing.gltf", "", false},
         {"points.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\n", true},
         {"flat.obj", "v 0 0 0\nv 1 0 0\nv 2 0 0\nf 1 2 3\n", true},
-        {"still.gltf", stillCamera, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

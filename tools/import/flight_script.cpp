@@ -15,6 +15,7 @@
 
 #include "camera_keys.h"
 #include "clearance.h"
+#include "palette_mapping.h"
 #include "scene/scene_validator.h"
 #include "script_lines.h"
 
@@ -35,6 +36,10 @@ constexpr uint32_t kWhiteFlash = 0xFF000000u;
 constexpr size_t kChunkFaces = 256;
 // Margin beyond the effective near distance, as a fraction of it.
 constexpr double kClearanceFraction = 0.1;
+// Points times frames the view check projects, and its bounds on points.
+constexpr size_t kSampleBudget = 50000000;
+constexpr size_t kFewestSamples = 256;
+constexpr size_t kMostSamples = 4096;
 
 using Lines = flightkit::ScriptLines;
 
@@ -58,6 +63,19 @@ double largestCoordinate(const Box3& box) {
 double scaleFor(double largest) {
     if (!(largest > 0.0)) return 1.0;
     return std::pow(10.0, std::floor(std::log10(kLargestCoordinate / largest)));
+}
+
+// The same view without roll: the player's view matrix takes the camera's
+// right axis with the sign of its vertical part flipped, so only a level
+// right axis comes out as written. Looking straight up or down, every
+// right axis is level already.
+KeyPose levelled(const KeyPose& key, double& roll) {
+    const Point flat = flightkit::crossProduct(Point{0.0, 1.0, 0.0}, key.basis.back);
+    if (flightkit::length(flat) < 1e-9) return key;
+    Point right = flightkit::unitVector(flat);
+    if (flightkit::dotProduct(right, key.basis.right) < 0.0) right = right * -1.0;
+    roll = std::max(roll, std::acos(std::clamp(flightkit::dotProduct(right, key.basis.right), -1.0, 1.0)));
+    return {key.position, {right, flightkit::crossProduct(key.basis.back, right), key.basis.back}};
 }
 
 bool cameraMoves(const std::vector<KeyPose>& keys, double extent) {
@@ -105,6 +123,27 @@ double pointTriangleDistance(Point p, Point a, Point b, Point c) {
         return flightkit::length(p - (b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)))));
     const double denom = 1.0 / (va + vb + vc);
     return flightkit::length(p - (a + ab * (vb * denom) + ac * (vc * denom)));
+}
+
+// The vertices that hold a mesh's bounding box, so every mesh and the
+// model's outline are in the view check whatever the stride.
+std::vector<bool> extremeVertices(const SourceMesh& mesh) {
+    std::vector<bool> extreme(mesh.vertices.size(), false);
+    if (mesh.vertices.empty()) return extreme;
+    size_t low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
+    for (size_t v = 0; v < mesh.vertices.size(); ++v) {
+        const Point& p = mesh.vertices[v];
+        const double values[3] = {p.x, p.y, p.z};
+        for (int a = 0; a < 3; ++a) {
+            const Point& l = mesh.vertices[low[a]];
+            const Point& h = mesh.vertices[high[a]];
+            const double lv[3] = {l.x, l.y, l.z}, hv[3] = {h.x, h.y, h.z};
+            if (values[a] < lv[a]) low[a] = v;
+            if (values[a] > hv[a]) high[a] = v;
+        }
+    }
+    for (int a = 0; a < 3; ++a) extreme[low[a]] = extreme[high[a]] = true;
+    return extreme;
 }
 
 struct Chunk {
@@ -163,9 +202,18 @@ std::string validName(const std::string& source, std::set<std::string>& taken) {
     return unique;
 }
 
+// Every how-many-th written vertex the view check projects.
+struct Sampling {
+    size_t stride = 1;
+    size_t written = 0;  // "v" lines so far
+    std::vector<bool> extreme;  // per vertex of the mesh being written
+};
+
 // One script mesh per piece of at most kMaxMeshElements vertices and faces.
+// The player takes "v" lines as world coordinates, and the world is the
+// model's upright space scaled; only the camera lines use the script's axes.
 void writeMesh(Lines& out, const SourceMesh& mesh, int32_t material, double scale, std::set<std::string>& names,
-               size_t& meshCount) {
+               size_t& meshCount, Sampling& sampling, FlightScript& script) {
     size_t face = 0;
     int32_t piece = 0;
     while (face < mesh.faces.size()) {
@@ -189,8 +237,13 @@ void writeMesh(Lines& out, const SourceMesh& mesh, int32_t material, double scal
         out.add("vc %d", static_cast<int>(vertices.size()));
         out.add("ic %d", static_cast<int>(faces.size()));
         for (uint32_t v : vertices) {
-            const Point p = flightkit::toScriptAxes(mesh.vertices[v] * scale);
+            const Point p = mesh.vertices[v] * scale;
             out.add("v %lld %lld %lld", milli(p.x), milli(p.y), milli(p.z));
+            if (sampling.written % sampling.stride == 0 || sampling.extreme[v]) {
+                script.samplePoints.push_back(mesh.vertices[v]);
+                script.sampleLines.push_back(sampling.written);
+            }
+            ++sampling.written;
         }
         for (const auto& t : faces) out.add("i %d %d %d", t[0], t[1], t[2]);
         out.add("mr %d", material);
@@ -214,9 +267,12 @@ std::optional<std::string> buildFlightScript(const SourceModel& model, const Fli
     std::vector<KeyPose> keys;
     double fov = kOrbitFov, nearDistance = 0.0, farDistance = 0.0;
     if (model.camera.present) {
-        if (model.camera.keys.size() < 2 || !cameraMoves(model.camera.keys, extent))
-            return "camera " + model.camera.name + " never moves";
         keys = model.camera.keys;
+        if (keys.empty()) return "camera " + model.camera.name + " has no pose";
+        if (keys.size() < 2 || !cameraMoves(keys, extent)) {
+            keys.assign(static_cast<size_t>(options.stillSeconds) * kFramesPerSecond, keys.front());
+            script.still = true;
+        }
         fov = model.camera.verticalFov;
         nearDistance = model.camera.nearDistance;
         farDistance = model.camera.farDistance;
@@ -226,6 +282,9 @@ std::optional<std::string> buildFlightScript(const SourceModel& model, const Fli
         script.orbit = true;
     }
     if (!(fov > 0.0) || !(fov < M_PI)) return "camera field of view outside 0 to 180 degrees";
+    script.intended = keys;
+    script.verticalFov = fov;
+    for (KeyPose& key : keys) key = levelled(key, script.largestRoll);
 
     const double scale = scaleFor(largestCoordinate(all));
     script.scale = scale;
@@ -274,8 +333,8 @@ std::optional<std::string> buildFlightScript(const SourceModel& model, const Fli
     std::vector<uint32_t> words;
     std::vector<int32_t> materialOf;
     for (const SourceMesh& mesh : model.meshes) {
-        const uint32_t word = (mesh.glow ? kGlowFlag : 0u) | (uint32_t{mesh.rgb[0]} << 16) |
-                              (uint32_t{mesh.rgb[1]} << 8) | uint32_t{mesh.rgb[2]};
+        const Rgb8 rgb = mesh.glow ? mesh.rgb : paletteColour(mesh.rgb);
+        const uint32_t word = (mesh.glow ? kGlowFlag : 0u) | (uint32_t{rgb[0]} << 16) | (uint32_t{rgb[1]} << 8) | uint32_t{rgb[2]};
         auto [it, added] = palette.try_emplace(word, static_cast<int32_t>(words.size()));
         if (added) words.push_back(word);
         materialOf.push_back(it->second);
@@ -285,8 +344,15 @@ std::optional<std::string> buildFlightScript(const SourceModel& model, const Fli
     out.add("mc %d", static_cast<int>(words.size()));
     for (uint32_t word : words) out.add("d %u", word);
     std::set<std::string> names;
-    for (size_t m = 0; m < model.meshes.size(); ++m)
-        writeMesh(out, model.meshes[m], materialOf[m], scale, names, script.meshCount);
+    Sampling sampling;
+    size_t vertexLines = 0;
+    for (const SourceMesh& mesh : model.meshes) vertexLines += mesh.vertices.size();
+    const size_t wanted = std::clamp<size_t>(kSampleBudget / keys.size(), kFewestSamples, kMostSamples);
+    sampling.stride = std::max<size_t>(1, vertexLines / wanted);
+    for (size_t m = 0; m < model.meshes.size(); ++m) {
+        sampling.extreme = extremeVertices(model.meshes[m]);
+        writeMesh(out, model.meshes[m], materialOf[m], scale, names, script.meshCount, sampling, script);
+    }
 
     // The encoder gives the last key no rotation line of its own, so one more
     // key, a copy of the last, carries it; the timeline never shows it.
@@ -300,6 +366,7 @@ std::optional<std::string> buildFlightScript(const SourceModel& model, const Fli
 
     const int32_t last = static_cast<int32_t>(keys.size()) - 1;
     out.add("tl %d %d", last, last);
+    if (kWriteOverlayOff) out.add("to 0");
     for (const auto& [first, end] : options.flashes) out.add("tf %d %d %u", first, end, kWhiteFlash);
 
     script.text = out.take();

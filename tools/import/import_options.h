@@ -12,6 +12,8 @@ struct ImportOptions {
     std::string output;
     std::string cameraName;
     std::vector<std::pair<int32_t, int32_t>> flashes;
+    int32_t stillSeconds = 10;
+    double maxViewError = 0.5;  // picture pixels
     bool help = false;
     bool version = false;
 };

@@ -11,9 +11,6 @@ constexpr int kExitDone = 0;
 constexpr int kExitWriteFailed = 1;
 constexpr int kExitBadInput = 2;
 
-// The camera error the importer accepts on any frame, in radians.
-constexpr double kOrientationBound = 0.005;
-
 int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace import

@@ -8,10 +8,13 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <cctype>
 #include <assimp/Importer.hpp>
 #include <cmath>
 #include <filesystem>
 #include <map>
+
+#include "tools/render/progress_line.h"
 
 namespace import {
 
@@ -101,8 +104,9 @@ MaterialColour materialColour(const aiScene& scene, const aiMaterial& material, 
 
 // Every node's transform to the root, walked with an explicit stack so that a
 // deep hierarchy cannot exhaust the call stack.
-void placeMeshes(const aiScene& scene, const std::vector<MaterialColour>& colours, SourceModel& model) {
-    std::vector<std::pair<const aiNode*, aiMatrix4x4>> pending{{scene.mRootNode, scene.mRootNode->mTransformation}};
+void placeMeshes(const aiScene& scene, const aiMatrix4x4& upright, const std::vector<MaterialColour>& colours,
+                 SourceModel& model) {
+    std::vector<std::pair<const aiNode*, aiMatrix4x4>> pending{{scene.mRootNode, upright * scene.mRootNode->mTransformation}};
     while (!pending.empty()) {
         const auto [node, global] = pending.back();
         pending.pop_back();
@@ -145,11 +149,14 @@ void placeMeshes(const aiScene& scene, const std::vector<MaterialColour>& colour
     }
 }
 
+// The key at or before a time, searched onward from the last answer: the
+// frames are sampled in increasing time, so a whole flight walks each key
+// list once instead of from its start on every frame.
 template <typename Key>
-size_t keyBefore(const Key* keys, unsigned count, double time) {
-    size_t i = 0;
-    while (i + 1 < count && keys[i + 1].mTime <= time) ++i;
-    return i;
+size_t keyBefore(const Key* keys, unsigned count, double time, size_t& cursor) {
+    if (cursor >= count || keys[cursor].mTime > time) cursor = 0;
+    while (cursor + 1 < count && keys[cursor + 1].mTime <= time) ++cursor;
+    return cursor;
 }
 
 // How far the time lies from key i toward the next key, 0 to 1; false at
@@ -162,18 +169,24 @@ bool fractionToNext(const Key* keys, size_t count, size_t i, double time, float&
     return true;
 }
 
+struct ChannelCursor {
+    const aiNodeAnim* channel = nullptr;
+    size_t position = 0, rotation = 0, scaling = 0;
+};
+
 // A node's local transform at a time, from its animation channel.
-aiMatrix4x4 animatedLocal(const aiNodeAnim& channel, double time) {
+aiMatrix4x4 animatedLocal(ChannelCursor& cursor, double time) {
+    const aiNodeAnim& channel = *cursor.channel;
     aiVector3D position(0.0f), scaling(1.0f);
     aiQuaternion rotation;
     if (channel.mNumPositionKeys > 0) {
-        const size_t i = keyBefore(channel.mPositionKeys, channel.mNumPositionKeys, time);
+        const size_t i = keyBefore(channel.mPositionKeys, channel.mNumPositionKeys, time, cursor.position);
         position = channel.mPositionKeys[i].mValue;
         if (float f = 0.0f; fractionToNext(channel.mPositionKeys, channel.mNumPositionKeys, i, time, f))
             position += (channel.mPositionKeys[i + 1].mValue - position) * f;
     }
     if (channel.mNumRotationKeys > 0) {
-        const size_t i = keyBefore(channel.mRotationKeys, channel.mNumRotationKeys, time);
+        const size_t i = keyBefore(channel.mRotationKeys, channel.mNumRotationKeys, time, cursor.rotation);
         rotation = channel.mRotationKeys[i].mValue;
         if (float f = 0.0f; fractionToNext(channel.mRotationKeys, channel.mNumRotationKeys, i, time, f)) {
             aiQuaternion::Interpolate(rotation, channel.mRotationKeys[i].mValue, channel.mRotationKeys[i + 1].mValue, f);
@@ -181,7 +194,7 @@ aiMatrix4x4 animatedLocal(const aiNodeAnim& channel, double time) {
         }
     }
     if (channel.mNumScalingKeys > 0) {
-        const size_t i = keyBefore(channel.mScalingKeys, channel.mNumScalingKeys, time);
+        const size_t i = keyBefore(channel.mScalingKeys, channel.mNumScalingKeys, time, cursor.scaling);
         scaling = channel.mScalingKeys[i].mValue;
         if (float f = 0.0f; fractionToNext(channel.mScalingKeys, channel.mNumScalingKeys, i, time, f))
             scaling += (channel.mScalingKeys[i + 1].mValue - scaling) * f;
@@ -200,6 +213,10 @@ const aiAnimation* cameraAnimation(const aiScene& scene, const std::vector<const
     return nullptr;
 }
 
+NodeMatrix nodeMatrixOf(const aiMatrix4x4& m) {
+    return {m.a1, m.a2, m.a3, m.a4, m.b1, m.b2, m.b3, m.b4, m.c1, m.c2, m.c3, m.c4, m.d1, m.d2, m.d3, m.d4};
+}
+
 KeyPose poseOf(const aiCamera& camera, const aiMatrix4x4& global, bool atNodeOrigin) {
     aiMatrix3x3 turn(global);
     const Point eye = pointOf(global * (atNodeOrigin ? aiVector3D(0.0f) : camera.mPosition));
@@ -210,13 +227,26 @@ KeyPose poseOf(const aiCamera& camera, const aiMatrix4x4& global, bool atNodeOri
     return {eye, {right, flightkit::crossProduct(back, right), back}};
 }
 
-std::optional<std::string> sampleCamera(const aiScene& scene, const std::string& path, const std::string& wanted,
-                                        SourceCamera& out) {
+std::string cameraList(const std::vector<std::string>& names) {
+    if (names.empty()) return "the file has no camera";
+    std::string list = "the file's cameras: ";
+    for (size_t i = 0; i < names.size(); ++i) list += (i > 0 ? ", " : "") + names[i];
+    return list;
+}
+
+// Progress on a terminal for flights long enough to keep the user waiting.
+constexpr int32_t kProgressFrames = 5000;
+
+std::optional<std::string> sampleCamera(const aiScene& scene, const aiMatrix4x4& upright, bool gltf,
+                                        const std::string& wanted, SourceModel& model) {
+    SourceCamera& out = model.camera;
     const aiCamera* camera = nullptr;
-    for (unsigned i = 0; i < scene.mNumCameras && camera == nullptr; ++i)
-        if (wanted.empty() || wanted == scene.mCameras[i]->mName.C_Str()) camera = scene.mCameras[i];
+    for (unsigned i = 0; i < scene.mNumCameras; ++i) {
+        model.cameraNames.push_back(scene.mCameras[i]->mName.C_Str());
+        if (camera == nullptr && (wanted.empty() || wanted == scene.mCameras[i]->mName.C_Str())) camera = scene.mCameras[i];
+    }
     if (camera == nullptr) {
-        if (!wanted.empty()) return "no camera named " + wanted;
+        if (!wanted.empty()) return "no camera named " + wanted + "; " + cameraList(model.cameraNames);
         return std::nullopt;
     }
     const aiNode* node = scene.mRootNode->FindNode(camera->mName);
@@ -228,36 +258,70 @@ std::optional<std::string> sampleCamera(const aiScene& scene, const std::string&
     out.name = camera->mName.C_Str();
     // Assimp's glTF reader stores the vertical angle times the aspect in
     // the horizontal field, and copies the node's translation into the
-    // camera's position, which the node transform applies already; other
-    // readers store half the horizontal angle and a position in the node.
+    // camera's position, which the node transform applies already. Its
+    // COLLADA and FBX readers store the whole horizontal angle (not the
+    // half its documentation names) and a position in the node.
     const double aspect = camera->mAspect > 0.0f ? camera->mAspect : 1.0;
-    const std::string extension = std::filesystem::path(path).extension().string();
-    const bool gltf = extension == ".gltf" || extension == ".glb" || extension == ".GLTF" || extension == ".GLB";
-    out.verticalFov = gltf ? camera->mHorizontalFOV / aspect : 2.0 * std::atan(std::tan(camera->mHorizontalFOV) / aspect);
+    out.verticalFov = gltf ? camera->mHorizontalFOV / aspect
+                           : 2.0 * std::atan(std::tan(camera->mHorizontalFOV / 2.0) / aspect);
     out.nearDistance = camera->mClipPlaneNear;
     out.farDistance = camera->mClipPlaneFar;
+    out.localPosition = gltf ? Point{} : pointOf(camera->mPosition);
+    out.localLook = pointOf(camera->mLookAt);
+    out.localUp = pointOf(camera->mUp);
 
     const aiAnimation* animation = cameraAnimation(scene, chain);
-    std::map<std::string, const aiNodeAnim*> channels;
+    std::map<std::string, ChannelCursor> channels;
     double seconds = 0.0, ticksPerSecond = 25.0;
     if (animation != nullptr) {
         ticksPerSecond = animation->mTicksPerSecond > 0.0 ? animation->mTicksPerSecond : 25.0;
         seconds = animation->mDuration / ticksPerSecond;
         for (unsigned c = 0; c < animation->mNumChannels; ++c)
-            channels[animation->mChannels[c]->mNodeName.C_Str()] = animation->mChannels[c];
+            channels[animation->mChannels[c]->mNodeName.C_Str()].channel = animation->mChannels[c];
     }
     if (!(seconds >= 0.0) || seconds > 3600.0) return "camera animation longer than an hour";
     const int32_t frames = static_cast<int32_t>(std::floor(seconds * kFramesPerSecond + 1e-6)) + 1;
+    std::vector<ChannelCursor*> chainChannels;  // root first
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const auto found = channels.find((*it)->mName.C_Str());
+        chainChannels.push_back(found != channels.end() ? &found->second : nullptr);
+    }
+    glyph::tools::ProgressLine progress(frames, frames >= kProgressFrames && glyph::tools::ProgressLine::wanted());
+    out.keys.reserve(static_cast<size_t>(frames));
+    out.nodeFrames.reserve(static_cast<size_t>(frames));
     for (int32_t frame = 0; frame < frames; ++frame) {
         const double ticks = static_cast<double>(frame) / kFramesPerSecond * ticksPerSecond;
-        aiMatrix4x4 global;
-        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-            const auto found = channels.find((*it)->mName.C_Str());
-            global = global * (found != channels.end() ? animatedLocal(*found->second, ticks) : (*it)->mTransformation);
+        aiMatrix4x4 global = upright;
+        for (size_t n = 0; n < chainChannels.size(); ++n) {
+            const aiNode* link = chain[chain.size() - 1 - n];
+            global = global * (chainChannels[n] != nullptr ? animatedLocal(*chainChannels[n], ticks) : link->mTransformation);
         }
         out.keys.push_back(poseOf(*camera, global, gltf));
+        out.nodeFrames.push_back(nodeMatrixOf(global));
+        progress.update(frame + 1);
     }
+    progress.finish();
     return std::nullopt;
+}
+
+// A rotation that turns the file's up axis to +y. Assimp turns COLLADA's
+// up axis itself; FBX states its axes in metadata and is read as written;
+// glTF and OBJ are y-up by definition.
+aiMatrix4x4 uprightOf(const aiScene& scene, bool fbx) {
+    int32_t axis = 1, sign = 1;
+    if (fbx && scene.mMetaData != nullptr) {
+        scene.mMetaData->Get("UpAxis", axis);
+        scene.mMetaData->Get("UpAxisSign", sign);
+    }
+    const float s = sign < 0 ? -1.0f : 1.0f;
+    switch (axis) {
+        case 0:  // x up: turn about z
+            return aiMatrix4x4(0, -s, 0, 0, s, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+        case 2:  // z up: turn about x
+            return aiMatrix4x4(1, 0, 0, 0, 0, 0, s, 0, 0, -s, 0, 0, 0, 0, 0, 1);
+        default:
+            return sign < 0 ? aiMatrix4x4(1, 0, 0, 0, 0, -1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1) : aiMatrix4x4();
+    }
 }
 
 }  // namespace
@@ -279,9 +343,13 @@ std::optional<std::string> readModel(const ReadRequest& request, SourceModel& mo
     for (unsigned m = 0; m < scene->mNumMaterials; ++m)
         colours.push_back(materialColour(*scene, *scene->mMaterials[m], request.path, model));
     if (colours.empty()) colours.push_back(MaterialColour{{0.8, 0.8, 0.8}, {}, false});
-    placeMeshes(*scene, colours, model);
+    std::string extension = std::filesystem::path(request.path).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+    model.gltf = extension == ".gltf" || extension == ".glb";
+    const aiMatrix4x4 upright = uprightOf(*scene, extension == ".fbx");
+    placeMeshes(*scene, upright, colours, model);
     if (model.triangleCount == 0) return "no triangles";
-    return sampleCamera(*scene, request.path, request.cameraName, model.camera);
+    return sampleCamera(*scene, upright, model.gltf, request.cameraName, model);
 }
 
 }  // namespace import
