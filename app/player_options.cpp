@@ -73,6 +73,8 @@ std::string playerUsage() {
            "                    console: the classic console colours in 24-bit, the\n"
            "                    same under every theme; true: the picture's own 24-bit\n"
            "                    colours, no dither\n"
+           "  --overlay on|off  show or hide the three spinning triangles (default: as\n"
+           "                    the scene says; on for the embedded flight)\n"
            "  --help            show this text\n"
            "  --version         show the version\n";
 }
@@ -95,7 +97,8 @@ ParsedCommandLine parsePlayerOptions(int argc, const char* const* argv) {
             continue;
         }
         const bool takesValue =
-            arg == "--scene" || arg == "--music" || arg == "--start" || arg == "--size" || arg == "--color";
+            arg == "--scene" || arg == "--music" || arg == "--start" || arg == "--size" || arg == "--color" ||
+            arg == "--overlay";
         if (!takesValue) return failure("unknown option " + std::string(arg));
         if (i + 1 >= argc) return failure(std::string(arg) + " needs a value");
         const std::string_view value = argv[++i];
@@ -112,6 +115,10 @@ ParsedCommandLine parsePlayerOptions(int argc, const char* const* argv) {
         } else if (arg == "--size") {
             if (!parseSize(value, options.size))
                 return failure("--size takes auto, exact, fit or fill, not \"" + std::string(value) + "\"");
+        } else if (arg == "--overlay") {
+            if (value != "on" && value != "off")
+                return failure("--overlay takes on or off, not \"" + std::string(value) + "\"");
+            options.overlay = value == "on";
         } else if (!parseColor(value, options.color)) {
             return failure("--color takes auto, 16, console or true, not \"" + std::string(value) + "\"");
         }

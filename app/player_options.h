@@ -16,6 +16,8 @@ struct PlayerOptions {
     int32_t startFrame = 0;
     SizeMode size = SizeMode::Auto;
     ColorMode color = ColorMode::Auto;
+    // The spinning triangles: nothing keeps what the scene says.
+    std::optional<bool> overlay;
 };
 
 enum class ParseOutcome { Play, Help, Version, Error };

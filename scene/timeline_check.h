@@ -1,10 +1,11 @@
-// The validator's part for the timeline block: "tl", "tc" and "tf" lines,
-// checked one at a time against what the block has declared so far.
+// The validator's part for the timeline block: "tl", "tc", "tf" and "to"
+// lines, checked one at a time against what the block has declared so far.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace glyph {
 
@@ -18,15 +19,19 @@ class TimelineCheck {
 public:
     // True for the lines this check owns.
     static bool owns(const char* line);
-    // The reason the line is refused, or nothing.
-    std::optional<std::string> check(const char* line);
+    // The reason the line is refused, or nothing. The line is judged on its
+    // own bytes (CR included, LF not), never on what a longer line before
+    // it left in the loader's buffer.
+    std::optional<std::string> check(std::string_view line);
 
 private:
-    std::optional<std::string> checkLength(const char* line);
-    std::optional<std::string> checkClipping(const char* line);
-    std::optional<std::string> checkFlash(const char* line);
+    std::optional<std::string> checkLength(const std::string& line);
+    std::optional<std::string> checkClipping(const std::string& line);
+    std::optional<std::string> checkFlash(const std::string& line);
+    std::optional<std::string> checkOverlay();
 
     bool opened_ = false;
+    bool overlaySet_ = false;
     int32_t clippingRows_ = 0;
     int32_t flashRows_ = 0;
     int32_t lastClippingFrame_ = 0;
