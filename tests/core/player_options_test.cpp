@@ -39,6 +39,8 @@ TEST(PlayerOptions, OutcomesAndMessages) {
         {{"--start", "99999999999"}, ParseOutcome::Error, "--start"},
         {{"--size", "huge"}, ParseOutcome::Error, "auto, exact, fit or fill"},
         {{"--color", "256"}, ParseOutcome::Error, "auto, 16, console or true"},
+        {{"--overlay", "yes"}, ParseOutcome::Error, "--overlay takes on or off, not \"yes\""},
+        {{"--overlay"}, ParseOutcome::Error, "--overlay needs a value"},
     };
     for (const OptionCase& c : cases) {
         const ParsedCommandLine parsed = parse(c.args);
@@ -59,7 +61,10 @@ TEST(PlayerOptions, ValuesReachTheOptions) {
     EXPECT_EQ(parsed.options.startFrame, 411);
     EXPECT_EQ(parsed.options.size, SizeMode::Fill);
     EXPECT_EQ(parsed.options.color, ColorMode::True);
+    EXPECT_EQ(parse({"--overlay", "off"}).options.overlay, false);
+    EXPECT_EQ(parse({"--overlay", "on"}).options.overlay, true);
     const ParsedCommandLine defaults = parse({});
+    EXPECT_EQ(defaults.options.overlay, std::nullopt);
     EXPECT_EQ(defaults.options.size, SizeMode::Auto);
     EXPECT_EQ(defaults.options.color, ColorMode::Auto);
     EXPECT_TRUE(defaults.options.music);
@@ -94,6 +99,10 @@ TEST(PlayerOptions, StartMustLieBeforeTheScenesFrameLimit) {
         {"tl 50 10\n\xFF", 49, false},
         {"tl 50 10\n\xFF", 50, true},
         {"\xFF", 0, false},
+        // The loader reads a line of any length whole; so must this.
+        {"tl            " "                                                                "
+         "                                                                 50 10\r\n\xFF",
+         50, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.script << " from " << c.start);

@@ -151,5 +151,25 @@ TEST(SceneTimeline, BlockReplacesEveryTable) {
     EXPECT_FLOAT_EQ(viewOfFrame(scene, 3).eye.x, 7.0f);
 }
 
+TEST(SceneTimeline, OverlayLineSwitchesTheTriangles) {
+    struct Case {
+        std::string script;
+        bool shown;
+    };
+    const Case cases[] = {
+        {sceneScript({"mc 0"}), true},
+        {sceneScript({"tl 10 10"}), true},
+        {sceneScript({"tl 10 10", "to 0"}), false},
+        {sceneScript({"tl 10 10", "tf 1 2 3", "to 1"}), true},
+        {sceneScript({"tl 10 10", "to 0", "tc 1 -1000 2000"}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        Scene scene;
+        load(scene, c.script);
+        EXPECT_EQ(scene.timeline.showOverlay, c.shown);
+    }
+}
+
 }  // namespace
 }  // namespace glyph
