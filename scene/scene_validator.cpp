@@ -129,6 +129,7 @@ private:
     size_t allocatedElements_ = 0;
     int32_t glowMeshes_ = 0;
     TimelineCheck timeline_;
+    std::optional<float> lensNear_;  // the last "c" line's, which the loader keeps
 };
 
 std::string quoted(const char* keyword) { return std::string("\"") + keyword + "\""; }
@@ -351,10 +352,13 @@ bool ScriptChecker::executeLine(bool another) {
     }
     if (matchPrefix(text, "m ", 2)) return takeFollowingLines(3, another, kMatrixRowForm, "\"m\" block");
     if (TimelineCheck::owns(text)) {
-        if (const auto reason = timeline_.check(currentLine())) return fail(lineNumber_, *reason);
+        if (const auto reason = timeline_.check(currentLine(), lineNumber_)) return fail(lineNumber_, *reason);
     }
     if (matchPrefix(text, "c ", 2)) {
         if (const auto reason = lensFault(text)) return fail(lineNumber_, *reason);
+        float lens[3];
+        scanLensLine(text, lens);
+        lensNear_ = fromThousandths(lens[0]);
     }
     return true;  // "mc" and lines without a keyword need nothing
 }
@@ -372,6 +376,10 @@ std::optional<std::string> ScriptChecker::run() {
         if (!executeLine(another)) return error_;
     }
     if (!closeMesh()) return error_;
+    if (const auto fault = timeline_.finish(lensNear_)) {
+        report(fault->first, fault->second);
+        return error_;
+    }
     return std::nullopt;
 }
 

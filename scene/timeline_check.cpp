@@ -94,13 +94,13 @@ bool TimelineCheck::owns(const char* line) {
            matchPrefix(line, "to ", 3);
 }
 
-std::optional<std::string> TimelineCheck::check(std::string_view line) {
+std::optional<std::string> TimelineCheck::check(std::string_view line, int32_t lineNumber) {
     // The loader scans the line where stale bytes follow its CR; the copy
     // scanned here ends at the CR, and every field is whole before it.
     const std::string text(line);
     if (text.compare(0, 3, "tl ") == 0) return checkLength(text);
     if (!opened_) return "\"" + text.substr(0, 2) + "\" line before the \"tl\" line";
-    if (text.compare(0, 3, "tc ") == 0) return checkClipping(text);
+    if (text.compare(0, 3, "tc ") == 0) return checkClipping(text, lineNumber);
     if (text.compare(0, 3, "tf ") == 0) return checkFlash(text);
     if (const auto fault = checkForm(text, kOverlayForm)) return fault;
     return checkOverlay();
@@ -112,7 +112,7 @@ std::optional<std::string> TimelineCheck::checkLength(const std::string& line) {
     return checkForm(line, kLengthForm);
 }
 
-std::optional<std::string> TimelineCheck::checkClipping(const std::string& line) {
+std::optional<std::string> TimelineCheck::checkClipping(const std::string& line, int32_t lineNumber) {
     if (const auto fault = checkForm(line, kClippingForm)) return fault;
     if (++clippingRows_ > kMaxTimelineRows) return "more than " + std::to_string(kMaxTimelineRows) + " \"tc\" lines";
     const TimelineFields fields = scanClippingLine(line.c_str());
@@ -126,6 +126,24 @@ std::optional<std::string> TimelineCheck::checkClipping(const std::string& line)
     if (nearDistance == 0.0f) return "near distance 0 (negative keeps the near distance in force)";
     if (!(farDistance > 0.0f) || (nearDistance > 0.0f && !(farDistance > nearDistance)))
         return "far distance not beyond the near distance";
+    // A negative near keeps the one in force: an earlier row's, or the lens's,
+    // which is known only at the end of the script.
+    if (nearDistance > 0.0f) {
+        nearInForce_ = nearDistance;
+    } else if (!nearInForce_) {
+        keptNear_.push_back({lineNumber, farDistance});
+    } else if (!(farDistance > *nearInForce_)) {
+        return "far distance not beyond the near distance in force, which this row keeps";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::pair<int32_t, std::string>> TimelineCheck::finish(std::optional<float> lensNear) const {
+    if (!lensNear) return std::nullopt;
+    for (const KeptNear& row : keptNear_) {
+        if (!(row.farDistance > *lensNear))
+            return std::make_pair(row.line, std::string("far distance not beyond the lens's near distance, which this row keeps"));
+    }
     return std::nullopt;
 }
 

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace glyph {
 
@@ -22,11 +24,15 @@ public:
     // The reason the line is refused, or nothing. The line is judged on its
     // own bytes (CR included, LF not), never on what a longer line before
     // it left in the loader's buffer.
-    std::optional<std::string> check(std::string_view line);
+    std::optional<std::string> check(std::string_view line, int32_t lineNumber);
+    // After the last line, with the near distance of the lens in force (the
+    // last "c" line's), when the script has one: the first clipping row that
+    // keeps that near distance with a far one not beyond it, and its line.
+    std::optional<std::pair<int32_t, std::string>> finish(std::optional<float> lensNear) const;
 
 private:
     std::optional<std::string> checkLength(const std::string& line);
-    std::optional<std::string> checkClipping(const std::string& line);
+    std::optional<std::string> checkClipping(const std::string& line, int32_t lineNumber);
     std::optional<std::string> checkFlash(const std::string& line);
     std::optional<std::string> checkOverlay();
 
@@ -35,6 +41,14 @@ private:
     int32_t clippingRows_ = 0;
     int32_t flashRows_ = 0;
     int32_t lastClippingFrame_ = 0;
+    // Rows whose far distance must lie beyond the lens's near one: those
+    // before any row that sets a near distance of its own.
+    struct KeptNear {
+        int32_t line;
+        float farDistance;
+    };
+    std::vector<KeptNear> keptNear_;
+    std::optional<float> nearInForce_;  // the last row's that set one
 };
 
 }  // namespace glyph

@@ -75,6 +75,14 @@ TEST(SceneTimeline, BlockRefusals) {
         {"near of 0", inBlock("tc 0 0 2000"), "s.txt:2: near distance 0 (negative keeps the near distance in force)"},
         {"far before near", inBlock("tc 0 3000 2000"), "s.txt:2: far distance not beyond the near distance"},
         {"far not positive", inBlock("tc 0 -1000 -5"), "s.txt:2: far distance not beyond the near distance"},
+        // A row that keeps the near distance in force needs a far one beyond it.
+        {"kept near of an earlier row", sceneScript({"tl 10 10", "tc 0 5000 9000", "tc 1 -1 4000"}),
+         "s.txt:3: far distance not beyond the near distance in force, which this row keeps"},
+        {"kept near of the lens", sceneScript({"tl 10 10", "tc 0 -1 40000", "tc 1 5000 9000", "c 50000 2550000 785"}),
+         "s.txt:2: far distance not beyond the lens's near distance, which this row keeps"},
+        {"kept near of the last lens line", sceneScript({"c 1000 2550000 785", "tl 10 10", "tc 0 -1 40000",
+                                                         "c 50000 2550000 785"}),
+         "s.txt:3: far distance not beyond the lens's near distance, which this row keeps"},
         // Flash rows. "tl 100 100" leaves "100" behind the CR of "tf 0 1".
         {"tf word from stale bytes", inBlock("tf 0 1"),
          "s.txt:2: \"tf\" needs a first frame, a last frame and a flag word; the flag word is missing"},
@@ -107,6 +115,8 @@ TEST(SceneTimeline, RowsAtTheirLimitsAreAccepted) {
         sceneScript({"tl 100000000 100000000", "tc 100000000 -1 1e30", "tf 0 100000000 4294967295", "to 0"}),
         sceneScript({"tl 1 0", "to 1", "tc 0 .5 +2.5e3", "tc 00012 -1000 2000", "tf +3 3 0"}),
         sceneScript({"tl \t7 \t7 ", "tf 1\t2 3"}),
+        // Kept near distances: the lens's below the far, then a row's own.
+        sceneScript({"c 50000 2550000 785", "tl 10 10", "tc 0 -1 50001", "tc 1 2000 3000", "tc 2 -1 2001"}),
     };
     for (const std::string& script : accepted) EXPECT_EQ(validate(script), std::nullopt);
 }
