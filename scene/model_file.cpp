@@ -28,7 +28,8 @@ bool startsWith(std::string_view text, std::string_view prefix) { return text.su
 // Past a UTF-8 byte order mark and white space.
 std::string_view trimmedStart(std::string_view text) {
     if (startsWith(text, "\xEF\xBB\xBF")) text.remove_prefix(3);
-    while (!text.empty() && (text[0] == ' ' || text[0] == '\t' || text[0] == '\r' || text[0] == '\n')) text.remove_prefix(1);
+    while (!text.empty() && (text[0] == ' ' || text[0] == '\t' || text[0] == '\r' || text[0] == '\n'))
+        text.remove_prefix(1);
     return text;
 }
 
@@ -52,8 +53,8 @@ std::optional<std::string> modelFormatBySignature(const std::vector<uint8_t>& by
     if (startsWith(head, "ply\n") || startsWith(head, "ply\r\n")) return "PLY";
     if (isBinaryStl(bytes)) return "STL";
     const std::string_view start = trimmedStart(head);
-    if (startsWith(start, "solid") && (head.find("facet") != std::string_view::npos || head.find("endsolid") != std::string_view::npos))
-        return "STL";
+    const bool facets = head.find("facet") != std::string_view::npos || head.find("endsolid") != std::string_view::npos;
+    if (startsWith(start, "solid") && facets) return "STL";
     if ((startsWith(start, "<?xml") || startsWith(start, "<COLLADA")) && head.find("<COLLADA") != std::string_view::npos)
         return "COLLADA (DAE)";
     if (startsWith(start, "{") && textOf(bytes, bytes.size()).find("\"asset\"") != std::string_view::npos) return "glTF";

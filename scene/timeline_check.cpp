@@ -141,8 +141,10 @@ std::optional<std::string> TimelineCheck::checkClipping(const std::string& line,
 std::optional<std::pair<int32_t, std::string>> TimelineCheck::finish(std::optional<float> lensNear) const {
     if (!lensNear) return std::nullopt;
     for (const KeptNear& row : keptNear_) {
-        if (!(row.farDistance > *lensNear))
-            return std::make_pair(row.line, std::string("far distance not beyond the lens's near distance, which this row keeps"));
+        if (!(row.farDistance > *lensNear)) {
+            return std::make_pair(row.line,
+                                  std::string("far distance not beyond the lens's near distance, which this row keeps"));
+        }
     }
     return std::nullopt;
 }
