@@ -25,7 +25,7 @@ void renderFlightFrame(RasterTarget& target, const Scene& scene, int32_t frameNu
     markStage(Stage::Clear);
     target.clear();
     markStage(Stage::Overlay);
-    drawOverlayTriangles(target, spinAngle);
+    if (scene.timeline.showOverlay) drawOverlayTriangles(target, spinAngle);
     renderFrame(target, scene, frameNumber);
 }
 
@@ -48,6 +48,7 @@ int playFlight(Renderer& renderer, const PlayerOptions& options, const uint8_t* 
     } else {
         renderer.initialize(kSupersample, kWindowTitle);
     }
+    if (options.overlay) renderer.scene.timeline.showOverlay = *options.overlay;
     if (color == ColorMode::Console) SetTerminalColorForm(TerminalColorForm::ConsolePalette);
     return runFrameLoop(
         renderer,

@@ -38,7 +38,7 @@ int runFrameLoop(Renderer& renderer, const std::function<void(int32_t, float)>& 
 constexpr float spinAngleOf(int32_t frameNumber) { return kSpinPerFrame * static_cast<float>(frameNumber + 1); }
 
 // One frame's picture as the loop draws it, before presenting: clear, the
-// overlay, the scene. It depends on the scene, the frame number and the spin
+// overlay (unless the scene's timeline switches it off), the scene. It depends on the scene, the frame number and the spin
 // angle alone; no platform call.
 void renderFlightFrame(RasterTarget& target, const Scene& scene, int32_t frameNumber, float spinAngle);
 

@@ -87,6 +87,12 @@ const ValueOption kValueOptions[] = {
          if (parseColor(value, options.color)) return std::nullopt;
          return "--color takes auto, 16, console or true, not " + quoted(value);
      }},
+    {"--overlay",
+     [](std::string_view value, PlayerOptions& options) -> std::optional<std::string> {
+         if (value != "on" && value != "off") return "--overlay takes on or off, not " + quoted(value);
+         options.overlay = value == "on";
+         return std::nullopt;
+     }},
 };
 
 const ValueOption* findValueOption(std::string_view name) {

@@ -17,6 +17,8 @@ struct PlayerOptions {
     std::string startText;    // --start's value as typed, for its refusal
     SizeMode size = SizeMode::Auto;
     ColorMode color = ColorMode::Auto;
+    // The spinning triangles: nothing keeps what the scene says.
+    std::optional<bool> overlay;
 };
 
 enum class ParseOutcome { Play, Help, Version, Error };

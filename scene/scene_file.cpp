@@ -2,16 +2,36 @@
 #include "scene/scene_file.h"
 
 #include "scene/bounded_file.h"
+#include "scene/line_endings.h"
+#include "scene/model_file.h"
 #include "scene/scene_loader.h"
 #include "scene/scene_validator.h"
 
 namespace glyph {
 
+namespace {
+
+std::optional<std::string> checkedScript(std::vector<uint8_t>& bytes, const std::string& fileName) {
+    if (const auto fault = giveLinesCrLf(bytes, fileName))
+        return fileName + ":" + std::to_string(fault->line) + ": " + fault->reason;
+    if (bytes.empty() || bytes.back() != kScriptEndByte) bytes.push_back(kScriptEndByte);
+    return validateScene(bytes.data(), bytes.size(), fileName);
+}
+
+}  // namespace
+
+std::optional<std::string> prepareSceneScript(std::vector<uint8_t>& bytes, const std::string& fileName) {
+    if (const auto format = modelFormatBySignature(bytes)) return modelGivenAsScript(fileName, *format);
+    std::optional<std::string> refusal = checkedScript(bytes, fileName);
+    // OBJ's vertex lines read as script lines; only a refused file is asked.
+    if (refusal && looksLikeWavefrontObj(bytes)) return modelGivenAsScript(fileName, "Wavefront OBJ");
+    return refusal;
+}
+
 std::optional<std::string> readSceneFile(const std::string& path, std::vector<uint8_t>& script) {
     std::vector<uint8_t> bytes;
     if (const auto reason = readRegularFile(path, kMaxSceneFileBytes, bytes)) return path + ": " + *reason;
-    if (bytes.empty() || bytes.back() != kScriptEndByte) bytes.push_back(kScriptEndByte);
-    if (std::optional<std::string> error = validateScene(bytes.data(), bytes.size(), path)) return error;
+    if (std::optional<std::string> error = prepareSceneScript(bytes, path)) return error;
     script = std::move(bytes);
     return std::nullopt;
 }

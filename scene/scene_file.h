@@ -1,6 +1,7 @@
 // Scene scripts read from disk by the tools. On disk a script is the text
-// alone, every line ended by CR LF, without the end byte; a file that already
-// ends in 0xFF is taken as it is.
+// alone, every line ended by CR LF (or every line by LF alone, which is
+// read as CR LF), without the end byte; a file that already ends in 0xFF is
+// taken as it is.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +21,11 @@ constexpr size_t kMaxSceneFileBytes = size_t{256} * 1024 * 1024;
 // Reads the file, appends the end byte when missing and validates it. On
 // success script holds bytes the loader may be given; otherwise the message.
 std::optional<std::string> readSceneFile(const std::string& path, std::vector<uint8_t>& script);
+
+// What readSceneFile does once the file is read: a 3D model is named as one,
+// LF lines get their CR, the end byte is appended when missing, and the
+// result is validated. On success bytes are ready for the loader.
+std::optional<std::string> prepareSceneScript(std::vector<uint8_t>& bytes, const std::string& fileName);
 
 // readSceneFile, then loads the script into the scene (which should still be
 // empty: the loader only adds).

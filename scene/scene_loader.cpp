@@ -39,6 +39,8 @@ void setFaceFromLine(Mesh& mesh, int32_t index, const char* line) {
     mesh.setFace(index, indices[0], indices[1], indices[2]);
 }
 
+}  // namespace
+
 // The timeline block's keywords are outside the format's table, so loaders
 // that follow the format skip them. Its first line replaces the embedded
 // flight's timeline; the row lines that follow it add to the new one.
@@ -55,10 +57,10 @@ void loadTimelineLine(Timeline& timeline, const char* line) {
     } else if (matchPrefix(line, "tf ", 3)) {
         const TimelineFields fields = scanFlashLine(line);
         timeline.flashes.push_back({fields.first, fields.second, fields.word});
+    } else if (matchPrefix(line, "to ", 3)) {
+        timeline.showOverlay = scanOverlayLine(line);
     }
 }
-
-}  // namespace
 
 SceneLoader::SceneLoader() = default;
 

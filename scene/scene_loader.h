@@ -16,6 +16,10 @@ constexpr uint8_t kScriptEndByte = 0xFF;
 
 bool matchPrefix(const char* text, const char* keyword, int32_t length);
 
+// One line of the timeline block ("tl", "tc", "tf", "to") into the timeline;
+// other lines change nothing. A "tl" line replaces the whole timeline.
+void loadTimelineLine(Timeline& timeline, const char* line);
+
 class SceneLoader {
 public:
     SceneLoader();

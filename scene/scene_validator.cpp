@@ -5,6 +5,7 @@
 // the form of every field the loader scans.
 #include "scene/scene_validator.h"
 
+#include <cfloat>
 #include <string_view>
 #include <vector>
 
@@ -128,9 +129,28 @@ private:
     size_t allocatedElements_ = 0;
     int32_t glowMeshes_ = 0;
     TimelineCheck timeline_;
+    std::optional<float> lensNear_;  // the last "c" line's, which the loader keeps
 };
 
 std::string quoted(const char* keyword) { return std::string("\"") + keyword + "\""; }
+
+// A lens the projection can use, as the clipping rows must give: the
+// distances and the field of view as the loader stores them, a near plane in
+// front of the eye, a far one beyond it and a view of some width.
+std::optional<std::string> lensFault(const char* line) {
+    float values[3];
+    scanLensLine(line, values);
+    const float nearDistance = fromThousandths(values[0]);
+    const float farDistance = fromThousandths(values[1]);
+    const float fieldOfView = fromThousandths(values[2]);
+    if (!(nearDistance > 0.0f)) return std::string("lens near distance not above 0");
+    if (!(farDistance > nearDistance)) return std::string("lens far distance not beyond the near distance");
+    if (!(fieldOfView > 0.0f)) return std::string("lens field of view not above 0");
+    // The camera halves it and divides by the half: it must stay a normal float.
+    if (!(static_cast<double>(fieldOfView) * 0.5 >= static_cast<double>(FLT_MIN)))
+        return std::string("lens field of view too small to project");
+    return std::nullopt;
+}
 
 // One line as the loader copies it: up to the LF, CR included, stale bytes
 // of longer earlier lines left behind it. Also requires the byte the loader
@@ -332,9 +352,15 @@ bool ScriptChecker::executeLine(bool another) {
     }
     if (matchPrefix(text, "m ", 2)) return takeFollowingLines(3, another, kMatrixRowForm, "\"m\" block");
     if (TimelineCheck::owns(text)) {
-        if (const auto reason = timeline_.check(text)) return fail(lineNumber_, *reason);
+        if (const auto reason = timeline_.check(currentLine(), lineNumber_)) return fail(lineNumber_, *reason);
     }
-    return true;  // "mc", "c" and lines without a keyword need nothing
+    if (matchPrefix(text, "c ", 2)) {
+        if (const auto reason = lensFault(text)) return fail(lineNumber_, *reason);
+        float lens[3];
+        scanLensLine(text, lens);
+        lensNear_ = fromThousandths(lens[0]);
+    }
+    return true;  // "mc" and lines without a keyword need nothing
 }
 
 std::optional<std::string> ScriptChecker::run() {
@@ -350,6 +376,10 @@ std::optional<std::string> ScriptChecker::run() {
         if (!executeLine(another)) return error_;
     }
     if (!closeMesh()) return error_;
+    if (const auto fault = timeline_.finish(lensNear_)) {
+        report(fault->first, fault->second);
+        return error_;
+    }
     return std::nullopt;
 }
 

@@ -113,4 +113,10 @@ TimelineFields scanFlashLine(const char* line) {
     return fields;
 }
 
+bool scanOverlayLine(const char* line) {
+    long long value = 1;
+    std::sscanf(line, "to %lld", &value);
+    return value != 0;
+}
+
 }  // namespace glyph

@@ -46,5 +46,7 @@ struct TimelineFields {
 TimelineFields scanTimelineLengthLine(const char* line);
 TimelineFields scanClippingLine(const char* line);
 TimelineFields scanFlashLine(const char* line);
+// "to %d": whether the spinning overlay is drawn (0: off, otherwise on).
+bool scanOverlayLine(const char* line);
 
 }  // namespace glyph

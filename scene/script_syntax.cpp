@@ -19,9 +19,11 @@ size_t skipDigits(std::string_view text, size_t at) {
     return at;
 }
 
-enum class Number { Fine, NotANumber, OutOfRange };
+using Number = FieldVerdict;
 
-Number judgeInteger(std::string_view field, int64_t lowest, int64_t highest) {
+}  // namespace
+
+Number judgeIntegerField(std::string_view field, int64_t lowest, int64_t highest) {
     size_t at = 0;
     const bool negative = field[0] == '-';
     if (field[0] == '+' || field[0] == '-') ++at;
@@ -35,7 +37,7 @@ Number judgeInteger(std::string_view field, int64_t lowest, int64_t highest) {
     return (value < lowest || value > highest) ? Number::OutOfRange : Number::Fine;
 }
 
-Number judgeReal(std::string_view field) {
+Number judgeRealField(std::string_view field) {
     size_t at = 0;
     if (field[0] == '+' || field[0] == '-') ++at;
     const size_t wholeEnd = skipDigits(field, at);
@@ -59,11 +61,13 @@ Number judgeReal(std::string_view field) {
     return std::isinf(std::strtof(text.c_str(), nullptr)) ? Number::OutOfRange : Number::Fine;
 }
 
+namespace {
+
 Number judge(std::string_view field, FieldKind kind) {
     switch (kind) {
-        case FieldKind::Real: return judgeReal(field);
-        case FieldKind::Integer: return judgeInteger(field, INT32_MIN, INT32_MAX);
-        case FieldKind::ColorWord: return judgeInteger(field, 0, UINT32_MAX);
+        case FieldKind::Real: return judgeRealField(field);
+        case FieldKind::Integer: return judgeIntegerField(field, INT32_MIN, INT32_MAX);
+        case FieldKind::ColorWord: return judgeIntegerField(field, 0, UINT32_MAX);
     }
     return Number::NotANumber;
 }

@@ -18,6 +18,16 @@ enum class FieldKind {
     ColorWord,  // optionally signed decimal, 0 to 4294967295
 };
 
+// How one field reads as a number of a kind.
+enum class FieldVerdict { Fine, NotANumber, OutOfRange };
+
+// An optionally signed decimal integer from lowest to highest; leading zeros
+// allowed, nothing else (no fraction, exponent or hexadecimal).
+FieldVerdict judgeIntegerField(std::string_view field, int64_t lowest, int64_t highest);
+// A decimal number, optionally with a fraction and an exponent, within the
+// range of a 32-bit float (no "inf", "nan" or hexadecimal).
+FieldVerdict judgeRealField(std::string_view field);
+
 // The fields after the keyword: runs of bytes between white space (the
 // bytes the formatted scan skips: blank, tab, CR, VT, FF).
 std::vector<std::string_view> fieldsAfterKeyword(std::string_view line, size_t keywordLength);

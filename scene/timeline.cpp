@@ -2,8 +2,7 @@
 // 7000 keys at 25 frames per second.
 #include "scene/timeline.h"
 
-#include <algorithm>
-#include <cstring>
+#include <memory>
 
 #include "scene/scene_loader.h"
 #include "scene/script_fields.h"
@@ -47,24 +46,17 @@ uint32_t flashValue(const Timeline& timeline, int32_t frameNumber) {
     return 0;
 }
 
-// Lines are taken as they start: the validator keeps "tl" lines out of
-// vertex and face runs, where the loader would read them as numbers.
 int32_t frameLimitOfScript(const uint8_t* script) {
-    int32_t limit = Timeline::embedded().frameLimit;
-    const uint8_t* at = script;
-    while (*at != kScriptEndByte) {
-        const uint8_t* start = at;
-        while (*at != '\n' && *at != kScriptEndByte) ++at;
-        const auto length = static_cast<size_t>(at - start);
-        if (length >= 3 && std::memcmp(start, "tl ", 3) == 0) {
-            char line[128] = {};
-            std::memcpy(line, start, std::min(length, sizeof line - 1));
-            const TimelineFields fields = scanTimelineLengthLine(line);
-            if (fields.fieldsRead >= 1) limit = fields.first;
-        }
-        if (*at == '\n') ++at;
+    Timeline timeline = Timeline::embedded();
+    // The loader's buffer is large: it lives on the heap, not on the stack.
+    auto reader = std::make_unique<SceneLoader>();
+    reader->cursor = script;
+    bool another = *script != kScriptEndByte;
+    while (another) {
+        another = reader->readLine();
+        if (matchPrefix(reader->lineBuffer, "tl ", 3)) loadTimelineLine(timeline, reader->lineBuffer);
     }
-    return limit;
+    return timeline.frameLimit;
 }
 
 }  // namespace glyph

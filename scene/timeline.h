@@ -37,6 +37,9 @@ struct Timeline {
     std::vector<ClippingRow> clipping;
     // The first row that holds a frame gives its flash.
     std::vector<FlashRow> flashes;
+    // The three spinning triangles belong to the embedded flight; a script
+    // may switch them off.
+    bool showOverlay = true;
 
     // The embedded flight's timeline: 7000 keys at 25 frames per second.
     static Timeline embedded();
@@ -53,8 +56,9 @@ ClippingDistances clippingDistancesOf(const Timeline& timeline, int32_t frameNum
 
 // The frame limit a script's "tl" line sets, or the embedded flight's when
 // it has none. Read without loading the scene, so that the player can check
-// where it is asked to begin before it touches the terminal. The script
-// ends at its end byte.
+// where it is asked to begin before it touches the terminal, but with the
+// loader's own line copies and scan, so both read the same limit. The
+// script ends at its end byte and has passed the validator.
 int32_t frameLimitOfScript(const uint8_t* script);
 
 // The flag bits ORed into every pixel on this frame; 0 when none.

@@ -190,5 +190,26 @@ TEST(FrameFromItsNumber, OrderOfRenderingDoesNotMatter) {
     }
 }
 
+// A scene whose timeline switches the overlay off shows the scene alone:
+// the frame equals one drawn without the overlay step, and differs from the
+// same frame with it (the triangles cover the upper-left corner).
+TEST(FlightFrame, OverlayFollowsTheScene) {
+    Scene scene;
+    SceneLoader loader;
+    loader.load(&scene, embeddedScene);
+    ASSERT_TRUE(scene.timeline.showOverlay);
+    auto render = [&scene](bool overlay) {
+        scene.timeline.showOverlay = overlay;
+        auto target = makeTarget();
+        renderFlightFrame(*target, scene, 1000, spinAngleOf(1000));
+        return std::vector<PackedColor>(target->frame, target->frame + kFramePixels);
+    };
+    auto bare = makeTarget();
+    renderFrame(*bare, scene, 1000);
+    const std::vector<PackedColor> sceneAlone(bare->frame, bare->frame + kFramePixels);
+    EXPECT_EQ(render(false), sceneAlone);
+    EXPECT_NE(render(true), sceneAlone);
+}
+
 }  // namespace
 }  // namespace glyph

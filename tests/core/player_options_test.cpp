@@ -48,6 +48,9 @@ TEST(PlayerOptions, OutcomesAndMessages) {
         {{"-start=1"}, ParseOutcome::Error, "unknown option -start=1"},
         {{"--size", "huge"}, ParseOutcome::Error, "auto, exact, fit or fill"},
         {{"--color", "256"}, ParseOutcome::Error, "auto, 16, console or true"},
+        {{"--overlay", "yes"}, ParseOutcome::Error, "--overlay takes on or off, not \"yes\""},
+        {{"--overlay"}, ParseOutcome::Error, "--overlay needs a value"},
+        {{"--overlay=off"}, ParseOutcome::Play, ""},
     };
     for (const OptionCase& c : cases) {
         const ParsedCommandLine parsed = parse(c.args);
@@ -80,6 +83,9 @@ TEST(PlayerOptions, ValuesReachTheOptions) {
     EXPECT_EQ(defaults.options.size, SizeMode::Auto);
     EXPECT_EQ(defaults.options.color, ColorMode::Auto);
     EXPECT_TRUE(defaults.options.music);
+    EXPECT_FALSE(defaults.options.overlay.has_value());
+    EXPECT_EQ(parse({"--overlay", "off"}).options.overlay, false);
+    EXPECT_EQ(parse({"--overlay=on"}).options.overlay, true);
 }
 
 TEST(PlayerOptions, AutomaticColourFollowsColorterm) {

@@ -151,6 +151,20 @@ TEST(SceneValidator, FieldRefusals) {
          "s.txt:3: \"m\" block interrupted by another line"},
         {"m row out of range", sceneScript({"m 1 0 0", "m 0 1 0", "m 0 0 1e39", "m 0 0 0", "mc 0"}),
          "s.txt:3: number out of range"},
+        // The lens as the loader stores it, held to what the clipping rows must give.
+        {"lens near of 0", sceneScript({"c 0 2550000 785"}), "s.txt:1: lens near distance not above 0"},
+        {"lens near that scales to 0", sceneScript({"c 1e-44 2550000 785"}), "s.txt:1: lens near distance not above 0"},
+        {"lens near behind the eye", sceneScript({"c -50000 2550000 785"}), "s.txt:1: lens near distance not above 0"},
+        {"lens far at the near", sceneScript({"c 50000 50000 785"}),
+         "s.txt:1: lens far distance not beyond the near distance"},
+        {"lens far negative", sceneScript({"c 50000 -2550000 785"}),
+         "s.txt:1: lens far distance not beyond the near distance"},
+        {"lens without a view", sceneScript({"c 50000 2550000 0"}), "s.txt:1: lens field of view not above 0"},
+        {"lens view turned over", sceneScript({"c 50000 2550000 -785"}), "s.txt:1: lens field of view not above 0"},
+        {"lens view below a normal float", sceneScript({"c 50000 2550000 1e-36"}),
+         "s.txt:1: lens field of view too small to project"},
+        {"second lens line checked too", sceneScript({"c 50000 2550000 785", "c 0 1 1"}),
+         "s.txt:2: lens near distance not above 0"},
     };
     for (const Refusal& refusal : cases) {
         SCOPED_TRACE(refusal.what);
@@ -175,8 +189,8 @@ TEST(SceneValidator, AcceptsScriptsAtTheLimits) {
         sceneScript({"n A", "vc 3", "ic 1", "v 0 0 0", "v 0 0 0", "v 0 0 0", "i 0 1 2", "mr 0"}).insert(0, "d 0\r\n"),
         sceneScript({"m 1 0 0", "m  0 1 0", "m 0 0 1", "m 0 0 0", "c 50000 2550000 785", "", "cp 0 0 0"}),
         // Numbers at the ends of their ranges and in every notation the format has.
-        sceneScript({"mc 2147483647", "mc -2147483648", "mc +007", "d 4294967295", "d +0", "c 3.4028234e38 -.5 5.",
-                     "cr 1e-50 1.5E+3 -0 +2", "cp 1\t2 \t 3 "}),
+        sceneScript({"mc 2147483647", "mc -2147483648", "mc +007", "d 4294967295", "d +0", "c .5 3.4028234e38 5.",
+                     "cr 1e-50 1.5E+3 -0 +2", "cp 1\t2 \t -.5 "}),
         repeatedLines("", "n a\r\n", 65536, "\xFF"),
     };
     for (const std::string& script : accepted) {

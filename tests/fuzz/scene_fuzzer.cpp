@@ -1,13 +1,18 @@
-// Fuzz target: any bytes go through the validator; what it accepts is loaded
-// into a fresh Scene, which must stay inside its memory (ASan, UBSan) and end
-// with meshes whose faces index their own vertices, no more meshes than the
-// limit, no more elements than the script has bytes, and a timeline in order.
+// Fuzz target: any bytes go through the validator, and again as a file's
+// contents through the reader's own steps (models recognised, LF lines given
+// their CR, the end byte appended); what either accepts is loaded into a
+// fresh Scene, which must stay inside its memory (ASan, UBSan) and end with
+// meshes whose faces index their own vertices, no more meshes than the
+// limit, no more elements than the script has bytes, a timeline in order,
+// and the frame limit the player reads before loading.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "scene/mesh.h"
 #include "scene/scene.h"
+#include "scene/scene_file.h"
 #include "scene/scene_loader.h"
 #include "scene/scene_validator.h"
 #include "scene/timeline_check.h"
@@ -43,14 +48,24 @@ void checkTimeline(const glyph::Timeline& timeline) {
         if (row.first > row.last) std::abort();
 }
 
+void loadAccepted(const uint8_t* script, size_t size) {
+    glyph::Scene scene;
+    glyph::SceneLoader loader;
+    loader.load(&scene, script);
+    checkMeshes(scene, size);
+    checkTimeline(scene.timeline);
+    if (glyph::frameLimitOfScript(script) != scene.timeline.frameLimit) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (glyph::validateScene(data, size, "fuzz")) return 0;
-    glyph::Scene scene;
-    glyph::SceneLoader loader;
-    loader.load(&scene, data);
-    checkMeshes(scene, size);
-    checkTimeline(scene.timeline);
+    if (!glyph::validateScene(data, size, "fuzz")) loadAccepted(data, size);
+    std::vector<uint8_t> file(data, data + size);
+    if (!glyph::prepareSceneScript(file, "fuzz")) {
+        // LF lines gain a CR each and the end byte may be appended.
+        if (file.size() > 2 * size + 1) std::abort();
+        loadAccepted(file.data(), file.size());
+    }
     return 0;
 }

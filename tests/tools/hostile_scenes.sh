@@ -18,6 +18,9 @@ truncate -s 268435457 "$work/huge.txt"  # sparse: one byte over the limit, no di
 printf 'n A\r\nvc 4294967304\r\n' >"$work/range.txt"
 printf '\xff\xfen\0 \0A\0\r\0\n\0' >"$work/utf16.txt"
 printf 'n A\r\nvc 1\r\nv 1 2\r\n' >"$work/short.txt"
+printf 'tl 4294967396 4294967346\r\n' >"$work/wrapped.txt"
+printf 'mc 0\r\nmc 1\n' >"$work/mixed.txt"
+printf 'glTF\2\0\0\0\14\0\0\0' >"$work/model.glb"
 
 # file | what follows the file name in the message
 cases=(
@@ -28,6 +31,9 @@ cases=(
   "$work/range.txt|:2: number out of range"
   "$work/utf16.txt|:1: starts with the byte 0xFF, as UTF-16 text does; scripts are 8-bit text"
   "$work/short.txt|:3: v needs 3 numbers"
+  "$work/wrapped.txt|:1: frame limit 4294967396 outside 1 to 100000000"
+  "$work/mixed.txt|:2: line ended by a bare LF, while the lines before end in CR LF: give every line the same ending, e.g. sed -i 's/\r$//' $work/mixed.txt (LF) or unix2dos $work/mixed.txt (CR LF)"
+  "$work/model.glb|: a 3D model (glTF binary (GLB)), not a scene script; import it first: glyphmotor-import $work/model.glb -o SCRIPT"
 )
 
 programs=(

@@ -20,8 +20,11 @@ ParsedOptions parse(std::initializer_list<const char*> args) {
 
 TEST(RenderOptions, ReadsEveryOptionInBothForms) {
     const ParsedOptions p = parse({"--frames", "0-4/2", "--format=sheet", "--out", "pictures", "--scene=s.txt",
-                                   "--phase", "even", "--scale=3", "--columns", "4", "--name", "all.png"});
+                                   "--phase", "even", "--scale=3", "--columns", "4", "--name", "all.png",
+                                   "--overlay=off"});
     ASSERT_EQ(p.error, "");
+    EXPECT_EQ(p.options.overlay, false);
+    EXPECT_EQ(parse({"--frames", "1", "--out", "d"}).options.overlay, std::nullopt);
     EXPECT_EQ(p.options.frames, (std::vector<int32_t>{0, 2, 4}));
     EXPECT_EQ(p.options.format, OutputFormat::Sheet);
     EXPECT_EQ(p.options.outDir, "pictures");
@@ -91,7 +94,7 @@ TEST(RenderOptions, RefusesBadLinesNamingTheProblem) {
         {{"--frames", "1", "--out", "d", "--format", "gif", "--name", "a/b.gif"}, "not a path"},
         {{"--frames", "1", "--out", "d", "--format", "ansi", "--phase", "blend"}, "one phase"},
         {{"--frames", "0-7200", "--out", "d", "--format", "sheet", "--scale", "16"}, "million pixels"},
-        {{"--frames", "7000-7201", "--out", "d", "--format", "cast"}, "stops at frame 7200"},
+        {{"--frames", "1", "--out", "d", "--overlay", "none"}, "--overlay takes on or off, not 'none'"},
         {{"--frames", "1", "--out", "d", "--format", "cast", "--scale", "2"}, "--scale only applies"},
         {{"--frames", "1", "--out", "d", "--format", "cast", "--name", "../x.cast"}, "not a path"},
     };

@@ -3,6 +3,7 @@
 // runs on across frames as in the player: it flips with every present.
 #include "tools/bench/flight_bench.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "scene/scene_file.h"
 #include "tools/bench/stage_clock.h"
 #include "tools/render/flight_session.h"
+#include "tools/render/frame_list.h"
 
 namespace glyph::tools {
 
@@ -35,6 +37,12 @@ std::string runFlightBench(const BenchSettings& settings, BenchResult& result) {
     }
 
     FlightSession session(script);
+    std::vector<int32_t> frames = settings.frames;
+    if (frames.empty()) {
+        // A timeline may run for days; the default stops where a list could.
+        const int32_t last = std::min(session.scene().timeline.frameLimit, kHighestListedFrame);
+        for (int32_t n = 0; n <= last; ++n) frames.push_back(n);
+    }
 
     const PresentPlan plan = planPresent(settings.size, settings.color, settings.terminalColumns,
                                          settings.terminalRows);
@@ -57,14 +65,14 @@ std::string runFlightBench(const BenchSettings& settings, BenchResult& result) {
     StageClock clock;
     AttachedProbe attached(settings.stages ? &clock : nullptr);
     result = BenchResult{};
-    result.frameMs.reserve(settings.frames.size());
+    result.frameMs.reserve(frames.size());
     // A 24-bit picture is written once per rendered frame; the others on
     // every pass, flipping the dither.
     result.presentsPerFrame = plan.trueColour ? 1 : settings.presentsPerFrame;
     int32_t presentCount = 0;
     uint32_t generation = 0;
 
-    for (const int32_t frameNumber : settings.frames) {
+    for (const int32_t frameNumber : frames) {
         const Clock::time_point start = Clock::now();
         markStage(Stage::Other);
         session.render(frameNumber);

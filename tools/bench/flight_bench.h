@@ -14,7 +14,8 @@
 namespace glyph::tools {
 
 struct BenchSettings {
-    std::vector<int32_t> frames;  // ascending
+    // Ascending; empty: every frame the player renders, 0 to the scene's limit.
+    std::vector<int32_t> frames;
     int32_t presentsPerFrame = 3;
     bool stages = true;           // attach the stage probe
     std::string scenePath;        // empty: the embedded flight

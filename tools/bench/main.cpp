@@ -16,14 +16,15 @@ namespace {
 
 constexpr const char* kUsage = R"(Usage: glyphmotor-bench [options]
 
-Renders frames 0 to 7200 of the embedded flight in order, each followed by
+Renders every frame of the flight in order (0 to its frame limit, 7200 for
+the embedded flight), each followed by
 its presents (cells built, then encoded for a terminal into memory), and
 prints the time per frame, the share of each stage and the terminal bytes
 per present.
 
   --json            print the figures as JSON
   --presents N      presents per frame, alternating dither phase (default 3)
-  --frames LIST     frames to render instead of 0-7200 (as glyphmotor-render)
+  --frames LIST     frames to render instead of all (as glyphmotor-render)
   --scene FILE      a scene script instead of the embedded flight
   --size MODE       exact (default), fit or fill, as the player's --size
   --color MODE      16 (default), console or true, as the player's --color
@@ -75,7 +76,6 @@ const char* displayOptionValues(const std::string& option) {
 int main(int argc, char** argv) {
     using namespace glyph::tools;
     BenchSettings settings;
-    settings.frames = parseFrameList("0-7200").frames;
     bool json = false;
     const std::vector<std::string> args(argv + 1, argv + argc);
     for (size_t i = 0; i < args.size(); ++i) {

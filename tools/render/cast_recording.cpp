@@ -14,8 +14,8 @@ constexpr char kLowerHalfBlock = static_cast<char>(220);
 constexpr std::string_view kHideCursor = "\x1b[?25l";
 }  // namespace
 
-CastRecording::CastRecording(const std::filesystem::path& path, Phase phase)
-    : writer_(path), phase_(phase), cells_(kConsoleCells) {
+CastRecording::CastRecording(const std::filesystem::path& path, Phase phase, int32_t frameLimit)
+    : writer_(path), phase_(phase), schedule_(frameLimit), cells_(kConsoleCells) {
     encoder_.setBufferSize(kConsoleColumns, kConsoleRows);
     encoder_.setTerminalSize(kConsoleColumns, kConsoleRows);
     for (CHAR_INFO& cell : cells_) {

@@ -20,8 +20,9 @@ namespace glyph::tools {
 class CastRecording {
 public:
     // Blend records every present, the dither flipping as it does live;
-    // odd or even records one present per frame in that phase.
-    CastRecording(const std::filesystem::path& path, Phase phase);
+    // odd or even records one present per frame in that phase. The player's
+    // loop ends at the scene's frame limit.
+    CastRecording(const std::filesystem::path& path, Phase phase, int32_t frameLimit);
 
     std::string open();
     // Records the presents from `capture`'s frame up to (not including) the

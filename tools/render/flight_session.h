@@ -39,6 +39,8 @@ public:
     void render(int32_t frameNumber);
 
     FrameCapture capture(bool withHires) const;
+    // Overrides the scene's own choice, as the player's --overlay does.
+    void showOverlay(bool shown) { scene_.timeline.showOverlay = shown; }
     const RasterTarget& target() const { return target_; }
     const Scene& scene() const { return scene_; }
     const AttributeTables& tables() const { return tables_; }

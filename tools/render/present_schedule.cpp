@@ -7,7 +7,7 @@
 namespace glyph::tools {
 
 std::optional<PresentSlot> PresentSchedule::next() {
-    if (frame_ >= kFrameLimit) return std::nullopt;
+    if (frame_ >= frameLimit_) return std::nullopt;
     if (now_ - lastTick_ > kFrameStepMs) {
         while (now_ - lastTick_ > kFrameStepMs) {
             frame_ += 1;

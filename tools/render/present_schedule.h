@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "app/flight.h"
+
 namespace glyph::tools {
 
 struct PresentSlot {
@@ -20,10 +22,14 @@ struct PresentSlot {
 // ends at the pass that finds the frame limit reached.
 class PresentSchedule {
 public:
+    // The loop of a scene whose timeline ends at this frame limit.
+    explicit PresentSchedule(int32_t frameLimit = kFrameLimit) : frameLimit_(frameLimit) {}
+
     // The next pass's present; nothing once the loop has ended.
     std::optional<PresentSlot> next();
 
 private:
+    int32_t frameLimit_;
     int64_t now_ = 0;
     int64_t lastTick_ = 0;
     int32_t frame_ = -1;

@@ -5,7 +5,6 @@
 
 #include <optional>
 
-#include "app/flight.h"
 #include "glyph_version.h"
 #include "tools/render/contact_sheet.h"
 #include "tools/render/frame_list.h"
@@ -54,8 +53,8 @@ struct GivenOptions {
 };
 
 bool takesValue(const std::string& key) {
-    static const char* const kValued[] = {"--frames", "--format", "--out",     "--scene",
-                                          "--phase",  "--scale",  "--columns", "--name"};
+    static const char* const kValued[] = {"--frames", "--format",  "--out",  "--scene",  "--phase",
+                                          "--scale",  "--columns", "--name", "--overlay"};
     for (const char* v : kValued) {
         if (key == v) return true;
     }
@@ -94,6 +93,9 @@ std::string applyValue(const std::string& key, const std::string& value, RenderO
         if (!columns) return "--columns must be a whole number from 1 to 1000, not '" + value + "'";
         o.columns = *columns;
         given.columns = true;
+    } else if (key == "--overlay") {
+        if (value != "on" && value != "off") return "--overlay takes on or off, not '" + value + "'";
+        o.overlay = value == "on";
     } else if (key == "--name") {
         if (value.empty()) return "--name needs a file name";
         o.name = value;
@@ -132,9 +134,6 @@ std::string crossCheck(RenderOptions& o, const GivenOptions& given) {
     if (o.name.empty() && o.format == OutputFormat::Gif) o.name = "flight.gif";
     if (o.name.empty() && o.format == OutputFormat::Sheet) o.name = "sheet.png";
     if (o.name.empty() && o.format == OutputFormat::Cast) o.name = "flight.cast";
-    if (o.format == OutputFormat::Cast && o.frames.back() > kFrameLimit) {
-        return "--format cast follows the player's clock, which stops at frame " + std::to_string(kFrameLimit);
-    }
     return {};
 }
 
@@ -208,6 +207,8 @@ no console, clock or sound. Each frame depends on its number alone.
   --name FILE       file name of the sheet, GIF or cast in DIR
                     (default sheet.png, flight.gif or flight.cast)
   --hires           raw only: append the 320 x 400 colour and depth buffers
+  --overlay on|off  show or hide the three spinning triangles, as the
+                    player's option does (default: as the scene says)
   --help            show this text
   --version         show the version
 

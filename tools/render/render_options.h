@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ struct RenderOptions {
     int32_t scale = 0;  // screen pixels per frame pixel; set per format when not given
     int32_t columns = 10;
     bool hires = false;
+    std::optional<bool> overlay;  // nothing: as the scene says
     bool help = false;
     bool version = false;
 };

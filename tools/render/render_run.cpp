@@ -9,6 +9,7 @@
 
 #include "assets/embedded_scene.h"
 #include "scene/scene_file.h"
+#include "scene/timeline.h"
 #include "tools/render/ansi_text.h"
 #include "tools/render/cast_recording.h"
 #include "tools/render/contact_sheet.h"
@@ -142,7 +143,8 @@ private:
 // the player's terminal receives them.
 class CastSink : public FrameSink {
 public:
-    CastSink(fs::path file, const RenderOptions& o) : recording_(file, o.phase), frames_(o.frames) {
+    CastSink(fs::path file, const RenderOptions& o, int32_t frameLimit)
+        : recording_(file, o.phase, frameLimit), frames_(o.frames) {
         opened_ = recording_.open();
     }
     std::string add(const FrameCapture& capture, size_t index) override {
@@ -173,7 +175,7 @@ std::string prepareOutputDir(const fs::path& dir) {
     return {};
 }
 
-std::unique_ptr<FrameSink> makeSink(const RenderOptions& o) {
+std::unique_ptr<FrameSink> makeSink(const RenderOptions& o, int32_t frameLimit) {
     const fs::path dir(o.outDir);
     switch (o.format) {
         case OutputFormat::Raw: return std::make_unique<RawSink>(dir, o.hires);
@@ -181,7 +183,7 @@ std::unique_ptr<FrameSink> makeSink(const RenderOptions& o) {
         case OutputFormat::Ansi: return std::make_unique<AnsiSink>(dir, o.phase);
         case OutputFormat::Sheet: return std::make_unique<SheetSink>(dir / o.name, o);
         case OutputFormat::Gif: return std::make_unique<GifSink>(dir / o.name, o);
-        case OutputFormat::Cast: return std::make_unique<CastSink>(dir / o.name, o);
+        case OutputFormat::Cast: return std::make_unique<CastSink>(dir / o.name, o, frameLimit);
     }
     return nullptr;
 }
@@ -198,13 +200,22 @@ int runRender(const RenderOptions& options, std::ostream& errors, bool showProgr
         }
         script = fileScript.data();
     }
+    // The player's loop renders frames up to the first at or beyond the
+    // scene's limit, and a cast follows that loop.
+    const int32_t frameLimit = frameLimitOfScript(script);
+    if (options.format == OutputFormat::Cast && options.frames.back() > frameLimit) {
+        errors << "glyphmotor-render: --format cast follows the player's clock, which stops at frame "
+               << frameLimit << " in this scene\n";
+        return kExitUsage;
+    }
     if (std::string message = prepareOutputDir(options.outDir); !message.empty()) {
         errors << "glyphmotor-render: " << message << '\n';
         return kExitUsage;
     }
 
-    std::unique_ptr<FrameSink> sink = makeSink(options);
+    std::unique_ptr<FrameSink> sink = makeSink(options, frameLimit);
     FlightSession session(script);
+    if (options.overlay) session.showOverlay(*options.overlay);
     ProgressLine progress(static_cast<int64_t>(options.frames.size()), showProgress);
     const bool hires = options.format == OutputFormat::Raw && options.hires;
     for (size_t i = 0; i < options.frames.size(); ++i) {
