@@ -137,6 +137,8 @@ std::string playerUsage() {
            "                    console: the classic console colours in 24-bit, the\n"
            "                    same under every theme; true: the picture's own 24-bit\n"
            "                    colours, no dither\n"
+           "  --overlay on|off  show or hide the three spinning triangles (default: as\n"
+           "                    the scene says; on for the embedded flight)\n"
            "  --help            show this text\n"
            "  --version         show the version\n"
            "\n"

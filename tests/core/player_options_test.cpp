@@ -123,6 +123,10 @@ TEST(PlayerOptions, StartMustLieBeforeTheScenesFrameLimit) {
         {"tl 50 10\n\xFF", "049", nullptr},
         {"tl 50 10\n\xFF", "50", "from 0 to 49"},
         {"\xFF", "0", nullptr},
+        // The loader reads a line of any length whole; so must this.
+        {"tl            " "                                                                "
+         "                                                                 50 10\r\n\xFF",
+         "50", "from 0 to 49"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.script << " from " << c.start);
