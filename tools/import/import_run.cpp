@@ -3,10 +3,6 @@
 // failure at any step leaves no partial script.
 #include "import_run.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -14,6 +10,7 @@
 #include "camera_keys.h"
 #include "flight_script.h"
 #include "model_reader.h"
+#include "output_file.h"
 #include "scene/frame_view.h"
 #include "scene/scene.h"
 #include "scene/scene_loader.h"
@@ -39,39 +36,6 @@ CameraError measureCamera(const glyph::Scene& scene, const std::vector<KeyPose>&
     return error;
 }
 
-bool writeAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// The text goes to a fresh file in the output's folder and is renamed over
-// the output only once it is complete on disk.
-bool writeInPlace(const std::string& path, const std::string& text, std::string& reason) {
-    std::string temporary = path + ".partial-XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
-        reason = "cannot create a file beside it";
-        return false;
-    }
-    // mkstemp makes the file private; the script gets what the umask allows,
-    // as a file the tool created directly would.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    const bool written = ::fchmod(fd, 0666 & ~mask) == 0 && writeAll(fd, text) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        reason = "cannot be written";
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err) {
@@ -80,8 +44,15 @@ int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err
         return kExitBadInput;
     };
 
+    auto refuseOutput = [&](const std::string& reason) {
+        err << options.output << ": " << reason << '\n';
+        return kExitWriteFailed;
+    };
+    if (const auto reason = outputRefusal(options.output, options.input)) return refuseOutput(*reason);
+
     SourceModel model;
     if (const auto reason = readModel({options.input, options.cameraName}, model)) return refuse(*reason);
+    if (const auto reason = outputRefusal(options.output, options.input, model.filesRead)) return refuseOutput(*reason);
 
     FlightOptions flight;
     flight.flashes = options.flashes;
@@ -105,10 +76,7 @@ int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err
     }
 
     std::string reason;
-    if (!writeInPlace(options.output, script.text, reason)) {
-        err << options.output << ": " << reason << '\n';
-        return kExitWriteFailed;
-    }
+    if (!writeInPlace(options.output, script.text, reason)) return refuseOutput(reason);
 
     char line[256];
     std::snprintf(line, sizeof line, "scale: 1 model unit = %g world units\n", script.scale);
