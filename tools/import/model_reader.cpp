@@ -13,12 +13,12 @@
 #include <map>
 #include <new>
 
+#include "assimp_scene_check.h"
 #include "confined_io.h"
 #include "gltf_check.h"
 #include "large_stack.h"
 #include "model_check.h"
 #include "model_kind.h"
-#include "scene_bounds.h"
 #include "texture_mean.h"
 
 namespace import {
@@ -239,7 +239,7 @@ std::optional<std::string> readConfined(const ReadRequest& request, SourceModel&
         importer.ReadFile(request.path, aiProcess_Triangulate | aiProcess_SortByPType | aiProcess_ValidateDataStructure);
     if (io->refusal()) return io->refusal();
     if (scene == nullptr || scene->mRootNode == nullptr) return notReadable(request.path);
-    if (const auto reason = checkSceneBounds(*scene)) return reason;
+    if (const auto reason = checkAssimpScene(*scene)) return reason;
     std::vector<MaterialColour> colours;
     for (unsigned m = 0; m < scene->mNumMaterials; ++m)
         colours.push_back(materialColour(*scene, *scene->mMaterials[m], request.path, *io, model));

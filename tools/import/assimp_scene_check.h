@@ -1,5 +1,7 @@
-// What Assimp built, bounded before it is walked: the node tree's depth and
-// size, the meshes its nodes place counted once per placement.
+// What Assimp built, judged before it is walked: the node tree's depth and
+// size bounded, the meshes its nodes place counted once per placement, and
+// every vertex finite (a face with an infinite corner would otherwise pass
+// for a real one, and one with a NaN corner vanish without a word).
 #pragma once
 
 #include <assimp/scene.h>
@@ -16,6 +18,6 @@ constexpr uint32_t kMaxSceneDepth = 1024;
 // places a mesh.
 constexpr uint64_t kMaxPlacedElements = uint64_t{1} << 25;
 
-std::optional<std::string> checkSceneBounds(const aiScene& scene);
+std::optional<std::string> checkAssimpScene(const aiScene& scene);
 
 }  // namespace import

@@ -1,11 +1,20 @@
-#include "scene_bounds.h"
+#include "assimp_scene_check.h"
 
+#include <cmath>
 #include <utility>
 #include <vector>
 
 namespace import {
 
-std::optional<std::string> checkSceneBounds(const aiScene& scene) {
+std::optional<std::string> checkAssimpScene(const aiScene& scene) {
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+        const aiMesh& mesh = *scene.mMeshes[m];
+        for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
+            const aiVector3D& p = mesh.mVertices[v];
+            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+                return "mesh " + std::string(mesh.mName.C_Str()) + " has a vertex that is not a finite number";
+        }
+    }
     std::vector<std::pair<const aiNode*, uint32_t>> pending{{scene.mRootNode, 1}};
     uint64_t visits = 0, placed = 0;
     while (!pending.empty()) {
