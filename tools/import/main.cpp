@@ -11,6 +11,10 @@
 #include "import_run.h"
 #include "memory_ceiling.h"
 
+// Assimp's readers leak what they had built when they give up on a bad file;
+// under LeakSanitizer those leaks are the library's, not this program's.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libassimp.so\n"; }
+
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
