@@ -117,7 +117,8 @@ int ConfinedIOSystem::openChecked(const std::string& path, uint64_t& size) {
     }
     if (static_cast<uint64_t>(info.st_size) > kMaxFileBytes) {
         ::close(fd);
-        refuse("refers to a file larger than " + std::to_string(kMaxFileBytes >> 20) + " MB: " + path);
+        const std::string limit = std::to_string(kMaxFileBytes >> 20) + " MB";
+        refuse(resolved == modelFile_ ? "larger than " + limit : "refers to a file larger than " + limit + ": " + path);
         return -1;
     }
     opened_.emplace_back(info.st_dev, info.st_ino);

@@ -7,7 +7,7 @@
 
 namespace import {
 
-constexpr uint64_t kAddressSpaceCeiling = uint64_t{6} << 30;
+constexpr uint64_t kAddressSpaceCeiling = uint64_t{4} << 30;
 
 // Lowers the process's address-space limit to the ceiling. Left out under
 // AddressSanitizer, whose shadow memory reserves far more address space.

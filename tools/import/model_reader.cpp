@@ -227,6 +227,8 @@ std::optional<std::string> sampleCamera(const aiScene& scene, const std::string&
     return std::nullopt;
 }
 
+const char* const kOutOfMemory = "needs more memory than the importer allows";
+
 // Every file goes through the confined IO system; a glTF file is checked
 // before Assimp reads it and what Assimp built is bounded before it is walked.
 std::optional<std::string> readConfined(const ReadRequest& request, SourceModel& model) {
@@ -238,7 +240,11 @@ std::optional<std::string> readConfined(const ReadRequest& request, SourceModel&
     const aiScene* scene =
         importer.ReadFile(request.path, aiProcess_Triangulate | aiProcess_SortByPType | aiProcess_ValidateDataStructure);
     if (io->refusal()) return io->refusal();
-    if (scene == nullptr || scene->mRootNode == nullptr) return notReadable(request.path);
+    if (scene == nullptr || scene->mRootNode == nullptr) {
+        // Assimp turns every exception into its error text, running out of memory included.
+        if (std::string(importer.GetErrorString()).find("bad_alloc") != std::string::npos) return kOutOfMemory;
+        return notReadable(request.path);
+    }
     if (const auto reason = checkAssimpScene(*scene)) return reason;
     std::vector<MaterialColour> colours;
     for (unsigned m = 0; m < scene->mNumMaterials; ++m)
@@ -263,7 +269,7 @@ std::optional<std::string> readModel(const ReadRequest& request, SourceModel& mo
         try {
             reason = readConfined(request, model);
         } catch (const std::bad_alloc&) {
-            reason = "needs more memory than the importer allows";
+            reason = kOutOfMemory;
         } catch (...) {
             reason = notReadable(request.path);
         }
