@@ -271,6 +271,18 @@ TEST_F(ImportSafetyTest, HostileModelsAreRefusedWithOneLine) {
              return folder / "model.glb";
          },
          "not a readable glTF binary file"},
+        {"polygons of 10000 corners",
+         [](ImportSafetyTest&, const fs::path& folder, const fs::path&) {
+             std::string obj, face = "f";
+             for (int i = 0; i < 10000; ++i) {
+                 const double angle = 2.0 * M_PI * i / 10000.0, radius = i % 2 == 0 ? 1.0 : 1.3;
+                 obj += "v " + std::to_string(radius * std::cos(angle)) + " " + std::to_string(radius * std::sin(angle)) + " 0\n";
+                 face += " " + std::to_string(i + 1);
+             }
+             writeBytes(folder / "model.obj", obj + face + "\n" + face + "\n" + face + "\n");
+             return folder / "model.obj";
+         },
+         "too many corners"},
         {"an OBJ that is not one",
          [](ImportSafetyTest&, const fs::path& folder, const fs::path&) {
              writeBytes(folder / "model.obj", std::string("\x00\x01\x02garbage", 10));

@@ -34,4 +34,17 @@ std::optional<std::string> checkAssimpScene(const aiScene& scene) {
     return std::nullopt;
 }
 
+std::optional<std::string> checkPolygons(const aiScene& scene) {
+    uint64_t work = 0;
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+        const aiMesh& mesh = *scene.mMeshes[m];
+        for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+            const uint64_t corners = mesh.mFaces[f].mNumIndices;
+            if (corners > 4) work += corners * corners;
+        }
+        if (work > kMaxPolygonWork) return "polygons with too many corners to cut into triangles";
+    }
+    return std::nullopt;
+}
+
 }  // namespace import

@@ -20,4 +20,10 @@ constexpr uint64_t kMaxPlacedElements = uint64_t{1} << 25;
 
 std::optional<std::string> checkAssimpScene(const aiScene& scene);
 
+// Cutting a polygon of n corners into triangles takes up to n^2 steps; the
+// sum of n^2 over the polygons of more than four corners is bounded.
+constexpr uint64_t kMaxPolygonWork = uint64_t{1} << 28;
+
+std::optional<std::string> checkPolygons(const aiScene& scene);
+
 }  // namespace import

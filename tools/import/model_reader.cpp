@@ -237,9 +237,14 @@ std::optional<std::string> readConfined(const ReadRequest& request, SourceModel&
     importer.SetIOHandler(io);  // the importer owns it
     if (const auto reason = checkIfGltf(request.path, *io)) return reason;
     importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
-    const aiScene* scene =
-        importer.ReadFile(request.path, aiProcess_Triangulate | aiProcess_SortByPType | aiProcess_ValidateDataStructure);
+    // Polygons are cut into triangles only once their corners are counted:
+    // the cutting takes time that grows with the square of a polygon's corners.
+    const aiScene* scene = importer.ReadFile(request.path, aiProcess_ValidateDataStructure);
     if (io->refusal()) return io->refusal();
+    if (scene != nullptr && scene->mRootNode != nullptr) {
+        if (const auto reason = checkPolygons(*scene)) return reason;
+        scene = importer.ApplyPostProcessing(aiProcess_Triangulate | aiProcess_SortByPType);
+    }
     if (scene == nullptr || scene->mRootNode == nullptr) {
         // Assimp turns every exception into its error text, running out of memory included.
         if (std::string(importer.GetErrorString()).find("bad_alloc") != std::string::npos) return kOutOfMemory;
