@@ -234,10 +234,11 @@ TEST_F(ImportSafetyTest, HostileModelsAreRefusedWithOneLine) {
          "elements, more than"},
         {"JSON nested 100000 deep",
          [](ImportSafetyTest&, const fs::path& folder, const fs::path&) {
-             std::string text = plainModel().json.dump();
+             const GltfModel model = plainModel();
+             writeGltf(folder, "model", model);
+             std::string text = model.json.dump();
              text.insert(1, "\"extras\":" + std::string(100000, '[') + std::string(100000, ']') + ",");
              writeBytes(folder / "model.gltf", text);
-             writeBytes(folder / "scene.bin", std::string(plainModel().buffer.begin(), plainModel().buffer.end()));
              return folder / "model.gltf";
          },
          "nested deeper than"},
