@@ -29,8 +29,11 @@ bool decodeMean(const uint8_t* bytes, size_t size, const std::string& name, Conf
     if (stbi_info_from_memory(bytes, length, &width, &height, &components) == 0) return false;
     if (width <= 0 || height <= 0) return false;
     if (static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > kMaxTexturePixels) {
-        io.refuse("texture " + name + " is " + std::to_string(width) + " x " + std::to_string(height) +
-                  " pixels, more than the " + std::to_string(kMaxTexturePixels) + " the importer decodes");
+        const std::string what = name.size() > 1 && name[0] == '*' ? "the embedded texture " + name.substr(1)
+                                                                    : "texture " + name;
+        io.refuse(what + " is " + std::to_string(width) + " x " + std::to_string(height) +
+                  " pixels; the importer decodes at most " + std::to_string(kMaxTexturePixels) + " (" +
+                  std::to_string(kMaxTextureSide) + " x " + std::to_string(kMaxTextureSide) + ")");
         return false;
     }
     stbi_uc* pixels = stbi_load_from_memory(bytes, length, &width, &height, &components, 3);

@@ -12,7 +12,8 @@
 
 namespace import {
 
-constexpr uint64_t kMaxTexturePixels = uint64_t{8192} * 8192;
+constexpr uint64_t kMaxTextureSide = 8192;
+constexpr uint64_t kMaxTexturePixels = kMaxTextureSide * kMaxTextureSide;
 
 struct Rgb {
     double r = 0.0, g = 0.0, b = 0.0;
