@@ -284,6 +284,25 @@ TEST_F(ImportSafetyTest, HostileModelsAreRefusedWithOneLine) {
              return folder / "model.obj";
          },
          "too many corners"},
+        {"COLLADA nested 100000 deep",
+         [](ImportSafetyTest&, const fs::path& folder, const fs::path&) {
+             std::string nodes;
+             for (int i = 0; i < 100000; ++i) nodes += "<node>";
+             for (int i = 0; i < 100000; ++i) nodes += "</node>";
+             writeBytes(folder / "model.dae",
+                        "<?xml version=\"1.0\"?>\n<COLLADA version=\"1.4.1\"><library_visual_scenes><visual_scene id=\"s\">" +
+                            nodes + "</visual_scene></library_visual_scenes></COLLADA>\n");
+             return folder / "model.dae";
+         },
+         "nested deeper than"},
+        {"text FBX nested 100000 deep",
+         [](ImportSafetyTest&, const fs::path& folder, const fs::path&) {
+             std::string scopes;
+             for (int i = 0; i < 100000; ++i) scopes += "A: {\n";
+             writeBytes(folder / "model.fbx", "; FBX 7.4.0 project file\nObjects:  {\n" + scopes + std::string(100001, '}') + "\n");
+             return folder / "model.fbx";
+         },
+         "nested deeper than"},
         {"an OBJ that is not one",
          [](ImportSafetyTest&, const fs::path& folder, const fs::path&) {
              writeBytes(folder / "model.obj", std::string("\x00\x01\x02garbage", 10));

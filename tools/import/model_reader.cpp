@@ -19,6 +19,7 @@
 #include "large_stack.h"
 #include "model_check.h"
 #include "model_kind.h"
+#include "nesting_check.h"
 #include "texture_mean.h"
 
 namespace import {
@@ -236,6 +237,7 @@ std::optional<std::string> readConfined(const ReadRequest& request, SourceModel&
     Assimp::Importer importer;
     importer.SetIOHandler(io);  // the importer owns it
     if (const auto reason = checkIfGltf(request.path, *io)) return reason;
+    if (const auto reason = checkTextNesting(request.path, *io)) return reason;
     importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
     // Polygons are cut into triangles only once their corners are counted:
     // the cutting takes time that grows with the square of a polygon's corners.
