@@ -230,8 +230,9 @@ std::optional<std::string> sampleCamera(const aiScene& scene, const std::string&
 
 const char* const kOutOfMemory = "needs more memory than the importer allows";
 
-// Every file goes through the confined IO system; a glTF file is checked
-// before Assimp reads it and what Assimp built is bounded before it is walked.
+// Every file goes through the confined IO system; glTF files, and XML or text
+// FBX files' nesting, are checked before Assimp reads them, and what Assimp
+// built is bounded before it is walked.
 std::optional<std::string> readConfined(const ReadRequest& request, SourceModel& model) {
     auto* io = new ConfinedIOSystem(request.path);
     Assimp::Importer importer;
