@@ -21,6 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+fs::path fuzzRoot() { return fs::temp_directory_path() / ("glyph-import-fuzz-" + std::to_string(::getpid())); }
+
 struct Folder {
     fs::path model;  // the folder the model is written to
     std::pair<uint64_t, uint64_t> outside{};
@@ -40,7 +42,7 @@ std::string sceneBuffer() {
 const Folder& folder() {
     static const Folder made = [] {
         Folder f;
-        const fs::path root = fs::temp_directory_path() / ("glyph-import-fuzz-" + std::to_string(::getpid()));
+        const fs::path root = fuzzRoot();
         f.model = root / "model";
         fs::create_directories(f.model / "sub");
         write(f.model / "scene.bin", sceneBuffer());
@@ -51,6 +53,10 @@ const Folder& folder() {
         write(root / "scene.bin", sceneBuffer());
         struct stat info {};
         if (::stat((root / "scene.bin").c_str(), &info) == 0) f.outside = {info.st_dev, info.st_ino};
+        std::atexit([] {
+            std::error_code error;
+            fs::remove_all(fuzzRoot(), error);
+        });
         return f;
     }();
     return made;
