@@ -5,6 +5,9 @@
 #   music_fuzzer   the Windows player's music decoder (the reference Ogg
 #                  Vorbis decoder, fetched from Debian's sources on the
 #                  first build; needs dpkg-dev and network access once)
+#   import_fuzzer  the model importer's reading of glTF, binary glTF and OBJ
+#                  files through its confined IO system (when the importer
+#                  is built: it needs libassimp-dev, libstb-dev, nlohmann-json3-dev)
 #   scripts/fuzz.sh [SECONDS] [BUILD_DIR]     (defaults: 60 each, build-fuzz)
 # New inputs go to BUILD_DIR/fuzz-corpus/NAME, crash reproducers to
 # BUILD_DIR/NAME-; the exit status is non-zero when a fuzzer finds a fault.
@@ -18,6 +21,11 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
       -DGLYPH_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link \
       -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
 cmake --build "$build" -j "${GLYPH_JOBS:-2}" --target scene_fuzzer music_fuzzer
+import_fuzzer=0
+if cmake --build "$build" --target help | grep -q '^import_fuzzer:'; then
+  cmake --build "$build" -j "${GLYPH_JOBS:-2}" --target import_fuzzer
+  import_fuzzer=1
+fi
 
 # Inputs reach 17000 bytes, enough for one line over the 16384-byte line
 # buffer.
@@ -32,3 +40,14 @@ mkdir -p "$build/fuzz-corpus/music"
 "$build/tests/fuzz/music_fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
     -artifact_prefix="$build/music-" \
     "$build/fuzz-corpus/music" "$root/tests/fuzz/music-corpus" "$root/tests/music"
+
+# The importer: seeds are small glTF, binary glTF and OBJ files that name the
+# companions the fuzzer lays beside each input (scene.bin, tex.ppm,
+# paint.mtl). The importer's own bounds keep memory far under the limit;
+# each input reads, checks and builds a whole model, so runs are slow.
+if [ "$import_fuzzer" = 1 ]; then
+  mkdir -p "$build/fuzz-corpus/import"
+  "$build/tests/fuzz/import_fuzzer" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2560 -max_len=65536 \
+      -dict="$root/tests/fuzz/import.dict" -artifact_prefix="$build/import-" \
+      "$build/fuzz-corpus/import" "$root/tests/fuzz/import-corpus"
+fi

@@ -18,6 +18,7 @@
 #include "palette_mapping.h"
 #include "scene/scene_validator.h"
 #include "script_lines.h"
+#include "surface_clearance.h"
 
 namespace import {
 
@@ -33,7 +34,6 @@ constexpr double kOrbitFov = 1.0471975511965976;  // 60 degrees
 // The flag byte of a glow entry: the one the embedded flight's glows carry.
 constexpr uint32_t kGlowFlag = 0xAD000000u;
 constexpr uint32_t kWhiteFlash = 0xFF000000u;
-constexpr size_t kChunkFaces = 256;
 // Margin beyond the effective near distance, as a fraction of it.
 constexpr double kClearanceFraction = 0.1;
 // Points times frames the view check projects, and its bounds on points.
@@ -102,29 +102,6 @@ std::vector<KeyPose> orbitAround(const Box3& box) {
     return keys;
 }
 
-double pointTriangleDistance(Point p, Point a, Point b, Point c) {
-    // Closest point on a triangle, by the regions of its vertices and edges.
-    using flightkit::dotProduct;
-    const Point ab = b - a, ac = c - a, ap = p - a;
-    const double d1 = dotProduct(ab, ap), d2 = dotProduct(ac, ap);
-    if (d1 <= 0 && d2 <= 0) return flightkit::length(p - a);
-    const Point bp = p - b;
-    const double d3 = dotProduct(ab, bp), d4 = dotProduct(ac, bp);
-    if (d3 >= 0 && d4 <= d3) return flightkit::length(p - b);
-    const double vc = d1 * d4 - d3 * d2;
-    if (vc <= 0 && d1 >= 0 && d3 <= 0) return flightkit::length(p - (a + ab * (d1 / (d1 - d3))));
-    const Point cp = p - c;
-    const double d5 = dotProduct(ab, cp), d6 = dotProduct(ac, cp);
-    if (d6 >= 0 && d5 <= d6) return flightkit::length(p - c);
-    const double vb = d5 * d2 - d1 * d6;
-    if (vb <= 0 && d2 >= 0 && d6 <= 0) return flightkit::length(p - (a + ac * (d2 / (d2 - d6))));
-    const double va = d3 * d6 - d5 * d4;
-    if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0)
-        return flightkit::length(p - (b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)))));
-    const double denom = 1.0 / (va + vb + vc);
-    return flightkit::length(p - (a + ab * (vb * denom) + ac * (vc * denom)));
-}
-
 // The vertices that hold a mesh's bounding box, so every mesh and the
 // model's outline are in the view check whatever the stride.
 std::vector<bool> extremeVertices(const SourceMesh& mesh) {
@@ -144,48 +121,6 @@ std::vector<bool> extremeVertices(const SourceMesh& mesh) {
     }
     for (int a = 0; a < 3; ++a) extreme[low[a]] = extreme[high[a]] = true;
     return extreme;
-}
-
-struct Chunk {
-    const SourceMesh* mesh;
-    size_t firstFace;
-    size_t faceCount;
-    Box3 box;
-};
-
-// The nearest surface to the camera on any frame where a surface comes
-// within the required distance; infinity when every frame is clear.
-double nearestIntrusion(const std::vector<Chunk>& chunks, const flightkit::Clearance& clearance, double scale) {
-    double nearest = std::numeric_limits<double>::infinity();
-    for (const Chunk& chunk : chunks) {
-        if (clearance.isClear(chunk.box, 0.0)) continue;
-        for (size_t frame = 0; frame < clearance.eyes().size(); ++frame) {
-            const Point eye = clearance.eyes()[frame];
-            const double need = clearance.required()[frame];
-            if (flightkit::distanceToBox(eye, chunk.box) >= need) continue;
-            for (size_t f = chunk.firstFace; f < chunk.firstFace + chunk.faceCount; ++f) {
-                const auto& t = chunk.mesh->faces[f];
-                const double d = pointTriangleDistance(eye, chunk.mesh->vertices[t[0]] * scale,
-                                                       chunk.mesh->vertices[t[1]] * scale,
-                                                       chunk.mesh->vertices[t[2]] * scale);
-                if (d < need) nearest = std::min(nearest, d);
-            }
-        }
-    }
-    return nearest;
-}
-
-std::vector<Chunk> chunksOf(const SourceModel& model, double scale) {
-    std::vector<Chunk> chunks;
-    for (const SourceMesh& mesh : model.meshes) {
-        for (size_t first = 0; first < mesh.faces.size(); first += kChunkFaces) {
-            Chunk chunk{&mesh, first, std::min(kChunkFaces, mesh.faces.size() - first), emptyBox()};
-            for (size_t f = first; f < first + chunk.faceCount; ++f)
-                for (uint32_t v : mesh.faces[f]) grow(chunk.box, mesh.vertices[v] * scale);
-            chunks.push_back(chunk);
-        }
-    }
-    return chunks;
 }
 
 std::string validName(const std::string& source, std::set<std::string>& taken) {
@@ -305,7 +240,7 @@ std::optional<std::string> buildFlightScript(const SourceModel& model, const Fli
 
     // Keep the camera clear of every surface: lower the near distance until
     // its effective near distance plus the margin fits every frame.
-    const std::vector<Chunk> chunks = chunksOf(model, scale);
+    const SurfaceClearance surfaces(model, scale);
     std::vector<Point> eyes;
     std::vector<Basis> views;
     for (const KeyPose& key : keys) {
@@ -318,7 +253,7 @@ std::optional<std::string> buildFlightScript(const SourceModel& model, const Fli
                                                          static_cast<float>(farDistance), static_cast<int32_t>(keys.size()));
         const double margin = kClearanceFraction * flightkit::effectiveNear(nearDistance, farDistance);
         const flightkit::Clearance clearance(eyes, views, clipping, margin);
-        const double intrusion = nearestIntrusion(chunks, clearance, scale);
+        const double intrusion = surfaces.nearestIntrusion(clearance);
         if (!std::isfinite(intrusion)) break;
         const double lowest = farDistance * 1e-5;
         if (nearDistance <= lowest) break;  // a surface touches the camera: nothing more helps

@@ -3,10 +3,6 @@
 // rename it into place, so a failure at any step leaves no partial script.
 #include "import_run.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +11,7 @@
 #include "flight_script.h"
 #include "gltf_camera.h"
 #include "model_reader.h"
+#include "output_file.h"
 #include "tessellation.h"
 #include "view_check.h"
 #include "scene/mesh.h"
@@ -89,39 +86,6 @@ std::vector<Point> loadedVertices(const glyph::Scene& scene) {
     return points;
 }
 
-bool writeAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// The text goes to a fresh file in the output's folder and is renamed over
-// the output only once it is complete on disk.
-bool writeInPlace(const std::string& path, const std::string& text, std::string& reason) {
-    std::string temporary = path + ".partial-XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
-        reason = "cannot create a file beside it";
-        return false;
-    }
-    // mkstemp makes the file private; the script gets what the umask allows,
-    // as a file the tool created directly would.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    const bool written = ::fchmod(fd, 0666 & ~mask) == 0 && writeAll(fd, text) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        reason = "cannot be written";
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err) {
@@ -130,8 +94,15 @@ int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err
         return kExitBadInput;
     };
 
+    auto refuseOutput = [&](const std::string& reason) {
+        err << options.output << ": " << reason << '\n';
+        return kExitWriteFailed;
+    };
+    if (const auto reason = outputRefusal(options.output, options.input)) return refuseOutput(*reason);
+
     SourceModel model;
     if (const auto reason = readModel({options.input, options.cameraName}, model)) return refuse(*reason);
+    if (const auto reason = outputRefusal(options.output, options.input, model.filesRead)) return refuseOutput(*reason);
 
     const size_t sourceTriangles = model.triangleCount;
     cutLargeTriangles(model, modelDiagonal(model) / kPiecesAcross, model.triangleCount + kExtraFaces);
@@ -178,10 +149,7 @@ int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err
     }
 
     std::string reason;
-    if (!writeInPlace(options.output, script.text, reason)) {
-        err << options.output << ": " << reason << '\n';
-        return kExitWriteFailed;
-    }
+    if (!writeInPlace(options.output, script.text, reason)) return refuseOutput(reason);
 
     char line[256];
     std::snprintf(line, sizeof line, "scale: 1 model unit = %g world units\n", script.scale);

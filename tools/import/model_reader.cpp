@@ -5,7 +5,6 @@
 
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
-#include <stb_image.h>
 
 #include <algorithm>
 #include <cctype>
@@ -13,6 +12,16 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <new>
+
+#include "assimp_scene_check.h"
+#include "confined_io.h"
+#include "gltf_check.h"
+#include "large_stack.h"
+#include "model_check.h"
+#include "model_kind.h"
+#include "nesting_check.h"
+#include "texture_mean.h"
 
 #include "tools/render/progress_line.h"
 
@@ -27,47 +36,6 @@ uint8_t channel(double value) {
     return static_cast<uint8_t>(std::lround(clamped * 255.0));
 }
 
-struct Rgb {
-    double r = 0.0, g = 0.0, b = 0.0;
-};
-
-// The mean colour of a decoded texture, or false when it cannot be decoded.
-bool textureMean(const aiScene& scene, const std::string& modelPath, const aiString& texturePath, Rgb& mean) {
-    int width = 0, height = 0, components = 0;
-    stbi_uc* pixels = nullptr;
-    if (const aiTexture* embedded = scene.GetEmbeddedTexture(texturePath.C_Str())) {
-        if (embedded->mHeight != 0) {
-            const size_t count = static_cast<size_t>(embedded->mWidth) * embedded->mHeight;
-            if (count == 0) return false;
-            Rgb sum;
-            for (size_t i = 0; i < count; ++i) {
-                sum.r += embedded->pcData[i].r;
-                sum.g += embedded->pcData[i].g;
-                sum.b += embedded->pcData[i].b;
-            }
-            mean = {sum.r / count / 255.0, sum.g / count / 255.0, sum.b / count / 255.0};
-            return true;
-        }
-        pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(embedded->pcData),
-                                       static_cast<int>(embedded->mWidth), &width, &height, &components, 3);
-    } else {
-        const std::filesystem::path file = std::filesystem::path(modelPath).parent_path() / texturePath.C_Str();
-        pixels = stbi_load(file.string().c_str(), &width, &height, &components, 3);
-    }
-    if (pixels == nullptr) return false;
-    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    Rgb sum;
-    for (size_t i = 0; i < count; ++i) {
-        sum.r += pixels[3 * i];
-        sum.g += pixels[3 * i + 1];
-        sum.b += pixels[3 * i + 2];
-    }
-    stbi_image_free(pixels);
-    if (count == 0) return false;
-    mean = {sum.r / count / 255.0, sum.g / count / 255.0, sum.b / count / 255.0};
-    return true;
-}
-
 struct MaterialColour {
     Rgb base;
     Rgb emissive;
@@ -75,7 +43,7 @@ struct MaterialColour {
 };
 
 MaterialColour materialColour(const aiScene& scene, const aiMaterial& material, const std::string& modelPath,
-                              SourceModel& model) {
+                              ConfinedIOSystem& io, SourceModel& model) {
     MaterialColour colour;
     aiColor4D base(0.8f, 0.8f, 0.8f, 1.0f);
     if (material.Get(AI_MATKEY_BASE_COLOR, base) != AI_SUCCESS) material.Get(AI_MATKEY_COLOR_DIFFUSE, base);
@@ -92,7 +60,7 @@ MaterialColour materialColour(const aiScene& scene, const aiMaterial& material, 
     if (hasTexture) {
         const std::string name = material.GetName().C_Str();
         Rgb mean;
-        if (textureMean(scene, modelPath, texture, mean)) {
+        if (textureMean(scene, io, modelPath, texture, mean)) {
             colour.base = {colour.base.r * mean.r, colour.base.g * mean.g, colour.base.b * mean.b};
             model.averagedTextures.push_back(name);
         } else {
@@ -324,24 +292,36 @@ aiMatrix4x4 uprightOf(const aiScene& scene, bool fbx) {
     }
 }
 
-}  // namespace
+const char* const kOutOfMemory = "needs more memory than the importer allows";
 
-std::optional<std::string> readModel(const ReadRequest& request, SourceModel& model) {
-    std::error_code error;
-    if (!std::filesystem::exists(request.path, error)) return "no such file";
-    if (!std::filesystem::is_regular_file(request.path, error)) return "not a regular file";
+// Every file goes through the confined IO system; glTF files, and XML or text
+// FBX files' nesting, are checked before Assimp reads them, and what Assimp
+// built is bounded before it is walked.
+std::optional<std::string> readConfined(const ReadRequest& request, SourceModel& model) {
+    auto* io = new ConfinedIOSystem(request.path);
     Assimp::Importer importer;
+    importer.SetIOHandler(io);  // the importer owns it
+    if (const auto reason = checkIfGltf(request.path, *io)) return reason;
+    if (const auto reason = checkTextNesting(request.path, *io)) return reason;
     importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
-    const aiScene* scene =
-        importer.ReadFile(request.path, aiProcess_Triangulate | aiProcess_SortByPType | aiProcess_ValidateDataStructure);
-    if (scene == nullptr || scene->mRootNode == nullptr) {
-        std::string reason = importer.GetErrorString();
-        if (reason.empty()) reason = "not a model file Assimp can read";
-        return reason;
+    // Polygons are cut into triangles only once their corners are counted:
+    // the cutting takes time that grows with the square of a polygon's corners.
+    const aiScene* scene = importer.ReadFile(request.path, aiProcess_ValidateDataStructure);
+    if (io->refusal()) return io->refusal();
+    if (scene != nullptr && scene->mRootNode != nullptr) {
+        if (const auto reason = checkPolygons(*scene)) return reason;
+        scene = importer.ApplyPostProcessing(aiProcess_Triangulate | aiProcess_SortByPType);
     }
+    if (scene == nullptr || scene->mRootNode == nullptr) {
+        // Assimp turns every exception into its error text, running out of memory included.
+        if (std::string(importer.GetErrorString()).find("bad_alloc") != std::string::npos) return kOutOfMemory;
+        return notReadable(request.path);
+    }
+    if (const auto reason = checkAssimpScene(*scene)) return reason;
     std::vector<MaterialColour> colours;
     for (unsigned m = 0; m < scene->mNumMaterials; ++m)
-        colours.push_back(materialColour(*scene, *scene->mMaterials[m], request.path, model));
+        colours.push_back(materialColour(*scene, *scene->mMaterials[m], request.path, *io, model));
+    if (io->refusal()) return io->refusal();
     if (colours.empty()) colours.push_back(MaterialColour{{0.8, 0.8, 0.8}, {}, false});
     std::string extension = std::filesystem::path(request.path).extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -349,7 +329,28 @@ std::optional<std::string> readModel(const ReadRequest& request, SourceModel& mo
     const aiMatrix4x4 upright = uprightOf(*scene, extension == ".fbx");
     placeMeshes(*scene, upright, colours, model);
     if (model.triangleCount == 0) return "no triangles";
-    return sampleCamera(*scene, upright, model.gltf, request.cameraName, model);
+    if (const auto reason = sampleCamera(*scene, upright, model.gltf, request.cameraName, model)) return reason;
+    model.filesRead = io->opened();
+    return checkSourceModel(model);
+}
+
+}  // namespace
+
+std::optional<std::string> readModel(const ReadRequest& request, SourceModel& model) {
+    std::error_code error;
+    if (!std::filesystem::exists(request.path, error)) return "no such file";
+    if (!std::filesystem::is_regular_file(request.path, error)) return "not a regular file";
+    std::optional<std::string> reason;
+    runOnLargeStack([&] {
+        try {
+            reason = readConfined(request, model);
+        } catch (const std::bad_alloc&) {
+            reason = kOutOfMemory;
+        } catch (...) {
+            reason = notReadable(request.path);
+        }
+    });
+    return reason;
 }
 
 }  // namespace import

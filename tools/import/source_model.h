@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "geometry.h"
@@ -58,6 +59,9 @@ struct SourceModel {
     std::vector<std::string> averagedTextures;
     std::vector<std::string> unreadTextures;
     size_t triangleCount = 0;
+    // Every file read for the model, as device and inode: none of them may
+    // be replaced by the output.
+    std::vector<std::pair<uint64_t, uint64_t>> filesRead;
 };
 
 constexpr int32_t kFramesPerSecond = 25;
