@@ -15,6 +15,7 @@
 #include <fstream>
 #include <string>
 
+#include "gltf_camera.h"
 #include "model_reader.h"
 
 namespace {
@@ -83,6 +84,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     write(path, bytes);
     import::SourceModel model;
     const bool accepted = !import::readModel({path.string(), ""}, model).has_value();
+    // The view check reads an accepted glTF camera a second time, from the
+    // file's own JSON and buffers: outside input too. Non-finite poses are
+    // the check's to refuse; here only crashes and leaks count.
+    if (accepted && model.gltf && model.camera.present) {
+        import::GltfCameraPath camera;
+        (void)import::readGltfCamera(path.string(), model.camera.name, 50, camera);
+    }
     fs::remove(path);
     for (const auto& file : model.filesRead)
         if (file == f.outside) std::abort();

@@ -29,7 +29,7 @@ class ImportSafetyTest : public ::testing::Test {
 public:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / ("glyph-import-safety-" + std::string(info->name()));
+        dir_ = fs::temp_directory_path() / ("glyph-import-safety-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
         fs::remove_all(dir_);
         folder_ = dir_ / "model";
         fs::create_directories(folder_);

@@ -2,6 +2,8 @@
 // passes the validator, plays the source camera within the error bound, and
 // glyphmotor-render shows each cube on the side the source camera sees it;
 // bad files exit 2 with one line and leave nothing behind.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -29,7 +31,7 @@ class ImportTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / ("glyph-import-" + std::string(info->name()));
+        dir_ = fs::temp_directory_path() / ("glyph-import-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }

@@ -2,6 +2,8 @@
 // of every kind and for one scene in every format, the importer's own view
 // check passes, and the rendered picture has the box the source camera
 // looks at in its middle.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,7 +35,7 @@ class ViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / ("glyph-view-" + std::string(info->name()));
+        dir_ = fs::temp_directory_path() / ("glyph-view-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
