@@ -12,7 +12,14 @@ namespace glyph::tools {
 namespace fs = std::filesystem;
 
 fs::path OutputFile::temporaryPathFor(const fs::path& target) {
-    return target.parent_path() / ("." + target.filename().string() + "." + std::to_string(::getpid()) + ".partial");
+    // Appended piece by piece: prepending to a temporary string sets off a
+    // false overlap warning in GCC 12's optimiser.
+    std::string name = ".";
+    name += target.filename().string();
+    name += '.';
+    name += std::to_string(::getpid());
+    name += ".partial";
+    return target.parent_path() / name;
 }
 
 OutputFile::OutputFile(fs::path target) : target_(std::move(target)), temporary_(temporaryPathFor(target_)) {}
