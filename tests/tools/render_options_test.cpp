@@ -155,8 +155,7 @@ TEST(RenderRun, AFailedWriteEndsWithStatusOneNamingTheFileAndLeavesNoFile) {
             if (diskFull) {
                 EXPECT_EQ(errors.str(), "glyphmotor-render: " + target.string() + ": " + std::strerror(ENOSPC) + "\n");
             } else {
-                EXPECT_EQ(errors.str().rfind("glyphmotor-render: " + target.string() + ": ", 0), 0u) << errors.str();
-                EXPECT_EQ(errors.str().find(".partial"), std::string::npos) << errors.str();
+                EXPECT_EQ(errors.str(), "glyphmotor-render: " + target.string() + ": " + std::strerror(EISDIR) + "\n");
             }
             EXPECT_EQ(std::filesystem::is_regular_file(target), false);
             int leftOver = 0;
