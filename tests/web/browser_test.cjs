@@ -244,7 +244,8 @@ async function run() {
     const t = after.timing;
     console.log('browser_test: frame ' + shown.frame + ' of the flight and frame ' + dropped.frame +
                 ' of a dropped scene checked against the native cells');
-    console.log('browser_test: page load to ready ' + t.ready.toFixed(0) + ' ms; start key to first picture ' +
+    console.log('browser_test: page load to ready ' + t.ready.toFixed(0) + ' ms; start key to first frame rendered ' +
+                (t.firstRendered - t.started).toFixed(0) + ' ms, to first picture drawn ' +
                 (t.firstPicture - t.started).toFixed(0) + ' ms; ' + times.length + ' frames rendered, median ' +
                 percentile(times, 0.5).toFixed(2) + ' ms, p99 ' + percentile(times, 0.99).toFixed(2) + ' ms; ' +
                 (after.bytes / Math.max(1, after.presents)).toFixed(0) + ' terminal bytes per present');

@@ -122,7 +122,9 @@
   // --- Sound over the Web Audio API ---------------------------------------
   const audio = { context: null, files: new Map(), streams: new Map(), nextHandle: 1 };
 
-  // Browsers allow sound only from a user gesture: called from the start key.
+  // Browsers allow sound only once the page has had a user gesture: called
+  // after the start key, once the flight's first frame is drawn (creating the
+  // output can take most of a second, which the frames need not wait for).
   function openAudioOutput() {
     try {
       if (!audio.context) audio.context = new AudioContext();
@@ -194,13 +196,17 @@
         page.presents += 1;
         term.write(bytes, () => {
           if (flight !== current || frame < 0) return;
-          if (page.frame < 0) page.timing.firstPicture = performance.now();
+          if (page.frame < 0) {
+            page.timing.firstPicture = performance.now();
+            setTimeout(() => startMusic(flight), 0);
+          }
           page.frame = frame;
         });
       },
       setTitle(title) { document.title = title; },
       keyWaiting() { return flight.stopRequested; },
       frameRendered(frameNumber, milliseconds) {
+        if (page.timing.firstRendered === undefined) page.timing.firstRendered = performance.now();
         flight.renderedFrame = frameNumber;
         if (page.frameTimes.length < kMaxFrameTimes) {
           page.frameTimes.push(milliseconds);
@@ -299,12 +305,14 @@
     });
   }
 
-  // Offers the prepared flight: the prompt over its first picture.
+  // Offers the prepared flight: the prompt over its first picture. The
+  // status line says so at once, so a message set after this call (a
+  // refused script dropped meanwhile) is never overwritten.
   function offer(title, action) {
+    setStatus(action);
     return prepare().then((flight) => {
       if (!flight) return;
       showPrompt(title, action);
-      setStatus(action);
       // Ready once the terminal has drawn the first picture.
       term.write('', () => {
         if (page.state !== 'loading') return;
@@ -314,10 +322,17 @@
     });
   }
 
+  // The audio output, and the music loading and decoding beside the frames:
+  // it is needed only from frame 411 on.
+  function startMusic(flight) {
+    if (flight !== current) return;
+    openAudioOutput();
+    if (audio.context && kMusicFile !== null) musicFile(kMusicFile);
+  }
+
   function start() {
     const flight = next;
     if (current || !flight || !flight.engine) return;
-    openAudioOutput();
     next = null;
     current = flight;
     page.state = 'playing';
@@ -325,6 +340,7 @@
     page.frameTimes = [];
     page.framesRendered = [];
     page.timing.started = performance.now();
+    delete page.timing.firstRendered;
     delete page.timing.firstPicture;
     hidePrompt();
     setStatus(flight.scene ? 'playing ' + flight.scene.name : 'playing');
@@ -333,11 +349,7 @@
     } catch (error) {
       console.error('the engine did not start: ' + error);
       ended(flight, 1);
-      return;
     }
-    // The frame loop now yields at its first sleep; the music loads beside
-    // it and is ready long before frame 411.
-    if (audio.context && kMusicFile !== null) musicFile(kMusicFile);
   }
 
   function ended(flight, status) {
@@ -345,10 +357,8 @@
     current = null;
     stopStreams();
     page.state = 'ended';
-    const failed = status !== 0 && status !== undefined;
-    offer(document.title, 'press a key to play again').then(() => {
-      if (failed) setStatus('the flight stopped with status ' + status, true);
-    });
+    offer(document.title, 'press a key to play again');
+    if (status !== 0 && status !== undefined) setStatus('the flight stopped with status ' + status, true);
   }
 
   function keyOrClick(event) {
