@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace glyph::tools::testing {
 
@@ -18,8 +19,11 @@ class TempDir {
 public:
     TempDir() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        // The process id keeps two runs of the same test (two build folders,
+        // two checkouts) from removing each other's files.
         path_ = std::filesystem::temp_directory_path() /
-                ("glyph-tools-" + std::string(info->test_suite_name()) + "-" + info->name());
+                ("glyph-tools-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
+                 std::to_string(::getpid()));
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }
