@@ -3,7 +3,7 @@
 # self-contained site: index.html, the page's script and style, the engine
 # (glyphmotor-web.js and .wasm), the terminal emulator (xterm.js and its WebGL
 # renderer, from the npm lockfile in platform/web) and the README; the music
-# file too when found.
+# file too when found, named in the page so that only then does it fetch it.
 #   scripts/build-web.sh [BUILD_DIR]     (default: build-web; site in BUILD_DIR/site)
 # GLYPH_MUSIC names the Ogg to put beside the page (default: "Qorvu -
 # Lintavel.ogg" in the repository's folder, when present). Serve the site
@@ -40,7 +40,7 @@ cp "$npm_dir/node_modules/@xterm/xterm/lib/xterm.js" "$npm_dir/node_modules/@xte
 cp "$root/README.md" "$site/"
 music="${GLYPH_MUSIC:-$root/Qorvu - Lintavel.ogg}"
 if [ -f "$music" ]; then
-  cp "$music" "$site/Qorvu - Lintavel.ogg"
+  "$root/scripts/add-web-music.sh" "$site" "$music"
 else
   echo "build-web: no music file at $music; the page plays the flight in silence"
 fi

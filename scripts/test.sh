@@ -1,47 +1,113 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the normal build, a second build
-# under AddressSanitizer and UndefinedBehaviorSanitizer, bounded fuzzing runs
-# of the scene validator and loader and of the Windows music decoder, the
-# Windows build's smoke test under Wine, and the web build's golden frames
-# under Node and its page in headless Chromium. GLYPH_QUICK=1 runs the normal
-# build's tests only.
-set -euo pipefail
+# Builds everything and runs every test, in stages: the normal build and its
+# tests; a second build under AddressSanitizer and UndefinedBehaviorSanitizer
+# and its tests; bounded fuzzing runs of the scene validator and loader and of
+# the Windows music decoder; the Windows build's smoke test under Wine; the
+# web build, with its golden frames under Node and its page in headless
+# Chromium. GLYPH_QUICK=1 runs the normal build's tests only.
+#
+# Each stage says when it starts and the run ends with one line per stage
+# (passed or failed, wall time) and a last line "N passed, N failed" that
+# counts stages. A failed stage makes the exit status 1; the later stages
+# still run, except those that a failed build leaves nothing to run for.
+# The fuzzers' own output goes to files in build-fuzz (one line each here).
+#   GLYPH_JOBS       parallel jobs (default: the number of processors)
+#   GLYPH_FUZZ_SECONDS  time per fuzzer (default 30)
+set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="${GLYPH_JOBS:-$(nproc)}"
-"$root/scripts/deps.sh" test
+"$root/scripts/deps.sh" test || exit 1
 
-step() { printf '\n==== %s\n' "$*"; }
+names=()
+results=()
+# run_stage NAME FUNCTION: runs the function with errexit in a subshell and
+# records its result and wall time in $last (0 when it passed). It must be
+# called as a plain command: under an if or || bash ignores errexit inside.
+last=0
+run_stage() {
+  local name="$1" started=$SECONDS status
+  shift
+  printf '\n==== %s\n' "$name"
+  ( set -e; "$@" )
+  status=$?
+  local seconds=$((SECONDS - started))
+  names+=("$name")
+  if [ "$status" -eq 0 ]; then results+=("passed  $(printf '%5d' "$seconds") s"); else results+=("FAILED  $(printf '%5d' "$seconds") s"); fi
+  last=$status
+}
+skip_stage() {
+  names+=("$1")
+  results+=("not run: $2")
+}
 
-step "Build and test"
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$root/build" -j "$jobs"
-ctest --test-dir "$root/build" --output-on-failure --timeout 300 -j "$jobs"
+# Tests that mostly wait (the player in tmux, its music, its job control)
+# hold a slot while the processors are free, so CTest gets one slot more.
+ctest_jobs=$((jobs + 1))
 
-[ "${GLYPH_QUICK:-0}" = 1 ] && exit 0
-
-step "Build and test under ASan and UBSan"
-cmake -S "$root" -B "$root/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLYPH_SANITIZE=ON \
-      -DGLYPH_BUILD_BENCH=OFF >/dev/null
-cmake --build "$root/build-sanitize" -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir "$root/build-sanitize" --output-on-failure --timeout 600 -j "$jobs"
-
-if [ -x "$root/scripts/fuzz.sh" ]; then
-  step "Fuzz the scene validator and loader, and the music decoder"
-  "$root/scripts/fuzz.sh" "${GLYPH_FUZZ_SECONDS:-30}"
-fi
-
-if [ -x "$root/scripts/windows-smoke.sh" ]; then
-  step "Windows build under Wine"
+build() {
+  cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$root/build" -j "$jobs"
+}
+tests() {
+  ctest --test-dir "$root/build" --output-on-failure --timeout 300 -j "$ctest_jobs"
+}
+sanitizer_build() {
+  cmake -S "$root" -B "$root/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLYPH_SANITIZE=ON \
+        -DGLYPH_BUILD_BENCH=OFF >/dev/null
+  cmake --build "$root/build-sanitize" -j "$jobs"
+}
+sanitizer_tests() {
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir "$root/build-sanitize" --output-on-failure --timeout 600 -j "$ctest_jobs"
+}
+fuzz() {
+  GLYPH_JOBS="$jobs" "$root/scripts/fuzz.sh" "${GLYPH_FUZZ_SECONDS:-30}"
+}
+windows() {
   "$root/scripts/windows-smoke.sh"
+}
+web_build() {
+  # Bounded as a whole.
+  timeout 900 "$root/scripts/build-web.sh" "$root/build-web"
+}
+web_tests() {
+  # The page's cells are checked against the native glyphmotor-render of the
+  # normal build.
+  ctest --test-dir "$root/build-web/cmake/tests/web" --output-on-failure --timeout 180
+}
+
+run_stage build build
+if [ "$last" -eq 0 ]; then
+  run_stage tests tests
+  if [ "${GLYPH_QUICK:-0}" != 1 ]; then
+    run_stage "sanitizer build" sanitizer_build
+    if [ "$last" -eq 0 ]; then
+      run_stage "sanitizer tests" sanitizer_tests
+    else
+      skip_stage "sanitizer tests" "the sanitizer build failed"
+    fi
+    run_stage fuzz fuzz
+    run_stage windows windows
+    run_stage "web build" web_build
+    if [ "$last" -eq 0 ]; then
+      run_stage "web tests" web_tests
+    else
+      skip_stage "web tests" "the web build failed"
+    fi
+  fi
+else
+  skip_stage "other stages" "the build failed"
 fi
 
-if [ -x "$root/scripts/build-web.sh" ]; then
-  step "Web build: golden frames under Node, the page in headless Chromium"
-  web_start=$SECONDS
-  # Bounded as a whole; the page's cells are checked against the native
-  # glyphmotor-render of the first build.
-  timeout 900 "$root/scripts/build-web.sh" "$root/build-web"
-  ctest --test-dir "$root/build-web/cmake/tests/web" --output-on-failure --timeout 180
-  echo "web stage: $((SECONDS - web_start)) s"
-fi
+passed=0
+failed=0
+printf '\n==== Stages\n'
+for i in "${!names[@]}"; do
+  printf '%-16s %s\n' "${names[$i]}" "${results[$i]}"
+  case "${results[$i]}" in
+    passed*) passed=$((passed + 1)) ;;
+    FAILED*) failed=$((failed + 1)) ;;
+  esac
+done
+printf '%d passed, %d failed\n' "$passed" "$failed"
+[ "$failed" -eq 0 ]

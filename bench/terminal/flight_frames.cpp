@@ -13,7 +13,7 @@ std::vector<PresentedFrame> renderFlightFrames(const std::vector<int32_t>& frame
     std::vector<PresentedFrame> frames;
     for (int32_t n : frameNumbers) {
         session.render(n);
-        PresentedFrame presented{std::vector<CHAR_INFO>(kConsoleCells), std::vector<CHAR_INFO>(kConsoleCells)};
+        PresentedFrame presented{std::vector<CHAR_INFO>(kConsoleCells), std::vector<CHAR_INFO>(kConsoleCells), {}};
         buildCells(session.target().frame, session.tables(), true, presented.odd.data());
         buildCells(session.target().frame, session.tables(), false, presented.even.data());
         frames.push_back(std::move(presented));

@@ -1,6 +1,11 @@
 // Entry point of the flight in a web page: the player's start-up and frame
 // loop, plus what the page needs around them: a scene script dropped on the
-// page (checked first) and the number of each frame rendered.
+// page (checked first), the flight's first picture shown before the visitor
+// starts it, and the number of each frame rendered.
+//
+// The page prepares each flight before its key (the scene loaded, the
+// console open, the first picture on screen), so the key only starts the
+// frame loop: the frames begin at once.
 #include <emscripten.h>
 
 #include <cstdio>
@@ -20,6 +25,13 @@ namespace {
 glyph::Renderer renderer;
 
 std::string lastRefusal;
+std::vector<uint8_t> sceneScript;
+bool prepared = false;
+
+const char* refuse(const std::string& refusal) {
+    lastRefusal = refusal;
+    return lastRefusal.c_str();
+}
 
 }  // namespace
 
@@ -28,23 +40,50 @@ std::string lastRefusal;
 extern "C" EMSCRIPTEN_KEEPALIVE const char* glyph_check_scene(const char* path) {
     std::vector<uint8_t> script;
     const std::optional<std::string> refusal = glyph::readSceneFile(path, script);
-    if (!refusal) return nullptr;
-    lastRefusal = *refusal;
-    return lastRefusal.c_str();
+    return refusal ? refuse(*refusal) : nullptr;
 }
 
-// With no argument the embedded flight plays; with a path, that script
-// (checked again, so a bad file can never reach the loader).
-int main(int argc, char** argv) {
-    std::vector<uint8_t> script;
-    if (argc > 1) {
-        if (const std::optional<std::string> refusal = glyph::readSceneFile(argv[1], script)) {
-            std::fprintf(stderr, "%s\n", refusal->c_str());
-            return 2;
+// The player's start-up: the scene (the embedded flight for an empty path,
+// else that script, checked again so a bad file never reaches the loader)
+// and the console. Null when done, else the refusal. Once per instance.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* glyph_prepare(const char* path) {
+    if (prepared) return refuse("the flight is already prepared");
+    if (path != nullptr && path[0] != '\0') {
+        if (const std::optional<std::string> refusal = glyph::readSceneFile(path, sceneScript)) {
+            return refuse(*refusal);
         }
-        renderer.initialize(glyph::kSupersample, glyph::kWindowTitle, script.data());
+        renderer.initialize(glyph::kSupersample, glyph::kWindowTitle, sceneScript.data());
     } else {
         renderer.initialize(glyph::kSupersample, glyph::kWindowTitle);
+    }
+    prepared = true;
+    return nullptr;
+}
+
+// The flight's first frame, presented once, for the page to show behind its
+// prompt. The loop then starts from the same state as without it: the frame
+// and present counts go back, so the dither phases and the music's start
+// follow the player's; only the picture stays, which the loop draws again as
+// its first frame.
+extern "C" EMSCRIPTEN_KEEPALIVE void glyph_show_first_picture() {
+    if (!prepared) return;
+    const int32_t presents = renderer.presentCount;
+    const uint32_t rendered = renderer.framesRendered;
+    glyph::renderFlightFrame(renderer.target, renderer.scene, 0, glyph::spinAngleOf(0));
+    renderer.framesRendered += 1;
+    renderer.present();
+    renderer.presentCount = presents;
+    renderer.framesRendered = rendered;
+}
+
+// With no argument the embedded flight plays; with a path, that script. A
+// flight the page prepared starts its frames at once.
+int main(int argc, char** argv) {
+    if (!prepared) {
+        if (const char* refusal = glyph_prepare(argc > 1 ? argv[1] : nullptr)) {
+            std::fprintf(stderr, "%s\n", refusal);
+            return 2;
+        }
     }
     return glyph::runFrameLoop(renderer, [](int32_t frameNumber, float spinAngle) {
         const double start = emscripten_get_now();

@@ -2,6 +2,8 @@
 // message naming the problem, and the exit status of a run that cannot start.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -147,11 +149,17 @@ TEST(RenderRun, AFailedWriteEndsWithStatusOneNamingTheFileAndLeavesNoFile) {
             o.frames = {0};
             o.format = c.format;
             o.outDir = dir.path().string();
-            o.scale = 1;
+            o.scale = 8;  // files larger than the stream's buffer fail inside the libraries
             o.name = c.file;
             std::ostringstream errors;
             EXPECT_EQ(runRender(o, errors, false), kExitWriteFailed);
-            EXPECT_NE(errors.str().find(c.file), std::string::npos) << errors.str();
+            // The real file and the system's reason, never the hidden
+            // temporary name or a library's own text.
+            if (diskFull) {
+                EXPECT_EQ(errors.str(), "glyphmotor-render: " + target.string() + ": " + std::strerror(ENOSPC) + "\n");
+            } else {
+                EXPECT_EQ(errors.str(), "glyphmotor-render: " + target.string() + ": " + std::strerror(EISDIR) + "\n");
+            }
             EXPECT_EQ(std::filesystem::is_regular_file(target), false);
             int leftOver = 0;
             for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {

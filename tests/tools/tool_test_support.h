@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace glyph::tools::testing {
 
@@ -20,6 +21,8 @@ class TempDir {
 public:
     TempDir() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        // The process id keeps two runs of the same test (two build folders,
+        // two checkouts) from removing each other's files.
         path_ = std::filesystem::temp_directory_path() /
                 ("glyph-tools-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
                  std::to_string(::getpid()));

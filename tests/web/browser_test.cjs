@@ -1,11 +1,14 @@
 // The web page in a real browser: serves the built site from 127.0.0.1,
-// loads it in headless Chromium, presses a key, waits until the page shows
-// frame 100 or later, and checks the terminal's cells against the cells the
-// native renderer makes for that frame. Then drops scene scripts on the
-// page: a refused one must show the validator's FILE:LINE: reason, a good one
-// must play and show that scene's cells. No console error may be logged.
+// loads it in headless Chromium and checks that the flight's first picture
+// is shown behind the prompt before any key. Presses a key, waits until the
+// page shows frame 100 or later, and checks the terminal's cells against the
+// cells the native renderer makes for that frame. Then drops scene scripts
+// on the page: a refused one must show the validator's FILE:LINE: reason, a
+// good one must play and show that scene's cells. A site without the music
+// must never ask for it; with --music-site, a site that has it must decode
+// it while the frames play. No console error may be logged.
 //   node browser_test.cjs --site DIR --modules NODE_MODULES --render GLYPHMOTOR_RENDER
-//                         [--screenshot FILE] [--frame N]
+//                         [--music-site DIR] [--screenshot FILE] [--frame N]
 'use strict';
 
 const { execFileSync } = require('node:child_process');
@@ -21,13 +24,15 @@ const kFramePixels = 8000;
 const kLowerHalfBlock = '\u2584';
 const kLoadTimeoutMs = 30000;
 const kFlightTimeoutMs = 60000;
+const kMusicFile = 'Qorvu - Lintavel.ogg';
 
 function parseArguments(argv) {
   const options = { frame: 100 };
   for (let i = 0; i < argv.length; i += 2) {
     const name = argv[i].replace(/^--/, '');
-    if (!['site', 'modules', 'render', 'screenshot', 'frame', 'music'].includes(name) || i + 1 >= argv.length) {
-      throw new Error('usage: browser_test.cjs --site DIR --modules DIR --render TOOL [--screenshot FILE] [--frame N]');
+    if (!['site', 'modules', 'render', 'screenshot', 'frame', 'music-site'].includes(name) || i + 1 >= argv.length) {
+      throw new Error('usage: browser_test.cjs --site DIR --modules DIR --render TOOL [--music-site DIR] ' +
+                      '[--screenshot FILE] [--frame N]');
     }
     options[name] = name === 'frame' ? Number(argv[i + 1]) : argv[i + 1];
   }
@@ -47,7 +52,7 @@ const kTypes = {
   '.wasm': 'application/wasm', '.ogg': 'audio/ogg', '.md': 'text/plain; charset=utf-8',
 };
 
-function serve(folders) {
+function serve(folder) {
   const server = http.createServer((request, response) => {
     let name;
     try {
@@ -57,14 +62,11 @@ function serve(folders) {
       return;
     }
     if (name.endsWith('/')) name += 'index.html';
-    for (const folder of folders) {
-      const file = path.join(folder, path.normalize(name));
-      if (!file.startsWith(folder + path.sep)) break;
-      if (fs.existsSync(file) && fs.statSync(file).isFile()) {
-        response.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream' });
-        fs.createReadStream(file).pipe(response);
-        return;
-      }
+    const file = path.join(folder, path.normalize(name));
+    if (file.startsWith(folder + path.sep) && fs.existsSync(file) && fs.statSync(file).isFile()) {
+      response.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream' });
+      fs.createReadStream(file).pipe(response);
+      return;
     }
     response.writeHead(404).end();
   });
@@ -121,6 +123,42 @@ function dropFile(page, name, bytes) {
   }, name, Buffer.from(bytes).toString('base64'));
 }
 
+// Opens the site in a new tab, recording every request and console error,
+// and waits until the page offers the flight.
+async function openSite(browser, url, errors, requests) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1280, height: 1000 });
+  page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
+  page.on('pageerror', (error) => errors.push(String(error)));
+  page.on('requestfailed', (request) => errors.push('request failed: ' + request.url()));
+  page.on('request', (request) => requests.push(decodeURIComponent(request.url())));
+  await page.goto(url);
+  await page.waitForFunction(() => window.glyphPage && window.glyphPage.state === 'ready', { timeout: kLoadTimeoutMs });
+  return page;
+}
+
+// A site with the music decodes it while the frames play: started by the
+// key, ready long before frame 411.
+async function checkMusicSite(browser, folder, failures) {
+  const server = await serve(folder);
+  const errors = [];
+  const requests = [];
+  try {
+    const page = await openSite(browser, 'http://127.0.0.1:' + server.address().port + '/', errors, requests);
+    await page.keyboard.press('Space');
+    await page.waitForFunction(() => window.glyphPage.music === 'ready' && window.glyphPage.frame >= 0,
+                               { timeout: kFlightTimeoutMs, polling: 20 })
+      .catch(() => failures.push('a site with the music did not decode it during the flight'));
+    await page.keyboard.press('Space');
+    await page.waitForFunction(() => window.glyphPage.state === 'ended', { timeout: kLoadTimeoutMs });
+    await page.close();
+  } finally {
+    server.close();
+  }
+  if (!requests.some((url) => url.endsWith('/' + kMusicFile))) failures.push('a site with the music never fetched it');
+  failures.push(...errors.map((text) => 'console error (site with music): ' + text));
+}
+
 function percentile(sorted, share) {
   return sorted.length ? sorted[Math.min(sorted.length - 1, Math.ceil(share * sorted.length) - 1)] : NaN;
 }
@@ -129,9 +167,9 @@ async function run() {
   const options = parseArguments(process.argv.slice(2));
   const puppeteer = require(path.join(path.resolve(options.modules), 'puppeteer-core'));
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'glyph-browser-'));
-  const folders = [path.resolve(options.site)];
-  if (options.music) folders.push(path.resolve(options.music));
-  const server = await serve(folders);
+  const site = path.resolve(options.site);
+  const siteHasMusic = fs.existsSync(path.join(site, kMusicFile));
+  const server = await serve(site);
   let browser;
   try {
     browser = await puppeteer.launch({
@@ -141,22 +179,26 @@ async function run() {
       args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
              '--disable-component-update', '--disable-sync', '--window-size=1280,1000'],
     });
-    const page = await browser.newPage();
-    await page.setViewport({ width: 1280, height: 1000 });
     const errors = [];
-    page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
-    page.on('pageerror', (error) => errors.push(String(error)));
-    page.on('requestfailed', (request) => errors.push('request failed: ' + request.url()));
+    const requests = [];
+    const failures = [];
+    const page = await openSite(browser, 'http://127.0.0.1:' + server.address().port + '/', errors, requests);
 
-    const url = 'http://127.0.0.1:' + server.address().port + '/';
-    await page.goto(url);
-    await page.waitForFunction(() => window.glyphPage && window.glyphPage.state === 'ready', { timeout: kLoadTimeoutMs });
+    // Before any key: the flight's first picture, with the prompt over it.
+    const offered = await readShown(page);
+    const firstDifference = compareCells({ frame: 0, cells: offered.cells }, nativeCells(options.render, 0, work));
+    if (firstDifference) failures.push('before the key, ' + firstDifference);
+    const promptText = await page.evaluate(() => {
+      const prompt = document.getElementById('prompt');
+      return prompt && !prompt.hidden ? prompt.textContent : '';
+    });
+    if (!promptText.includes('press a key')) failures.push('no prompt over the first picture ("' + promptText + '")');
+
     await page.keyboard.press('Space');
     await page.waitForFunction((n) => window.glyphPage.frame >= n, { timeout: kFlightTimeoutMs, polling: 20 },
                                options.frame);
     const shown = await readShown(page);
     if (options.screenshot) await page.screenshot({ path: options.screenshot });
-    const failures = [];
     const difference = compareCells(shown, nativeCells(options.render, shown.frame, work));
     if (difference) failures.push(difference);
     if (shown.title !== 'Vorkane Glyphmotor Beta v0.24') failures.push('tab title is "' + shown.title + '"');
@@ -169,7 +211,6 @@ async function run() {
       bytes: window.glyphPage.bytesWritten, presents: window.glyphPage.presents,
       navigation: performance.getEntriesByType('navigation')[0].toJSON(),
     }));
-    if (options.music && after.music !== 'ready') failures.push('the music was not decoded (' + after.music + ')');
 
     // A refused script: the page shows the validator's own message.
     const refusedScript = Buffer.from('mc 1\r\nd 255\r\nn A\r\nvc 70000\r\n');
@@ -192,12 +233,19 @@ async function run() {
     await page.waitForFunction(() => window.glyphPage.state === 'ended', { timeout: kLoadTimeoutMs });
 
     failures.push(...errors.map((text) => 'console error: ' + text));
+    if (!siteHasMusic) {
+      for (const url of requests.filter((u) => u.endsWith('.ogg'))) {
+        failures.push('a site without the music asked for it: ' + url);
+      }
+    }
+    if (options['music-site']) await checkMusicSite(browser, path.resolve(options['music-site']), failures);
 
     const times = after.frameTimes.slice().sort((a, b) => a - b);
     const t = after.timing;
     console.log('browser_test: frame ' + shown.frame + ' of the flight and frame ' + dropped.frame +
                 ' of a dropped scene checked against the native cells');
-    console.log('browser_test: page load to ready ' + t.ready.toFixed(0) + ' ms; start key to first picture ' +
+    console.log('browser_test: page load to ready ' + t.ready.toFixed(0) + ' ms; start key to first frame rendered ' +
+                (t.firstRendered - t.started).toFixed(0) + ' ms, to first picture drawn ' +
                 (t.firstPicture - t.started).toFixed(0) + ' ms; ' + times.length + ' frames rendered, median ' +
                 percentile(times, 0.5).toFixed(2) + ' ms, p99 ' + percentile(times, 0.99).toFixed(2) + ' ms; ' +
                 (after.bytes / Math.max(1, after.presents)).toFixed(0) + ' terminal bytes per present');

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the browser test of the web page: headless Chromium over the site that
-# scripts/build-web.sh wrote, with a short generated Ogg served beside it so
-# the page's music decoding runs too.
+# scripts/build-web.sh wrote, and the page's music decoding on a site that
+# has the music (a copy given a short generated Ogg, when the build had none).
 #   run_browser_test.sh WEB_BUILD_DIR GLYPHMOTOR_RENDER [--screenshot FILE] [--frame N]
 set -euo pipefail
 web="$(realpath "${1:?usage: run_browser_test.sh WEB_BUILD_DIR GLYPHMOTOR_RENDER [OPTIONS]}")"
@@ -14,11 +14,15 @@ done
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-music=()
+# The music's decoding runs on a site that has the music: the built one when
+# it does, else a copy given a short generated Ogg as the build would add it.
+music_site="$web/site"
 if [ ! -e "$web/site/Qorvu - Lintavel.ogg" ]; then
-  sox -n -r 44100 -c 2 "$work/Qorvu - Lintavel.ogg" synth 3 sine 440 vol 0.1
-  music=(--music "$work")
+  cp -r "$web/site" "$work/site-with-music"
+  sox -n -r 44100 -c 2 "$work/music.ogg" synth 3 sine 440 vol 0.1
+  "$here/../../scripts/add-web-music.sh" "$work/site-with-music" "$work/music.ogg"
+  music_site="$work/site-with-music"
 fi
 # Bounded: the page must show frame 100 within seconds of the key.
 timeout 120 node "$here/browser_test.cjs" --site "$web/site" --modules "$web/npm/node_modules" \
-  --render "$render" "${music[@]}" "$@"
+  --render "$render" --music-site "$music_site" "$@"

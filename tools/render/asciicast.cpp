@@ -52,12 +52,25 @@ std::string AsciicastWriter::put(const std::string& line) {
 std::string AsciicastWriter::open(int32_t width, int32_t height, std::string_view title) {
     stream_ = std::fopen(file_.temporaryPath().c_str(), "wb");
     if (stream_ == nullptr) return file_.target().string() + ": " + std::strerror(errno);
-    return put("{\"version\": 2, \"width\": " + std::to_string(width) + ", \"height\": " + std::to_string(height) +
-               ", \"title\": \"" + jsonStringContents(title) + "\"}\n");
+    std::string header = "{\"version\": 2, \"width\": ";
+    header += std::to_string(width);
+    header += ", \"height\": ";
+    header += std::to_string(height);
+    header += ", \"title\": \"";
+    header += jsonStringContents(title);
+    header += "\"}\n";
+    return put(header);
 }
 
 std::string AsciicastWriter::output(int64_t atMs, std::string_view bytes) {
-    return put("[" + secondsOf(atMs) + ", \"o\", \"" + jsonStringContents(bytes) + "\"]\n");
+    // Appended piece by piece, as a prepend to a temporary string sets off a
+    // false overlap warning in GCC 12's optimiser.
+    std::string event = "[";
+    event += secondsOf(atMs);
+    event += ", \"o\", \"";
+    event += jsonStringContents(bytes);
+    event += "\"]\n";
+    return put(event);
 }
 
 std::string AsciicastWriter::finish() {

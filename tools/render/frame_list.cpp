@@ -4,6 +4,8 @@
 #include "tools/render/frame_list.h"
 
 #include <algorithm>
+#include <tuple>
+#include <vector>
 
 namespace glyph::tools {
 
@@ -28,15 +30,22 @@ std::string itemError(std::string_view item, const char* reason) {
     return "bad frame list item '" + std::string(item) + "': " + reason;
 }
 
-// Appends the frames of one item, or returns a message.
-std::string expandItem(std::string_view item, std::vector<int32_t>& out) {
+// One item as a stepped range; a single number is the range n-n/1.
+struct Range {
+    int32_t step;
+    int32_t from;
+    int32_t to;  // the last frame the range reaches, not the end it was given
+};
+
+// Reads one item, or returns a message.
+std::string readItem(std::string_view item, std::vector<Range>& ranges) {
     if (item.empty()) return "bad frame list: empty item (two commas in a row, or a comma at either end)";
     const size_t dash = item.find('-');
     if (dash == std::string_view::npos) {
         if (item.find('/') != std::string_view::npos) return itemError(item, "a step needs a range A-B/S");
         int32_t n = 0;
         if (!parseNumber(item, n)) return itemError(item, "expected a frame number from 0 to 99999");
-        out.push_back(n);
+        ranges.push_back({1, n, n});
         return {};
     }
     const std::string_view first = item.substr(0, dash);
@@ -52,8 +61,32 @@ std::string expandItem(std::string_view item, std::vector<int32_t>& out) {
     }
     if (!parseNumber(stepText, step) || step < 1) return itemError(item, "the step must be a whole number of 1 or more");
     if (from > to) return itemError(item, "the range runs backwards");
-    for (int32_t n = from; n <= to; n += step) out.push_back(n);
+    ranges.push_back({step, from, from + (to - from) / step * step});
     return {};
+}
+
+// Marks every listed frame in a bitmap of the frames a list can name. Ranges
+// of one step and one starting remainder are merged as they are marked, so
+// no frame of such a run is marked twice: a long list that repeats
+// "0-99999" costs its sort, not one pass over 100,000 frames per item.
+std::vector<bool> markRanges(std::vector<Range>& ranges) {
+    std::vector<bool> listed(static_cast<size_t>(kHighestListedFrame) + 1, false);
+    const auto key = [](const Range& r) { return std::make_tuple(r.step, r.from % r.step, r.from); };
+    std::sort(ranges.begin(), ranges.end(), [&](const Range& a, const Range& b) { return key(a) < key(b); });
+    int32_t groupStep = 0, groupRemainder = 0, markedTo = -1;
+    for (const Range& r : ranges) {
+        if (r.step != groupStep || r.from % r.step != groupRemainder) {
+            groupStep = r.step;
+            groupRemainder = r.from % r.step;
+            markedTo = -1;
+        }
+        // Ranges of a group share their frames' remainder, so resuming one
+        // step past the last marked frame stays on this range's frames.
+        const int32_t start = std::max(r.from, markedTo < 0 ? 0 : markedTo + r.step);
+        for (int32_t n = start; n <= r.to; n += r.step) listed[static_cast<size_t>(n)] = true;
+        markedTo = std::max(markedTo, r.to);
+    }
+    return listed;
 }
 
 }  // namespace
@@ -64,21 +97,22 @@ FrameList parseFrameList(std::string_view text) {
         result.error = "bad frame list: it is empty";
         return result;
     }
-    std::vector<int32_t> frames;
+    std::vector<Range> ranges;
     size_t start = 0;
     for (;;) {
         const size_t comma = text.find(',', start);
         const std::string_view item = text.substr(start, comma == std::string_view::npos ? text.npos : comma - start);
-        if (std::string message = expandItem(item, frames); !message.empty()) {
+        if (std::string message = readItem(item, ranges); !message.empty()) {
             result.error = std::move(message);
             return result;
         }
         if (comma == std::string_view::npos) break;
         start = comma + 1;
     }
-    std::sort(frames.begin(), frames.end());
-    frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
-    result.frames = std::move(frames);
+    const std::vector<bool> listed = markRanges(ranges);
+    for (int32_t n = 0; n <= kHighestListedFrame; ++n) {
+        if (listed[static_cast<size_t>(n)]) result.frames.push_back(n);
+    }
     return result;
 }
 

@@ -34,18 +34,22 @@ struct PairTable {
     }
 };
 
-// giflib's own file opening makes the file private to its owner; writing
-// through our own stream gives it the usual permissions.
-int writeToStream(GifFileType* gif, const GifByteType* bytes, int length) {
-    return static_cast<int>(std::fwrite(bytes, 1, static_cast<size_t>(length), static_cast<std::FILE*>(gif->UserData)));
-}
-
 const PairTable& pairTable() {
     static const PairTable table;
     return table;
 }
 
 }  // namespace
+
+// giflib's own file opening makes the file private to its owner; writing
+// through our own stream gives it the usual permissions, and keeps the
+// system's reason for a failed write, where giflib has only its own text.
+int GifAnimation::writeBytes(GifFileType* gif, const unsigned char* bytes, int length) {
+    auto* self = static_cast<GifAnimation*>(gif->UserData);
+    const size_t written = std::fwrite(bytes, 1, static_cast<size_t>(length), self->file_);
+    if (written != static_cast<size_t>(length) && self->writeErrno_ == 0) self->writeErrno_ = errno;
+    return static_cast<int>(written);
+}
 
 uint8_t GifAnimation::pairIndex(uint8_t first, uint8_t second) { return pairTable().index[first & 15][second & 15]; }
 
@@ -57,17 +61,20 @@ GifAnimation::~GifAnimation() {
     if (file_ != nullptr) std::fclose(file_);
 }
 
-std::string GifAnimation::failure(int code) const { return path_ + ": " + GifErrorString(code); }
+std::string GifAnimation::failure(int code) const {
+    return name_ + ": " + (writeErrno_ != 0 ? std::strerror(writeErrno_) : GifErrorString(code));
+}
 
-std::string GifAnimation::open(const std::string& path, int32_t scale) {
-    path_ = path;
+std::string GifAnimation::open(const std::string& path, int32_t scale, const std::string& shownName) {
+    name_ = shownName.empty() ? path : shownName;
+    writeErrno_ = 0;
     scale_ = scale;
     width_ = kFrameWidth * scale;
     height_ = kFrameHeight * scale;
     file_ = std::fopen(path.c_str(), "wb");
-    if (file_ == nullptr) return path + ": " + std::strerror(errno);
+    if (file_ == nullptr) return name_ + ": " + std::strerror(errno);
     int error = 0;
-    gif_ = EGifOpen(file_, writeToStream, &error);
+    gif_ = EGifOpen(this, writeBytes, &error);
     if (gif_ == nullptr) return failure(error);
     EGifSetGifVersion(gif_, true);
 
@@ -162,10 +169,10 @@ std::string GifAnimation::close() {
     const int closed = EGifCloseFile(gif_, &error);
     gif_ = nullptr;
     if (message.empty() && closed == GIF_ERROR) message = failure(error);
-    int writeErrno = std::fflush(file_) == 0 ? 0 : errno;
-    if (std::fclose(file_) != 0 && writeErrno == 0) writeErrno = errno;
+    if (std::fflush(file_) != 0 && writeErrno_ == 0) writeErrno_ = errno;
+    if (std::fclose(file_) != 0 && writeErrno_ == 0) writeErrno_ = errno;
     file_ = nullptr;
-    if (message.empty() && writeErrno != 0) message = path_ + ": " + std::strerror(writeErrno);
+    if (message.empty() && writeErrno_ != 0) message = name_ + ": " + std::strerror(writeErrno_);
     return message;
 }
 

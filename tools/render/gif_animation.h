@@ -23,7 +23,8 @@ public:
     GifAnimation& operator=(const GifAnimation&) = delete;
 
     // Each frame pixel becomes a scale x scale block; the animation loops.
-    std::string open(const std::string& path, int32_t scale);
+    // Messages name `shownName` when given, else `path`.
+    std::string open(const std::string& path, int32_t scale, const std::string& shownName = {});
     // Delay in hundredths of a second (GIF's unit).
     std::string add(const ConsolePicture& picture, int32_t delayCentiseconds);
     std::string close();
@@ -40,9 +41,11 @@ private:
     };
     std::string flush();
     std::string failure(int code) const;
+    static int writeBytes(GifFileType* gif, const unsigned char* bytes, int length);
 
-    std::string path_;
+    std::string name_;
     std::FILE* file_ = nullptr;
+    int writeErrno_ = 0;  // the system's reason when a write failed
     GifFileType* gif_ = nullptr;
     int32_t scale_ = 1;
     int32_t width_ = 0;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/render/interrupted_output.h"
 #include "tools/render/progress_line.h"
 #include "tools/render/render_options.h"
 #include "tools/render/render_run.h"
@@ -24,5 +25,6 @@ int main(int argc, char** argv) {
         std::cerr << "glyphmotor-render: " << parsed.error << '\n';
         return kExitUsage;
     }
+    removeTemporaryFilesWhenInterrupted();
     return runRender(parsed.options, std::cerr, ProgressLine::wanted());
 }

@@ -7,30 +7,47 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tools/render/interrupted_output.h"
+
 namespace glyph::tools {
 
 namespace fs = std::filesystem;
 
 fs::path OutputFile::temporaryPathFor(const fs::path& target) {
-    return target.parent_path() / ("." + target.filename().string() + "." + std::to_string(::getpid()) + ".partial");
+    // Appended piece by piece: prepending to a temporary string sets off a
+    // false overlap warning in GCC 12's optimiser.
+    std::string name = ".";
+    name += target.filename().string();
+    name += '.';
+    name += std::to_string(::getpid());
+    name += ".partial";
+    return target.parent_path() / name;
 }
 
-OutputFile::OutputFile(fs::path target) : target_(std::move(target)), temporary_(temporaryPathFor(target_)) {}
+OutputFile::OutputFile(fs::path target)
+    : target_(std::move(target)),
+      temporary_(temporaryPathFor(target_)),
+      interruptSlot_(rememberTemporaryFile(temporary_.c_str())) {}
 
 OutputFile::~OutputFile() {
-    if (committed_) return;
-    std::error_code ignored;
-    fs::remove(temporary_, ignored);
+    if (!committed_) {
+        std::error_code ignored;
+        fs::remove(temporary_, ignored);
+    }
+    forgetTemporaryFile(interruptSlot_);
 }
 
 std::string OutputFile::commit() {
     std::error_code error;
     fs::rename(temporary_, target_, error);
     if (error) {
+        const std::string message = target_.string() + ": " + error.message();
         fs::remove(temporary_, error);
-        return target_.string() + ": " + error.message();
+        return message;
     }
     committed_ = true;
+    forgetTemporaryFile(interruptSlot_);
+    interruptSlot_ = -1;
     return {};
 }
 

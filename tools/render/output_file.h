@@ -1,6 +1,8 @@
 // Output files appear whole or not at all: each is written under a hidden
 // temporary name in its own folder and renamed into place once complete, so
 // a failed or interrupted run never leaves a partial file under the real name.
+// The temporary file is removed when the run fails, and on the signals that
+// removeTemporaryFilesWhenInterrupted covers.
 #pragma once
 
 #include <cstddef>
@@ -31,6 +33,7 @@ private:
     std::filesystem::path target_;
     std::filesystem::path temporary_;
     bool committed_ = false;
+    int interruptSlot_ = -1;  // where a signal handler finds the temporary path
 };
 
 // Writes `size` bytes as the whole of `path`, atomically. Empty on success,

@@ -9,13 +9,31 @@
 #include <cstring>
 #include <vector>
 
+#include "tools/render/output_file.h"
+
 namespace glyph::tools {
 
 namespace {
 
 struct Failure {
     char message[256] = {};
+    std::FILE* file = nullptr;
+    int writeErrno = 0;  // set when the system refused a write
 };
+
+// libpng's own writer reports only "Write Error"; this one keeps errno.
+void writeBytes(png_structp png, png_bytep data, size_t length) {
+    auto* failure = static_cast<Failure*>(png_get_io_ptr(png));
+    if (std::fwrite(data, 1, length, failure->file) != length) {
+        failure->writeErrno = errno;
+        png_error(png, "write failed");
+    }
+}
+
+void flushBytes(png_structp png) {
+    auto* failure = static_cast<Failure*>(png_get_io_ptr(png));
+    if (std::fflush(failure->file) != 0 && failure->writeErrno == 0) failure->writeErrno = errno;
+}
 
 void onPngError(png_structp png, png_const_charp text) {
     auto* failure = static_cast<Failure*>(png_get_error_ptr(png));
@@ -25,7 +43,7 @@ void onPngError(png_structp png, png_const_charp text) {
 
 void onPngWarning(png_structp, png_const_charp) {}
 
-bool encode(std::FILE* file, const Image& image, png_bytep* rows, Failure& failure) {
+bool encode(const Image& image, png_bytep* rows, Failure& failure) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, onPngError, onPngWarning);
     if (png == nullptr) {
         std::snprintf(failure.message, sizeof failure.message, "out of memory");
@@ -37,7 +55,7 @@ bool encode(std::FILE* file, const Image& image, png_bytep* rows, Failure& failu
         if (failure.message[0] == '\0') std::snprintf(failure.message, sizeof failure.message, "out of memory");
         return false;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, &failure, writeBytes, flushBytes);
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -49,21 +67,32 @@ bool encode(std::FILE* file, const Image& image, png_bytep* rows, Failure& failu
 
 }  // namespace
 
-std::string writePng(const std::string& path, const Image& image) {
-    if (image.width <= 0 || image.height <= 0) return path + ": cannot write an empty image";
+std::string writePng(const std::string& path, const Image& image, const std::string& shownName) {
+    const std::string& name = shownName.empty() ? path : shownName;
+    if (image.width <= 0 || image.height <= 0) return name + ": cannot write an empty image";
     std::vector<png_bytep> rows(static_cast<size_t>(image.height));
     for (int32_t y = 0; y < image.height; ++y) {
         rows[y] = const_cast<png_bytep>(&image.rgb[static_cast<size_t>(y) * image.width * 3]);
     }
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return path + ": " + std::strerror(errno);
+    if (file == nullptr) return name + ": " + std::strerror(errno);
     Failure failure;
-    const bool encoded = encode(file, image, rows.data(), failure);
-    int writeErrno = std::fflush(file) == 0 ? 0 : errno;
+    failure.file = file;
+    const bool encoded = encode(image, rows.data(), failure);
+    int writeErrno = failure.writeErrno;
+    if (std::fflush(file) != 0 && writeErrno == 0) writeErrno = errno;
     if (std::fclose(file) != 0 && writeErrno == 0) writeErrno = errno;
-    if (!encoded) return path + ": " + failure.message;
-    if (writeErrno != 0) return path + ": " + std::strerror(writeErrno);
+    if (writeErrno != 0) return name + ": " + std::strerror(writeErrno);
+    if (!encoded) return name + ": " + failure.message;
     return {};
+}
+
+std::string writePngFile(const std::filesystem::path& target, const Image& image) {
+    OutputFile output(target);
+    if (std::string message = writePng(output.temporaryPath().string(), image, target.string()); !message.empty()) {
+        return message;
+    }
+    return output.commit();
 }
 
 }  // namespace glyph::tools

@@ -61,9 +61,7 @@ public:
     PngSink(fs::path dir, Phase phase, int32_t scale) : dir_(std::move(dir)), phase_(phase), scale_(scale) {}
     std::string add(const FrameCapture& capture, size_t) override {
         const Image image = renderPicture(consolePicture(capture, phase_), scale_);
-        OutputFile output(dir_ / frameFileName(capture.frameNumber, "png"));
-        if (std::string message = writePng(output.temporaryPath().string(), image); !message.empty()) return message;
-        return output.commit();
+        return writePngFile(dir_ / frameFileName(capture.frameNumber, "png"), image);
     }
 
 private:
@@ -94,11 +92,7 @@ public:
         return {};
     }
     std::string finish() override {
-        OutputFile output(file_);
-        if (std::string message = writePng(output.temporaryPath().string(), sheet_.image()); !message.empty()) {
-            return message;
-        }
-        return output.commit();
+        return writePngFile(file_, sheet_.image());
     }
 
 private:
@@ -112,7 +106,7 @@ private:
 class GifSink : public FrameSink {
 public:
     GifSink(fs::path file, const RenderOptions& o) : output_(std::move(file)), phase_(o.phase), frames_(o.frames) {
-        opened_ = gif_.open(output_.temporaryPath().string(), o.scale);
+        opened_ = gif_.open(output_.temporaryPath().string(), o.scale, output_.target().string());
     }
     std::string add(const FrameCapture& capture, size_t index) override {
         if (!opened_.empty()) return opened_;

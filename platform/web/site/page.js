@@ -2,15 +2,20 @@
 // keys, scene scripts dropped on the page, and the host object through which
 // the engine's console, clock, keyboard and audio calls reach the page
 // (platform/web/browser_host.js). Each flight runs in a fresh instance of
-// the engine, so a second flight starts exactly as the first did.
+// the engine, so a second flight starts exactly as the first did. The
+// instance is prepared before the key (the scene loaded, the first picture
+// shown behind the prompt), so the key starts the frames at once; the music
+// is fetched and decoded beside them, as it is needed only from frame 411.
 'use strict';
 
 (function () {
   const kColumns = 80;
   const kRows = 50;
-  // The file the player asks for when the music starts (frame 411); it is
-  // fetched and decoded on the start key so it is ready by then.
-  const kMusicFile = 'Qorvu - Lintavel.ogg';
+  // The file the player asks for when the music starts (frame 411), named by
+  // the page only when the site's build put it beside the page; it is
+  // fetched and decoded once the frames have started, so it is ready by then.
+  const musicMeta = document.querySelector('meta[name="glyph-music"]');
+  const kMusicFile = musicMeta ? musicMeta.content : null;
   const kMaxSceneBytes = 64 * 1024 * 1024;
   const kMaxFrameTimes = 8000;
 
@@ -25,6 +30,7 @@
   };
 
   const statusLine = document.getElementById('status');
+  const prompt = document.getElementById('prompt');
   const terminalBox = document.getElementById('terminal');
   const term = new Terminal({
     cols: kColumns,
@@ -99,17 +105,15 @@
   window.addEventListener('resize', fitTerminal);
   fitTerminal();
 
-  // --- Messages in the terminal between flights --------------------------
-  function centred(row, text, colour) {
-    const column = Math.max(1, Math.floor((kColumns - text.length) / 2) + 1);
-    return '\x1b[' + row + ';' + column + 'H\x1b[' + colour + 'm' + text;
+  // --- The prompt over the picture between flights -----------------------
+  // Above the terminal, not in it: the engine draws only the cells that
+  // change, so text written into its cells would stay in the flight.
+  function showPrompt(title, action) {
+    prompt.querySelector('.title').textContent = title;
+    prompt.querySelector('.action').textContent = action;
+    prompt.hidden = false;
   }
-  function showCard(lines) {
-    let text = '\x1b[0m\x1b[2J\x1b[?25l';
-    const top = Math.floor((kRows - lines.length * 2) / 2);
-    lines.forEach((line, i) => { text += centred(top + i * 2, line[0], line[1]); });
-    term.write(text + '\x1b[0m');
-  }
+  function hidePrompt() { prompt.hidden = true; }
   function setStatus(text, isRefusal) {
     statusLine.textContent = text;
     statusLine.classList.toggle('refusal', Boolean(isRefusal));
@@ -118,7 +122,9 @@
   // --- Sound over the Web Audio API ---------------------------------------
   const audio = { context: null, files: new Map(), streams: new Map(), nextHandle: 1 };
 
-  // Browsers allow sound only from a user gesture: called from the start key.
+  // Browsers allow sound only once the page has had a user gesture: called
+  // after the start key, once the flight's first frame is drawn (creating the
+  // output can take most of a second, which the frames need not wait for).
   function openAudioOutput() {
     try {
       if (!audio.context) audio.context = new AudioContext();
@@ -127,6 +133,10 @@
       audio.context = null;
     }
   }
+
+  // Only the file the build put on the site is ever fetched: any other name
+  // is silence at once, with no request that could only fail.
+  function musicOnSite(name) { return kMusicFile !== null && name === kMusicFile; }
 
   // One decode per file name; null when missing or undecodable (silence).
   function musicFile(name) {
@@ -186,13 +196,17 @@
         page.presents += 1;
         term.write(bytes, () => {
           if (flight !== current || frame < 0) return;
-          if (page.frame < 0) page.timing.firstPicture = performance.now();
+          if (page.frame < 0) {
+            page.timing.firstPicture = performance.now();
+            setTimeout(() => startMusic(flight), 0);
+          }
           page.frame = frame;
         });
       },
       setTitle(title) { document.title = title; },
       keyWaiting() { return flight.stopRequested; },
       frameRendered(frameNumber, milliseconds) {
+        if (page.timing.firstRendered === undefined) page.timing.firstRendered = performance.now();
         flight.renderedFrame = frameNumber;
         if (page.frameTimes.length < kMaxFrameTimes) {
           page.frameTimes.push(milliseconds);
@@ -200,7 +214,7 @@
         }
       },
       audioOpen(name) {
-        if (!audio.context) return 0;
+        if (!audio.context || !musicOnSite(name)) return 0;
         const file = musicFile(name);
         if (file.buffer === null) return 0;
         const handle = audio.nextHandle++;
@@ -262,34 +276,80 @@
   }
 
   let current = null;       // the flight playing, if any
+  let next = null;          // the prepared flight the next key starts, if any
   let scene = null;         // { name, bytes } of a dropped script, or null
 
-  function start() {
-    if (current || page.state === 'loading') return;
+  // A fresh instance with the scene loaded and its first picture on screen;
+  // resolves to the flight, or to null when it could not be prepared.
+  function prepare() {
+    const flight = { stopRequested: false, renderedFrame: -1, engine: null, scene: scene };
+    next = flight;
+    term.reset();
+    return newEngine(makeHost(flight), (status) => ended(flight, status)).then((engine) => {
+      if (next !== flight) return null;
+      let path = '';
+      if (flight.scene) {
+        engine.FS.writeFile(flight.scene.name, flight.scene.bytes);
+        path = flight.scene.name;
+      }
+      const refusal = engine.ccall('glyph_prepare', 'string', ['string'], [path]);
+      if (refusal) throw new Error(refusal);
+      engine.ccall('glyph_show_first_picture', null, [], []);
+      flight.engine = engine;
+      return flight;
+    }).catch((error) => {
+      if (next === flight) next = null;
+      setStatus('the flight could not be prepared: ' + error, true);
+      console.error('the flight could not be prepared: ' + error);
+      return null;
+    });
+  }
+
+  // Offers the prepared flight: the prompt over its first picture. The
+  // status line says so at once, so a message set after this call (a
+  // refused script dropped meanwhile) is never overwritten.
+  function offer(title, action) {
+    setStatus(action);
+    return prepare().then((flight) => {
+      if (!flight) return;
+      showPrompt(title, action);
+      // Ready once the terminal has drawn the first picture.
+      term.write('', () => {
+        if (page.state !== 'loading') return;
+        page.state = 'ready';
+        page.timing.ready = performance.now();
+      });
+    });
+  }
+
+  // The audio output, and the music loading and decoding beside the frames:
+  // it is needed only from frame 411 on.
+  function startMusic(flight) {
+    if (flight !== current) return;
     openAudioOutput();
-    if (audio.context) musicFile(kMusicFile);
-    const flight = { stopRequested: false, renderedFrame: -1 };
+    if (audio.context && kMusicFile !== null) musicFile(kMusicFile);
+  }
+
+  function start() {
+    const flight = next;
+    if (current || !flight || !flight.engine) return;
+    next = null;
     current = flight;
     page.state = 'playing';
     page.frame = -1;
     page.frameTimes = [];
     page.framesRendered = [];
     page.timing.started = performance.now();
+    delete page.timing.firstRendered;
     delete page.timing.firstPicture;
-    setStatus(scene ? 'playing ' + scene.name : 'playing');
-    term.reset();
-    newEngine(makeHost(flight), (status) => ended(flight, status)).then((engine) => {
-      if (flight !== current) return;
-      if (scene) {
-        engine.FS.writeFile(scene.name, scene.bytes);
-        engine.callMain([scene.name]);
-      } else {
-        engine.callMain([]);
-      }
-    }).catch((error) => {
+    hidePrompt();
+    setStatus(flight.scene ? 'playing ' + flight.scene.name : 'playing');
+    try {
+      flight.engine.callMain(flight.scene ? [flight.scene.name] : []);
+    } catch (error) {
       console.error('the engine did not start: ' + error);
       ended(flight, 1);
-    });
+    }
   }
 
   function ended(flight, status) {
@@ -297,9 +357,8 @@
     current = null;
     stopStreams();
     page.state = 'ended';
+    offer(document.title, 'press a key to play again');
     if (status !== 0 && status !== undefined) setStatus('the flight stopped with status ' + status, true);
-    else setStatus('press a key to play again');
-    showCard([[document.title, '97'], ['press a key to play again', '93']]);
   }
 
   function keyOrClick(event) {
@@ -351,13 +410,11 @@
         scene = { name: name, bytes: bytes };
         if (current) current.stopRequested = true;
         const waitForEnd = () => {
+          // The flight that ends offers the next one; this replaces it.
           if (current) { setTimeout(waitForEnd, 20); return; }
-          if (navigator.userActivation && navigator.userActivation.hasBeenActive) {
-            start();
-          } else {
-            setStatus(name + ': press a key or click to start');
-            showCard([[name, '97'], ['press a key or click to start', '93']]);
-          }
+          offer(name, 'press a key or click to start').then(() => {
+            if (navigator.userActivation && navigator.userActivation.hasBeenActive) start();
+          });
         };
         waitForEnd();
       });
@@ -403,12 +460,7 @@
   }
 
   // --- Ready --------------------------------------------------------------
-  compiled.then(() => {
-    page.state = 'ready';
-    showCard([[document.title, '97'], ['press a key or click to start', '93']]);
-    setStatus('press a key or click to start');
-    term.write('', () => { page.timing.ready = performance.now(); });
-  }).catch((error) => {
+  compiled.then(() => offer(document.title, 'press a key or click to start')).catch((error) => {
     setStatus('the engine could not be loaded: ' + error, true);
     console.error('the engine could not be loaded: ' + error);
   });
