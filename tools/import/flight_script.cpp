@@ -301,7 +301,7 @@ std::optional<std::string> buildFlightScript(const SourceModel& model, const Fli
 
     const int32_t last = static_cast<int32_t>(keys.size()) - 1;
     out.add("tl %d %d", last, last);
-    if (kWriteOverlayOff) out.add("to 0");
+    if (kWriteOverlayOff) out.add("to %d", 0);
     for (const auto& [first, end] : options.flashes) out.add("tf %d %d %u", first, end, kWhiteFlash);
 
     script.text = out.take();
