@@ -23,6 +23,9 @@ struct Scene {
 
     // A new empty mesh at the head of the list.
     Mesh* newMesh();
+    // Back to a freshly constructed scene: no meshes, a zero palette, a
+    // default camera and the embedded flight's timeline.
+    void clear();
 
     // Newest first: the script's last mesh heads the list.
     Mesh* meshes = nullptr;

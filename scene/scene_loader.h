@@ -6,13 +6,12 @@
 #include <cstdint>
 
 #include "scene/scene.h"
+#include "scene/scene_parser.h"
 
 namespace glyph {
 
 struct Mesh;
 
-constexpr int32_t kLineBufferSize = 16384;
-constexpr uint8_t kScriptEndByte = 0xFF;
 
 bool matchPrefix(const char* text, const char* keyword, int32_t length);
 

@@ -9,13 +9,10 @@
 #include <optional>
 #include <string>
 
+#include "scene/scene_parser.h"
+
 namespace glyph {
 
-constexpr int32_t kMaxMeshElements = 65536;
-constexpr int32_t kMaxGlowMeshes = 1024;
-// Meshes per script: an empty mesh costs about 180 bytes of memory for a
-// five-byte "n" line, so the count is bounded (the embedded script has 345).
-constexpr int32_t kMaxMeshes = 65536;
 
 // data holds the script with its end byte; bytes after the end byte are not
 // looked at. Returns the message of the first fault, or nothing.

@@ -9,6 +9,7 @@
 
 #include "assets/embedded_scene.h"
 #include "scene/scene_loader.h"
+#include "scene/scene_parser.h"
 #include "scene/scene.h"
 #include "scene/scene_validator.h"
 
@@ -75,6 +76,28 @@ void loadOnce(benchmark::State& state, const uint8_t* script) {
     scene.reset();
     state.ResumeTiming();
 }
+
+// The checked parse into a fresh scene; the scene's release is kept off the clock.
+void parseOnce(benchmark::State& state, const uint8_t* script, size_t size) {
+    auto scene = std::make_unique<Scene>();
+    if (auto refusal = parseScene(script, size, "flight", *scene)) state.SkipWithError(refusal->c_str());
+    state.PauseTiming();
+    scene.reset();
+    state.ResumeTiming();
+}
+
+void BM_ParseEmbeddedScene(benchmark::State& state) {
+    for (auto _ : state) parseOnce(state, embeddedScene, embeddedSceneSize);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(embeddedSceneSize));
+}
+BENCHMARK(BM_ParseEmbeddedScene)->Unit(benchmark::kMillisecond);
+
+void BM_ParseSyntheticFlight(benchmark::State& state) {
+    const std::string& script = flight();
+    for (auto _ : state) parseOnce(state, reinterpret_cast<const uint8_t*>(script.data()), script.size());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(script.size()));
+}
+BENCHMARK(BM_ParseSyntheticFlight)->Unit(benchmark::kMillisecond);
 
 void BM_LoadEmbeddedScene(benchmark::State& state) {
     for (auto _ : state) loadOnce(state, embeddedScene);

@@ -6,6 +6,12 @@
 #include <optional>
 #include <string>
 
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "scene/scene.h"
+#include "scene/scene_parser.h"
 #include "scene/scene_validator.h"
 
 namespace glyph::test {
@@ -19,9 +25,14 @@ inline std::string sceneScript(std::initializer_list<std::string> lines) {
 
 inline const uint8_t* bytesOf(const std::string& script) { return reinterpret_cast<const uint8_t*>(script.data()); }
 
-// The validator's verdict on a script named s.txt.
+// The validator's verdict on a script named s.txt, which the parser must
+// give too.
 inline std::optional<std::string> validate(const std::string& script) {
-    return validateScene(bytesOf(script), script.size(), "s.txt");
+    std::optional<std::string> verdict = validateScene(bytesOf(script), script.size(), "s.txt");
+    auto scene = std::make_unique<Scene>();
+    const std::optional<std::string> refusal = parseScene(bytesOf(script), script.size(), "s.txt", *scene);
+    EXPECT_EQ(refusal, verdict) << "the parser's verdict differs";
+    return verdict;
 }
 
 }  // namespace glyph::test
