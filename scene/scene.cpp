@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "scene/mesh.h"
 
@@ -21,6 +22,21 @@ void release(Mesh*& meshes) {
 }  // namespace
 
 Scene::~Scene() { release(meshes); }
+
+Scene::Scene(Scene&& other) noexcept
+    : meshes(std::exchange(other.meshes, nullptr)), camera(std::move(other.camera)), timeline(std::move(other.timeline)) {
+    std::copy(std::begin(other.palette), std::end(other.palette), palette);
+}
+
+Scene& Scene::operator=(Scene&& other) noexcept {
+    if (this == &other) return *this;
+    release(meshes);
+    meshes = std::exchange(other.meshes, nullptr);
+    std::copy(std::begin(other.palette), std::end(other.palette), palette);
+    camera = std::move(other.camera);
+    timeline = std::move(other.timeline);
+    return *this;
+}
 
 void Scene::clear() {
     release(meshes);

@@ -20,6 +20,9 @@ struct Scene {
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
+    // A parsed scene moves to its owner; the source is left empty.
+    Scene(Scene&& other) noexcept;
+    Scene& operator=(Scene&& other) noexcept;
 
     // A new empty mesh at the head of the list.
     Mesh* newMesh();

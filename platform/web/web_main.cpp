@@ -36,13 +36,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* glyph_check_scene(const char* path) 
 // With no argument the embedded flight plays; with a path, that script
 // (checked again, so a bad file can never reach the loader).
 int main(int argc, char** argv) {
-    std::vector<uint8_t> script;
     if (argc > 1) {
-        if (const std::optional<std::string> refusal = glyph::readSceneFile(argv[1], script)) {
+        glyph::Scene scene;
+        if (const std::optional<std::string> refusal = glyph::loadSceneFile(argv[1], scene)) {
             std::fprintf(stderr, "%s\n", refusal->c_str());
             return 2;
         }
-        renderer.initialize(glyph::kSupersample, glyph::kWindowTitle, script.data());
+        renderer.initialize(glyph::kSupersample, glyph::kWindowTitle, std::move(scene));
     } else {
         renderer.initialize(glyph::kSupersample, glyph::kWindowTitle);
     }
