@@ -18,6 +18,13 @@
 
 namespace glyph {
 
+bool matchPrefix(const char* text, const char* keyword, int32_t length) {
+    for (int32_t i = 0; i < length; ++i) {
+        if (text[i] != keyword[i]) return false;
+    }
+    return true;
+}
+
 namespace {
 
 enum class Command { None, Vertex, Face, KeyPosition, KeyRotation, Color, Name, VertexCount, FaceCount, Material,
@@ -60,7 +67,7 @@ const CommandForm* formOf(Command command) {
 }
 
 bool startsWith(std::string_view line, const char* prefix, size_t length) {
-    return line.size() >= length && std::memcmp(line.data(), prefix, length) == 0;
+    return line.size() >= length && matchPrefix(line.data(), prefix, static_cast<int32_t>(length));
 }
 
 // A keyword counts only with the blank after it, so no keyword is a prefix
@@ -134,9 +141,10 @@ std::optional<std::string> lensFault(float nearDistance, float farDistance, floa
     return std::nullopt;
 }
 
-class ScriptParser {
+// The format's short-lived loader, one per script: the state of one pass.
+class SceneLoader {
 public:
-    ScriptParser(const uint8_t* data, size_t size, const std::string& fileName, Scene& scene)
+    SceneLoader(const uint8_t* data, size_t size, const std::string& fileName, Scene& scene)
         : data_(data), size_(size), fileName_(fileName), scene_(scene) {}
 
     std::optional<std::string> run();
@@ -212,7 +220,7 @@ private:
 
 // One line up to its LF, CR included. Also requires the byte after the LF
 // to exist, as the end byte or the next line's first byte.
-bool ScriptParser::takeLine() {
+bool SceneLoader::takeLine() {
     if (position_ >= size_) return fail(lineNumber_, "script ends without the end byte 0xFF");
     const void* lf = std::memchr(data_ + position_, '\n', size_ - position_);
     ++lineNumber_;
@@ -228,7 +236,7 @@ bool ScriptParser::takeLine() {
     return true;
 }
 
-bool ScriptParser::readForm(const CommandForm& form, NumberFields& values) {
+bool SceneLoader::readForm(const CommandForm& form, NumberFields& values) {
     const auto reason = readNumberFields(line_, form.keyword, form.count, form.kind, values);
     return reason ? fail(lineNumber_, *reason) : true;
 }
@@ -237,7 +245,7 @@ bool ScriptParser::readForm(const CommandForm& form, NumberFields& values) {
 // the end byte, so none may start on it, nor may the main loop afterwards;
 // and scanned with the command's pattern, so each must be such a line. Each
 // line's values go to the mesh being filled, or into rows when given.
-bool ScriptParser::takeFollowingLines(int32_t count, bool another, const CommandForm& form, const std::string& what,
+bool SceneLoader::takeFollowingLines(int32_t count, bool another, const CommandForm& form, const std::string& what,
                                       NumberFields* rows) {
     const int32_t startLine = lineNumber_;
     const size_t keywordLength = std::strlen(form.keyword);
@@ -261,12 +269,12 @@ bool ScriptParser::takeFollowingLines(int32_t count, bool another, const Command
     return true;
 }
 
-bool ScriptParser::requireMesh(const char* keyword) {
+bool SceneLoader::requireMesh(const char* keyword) {
     if (meshOpen_) return true;
     return fail(lineNumber_, quoted(keyword) + " line before the first \"n\" line");
 }
 
-void ScriptParser::noteFaceIndices(const NumberFields& values) {
+void SceneLoader::noteFaceIndices(const NumberFields& values) {
     for (int i = 0; i < 3; ++i) {
         const int32_t index = static_cast<int32_t>(values.integer[i]);
         if (!check_.anyIndex || index < check_.lowestIndex) {
@@ -283,7 +291,7 @@ void ScriptParser::noteFaceIndices(const NumberFields& values) {
 
 // The run's length was checked against the mesh's allocation before its
 // first line is stored.
-void ScriptParser::storeRunLine(bool isVertexRun, int32_t index, const NumberFields& values) {
+void SceneLoader::storeRunLine(bool isVertexRun, int32_t index, const NumberFields& values) {
     if (isVertexRun) {
         mesh_->setVertex(index, thousandths(values, 0), thousandths(values, 1), thousandths(values, 2));
     } else {
@@ -292,7 +300,7 @@ void ScriptParser::storeRunLine(bool isVertexRun, int32_t index, const NumberFie
     }
 }
 
-bool ScriptParser::executeRun(bool another, bool isVertexRun, const NumberFields& first) {
+bool SceneLoader::executeRun(bool another, bool isVertexRun, const NumberFields& first) {
     const char* keyword = isVertexRun ? "v" : "i";
     const char* countKeyword = isVertexRun ? "vc" : "ic";
     if (!requireMesh(keyword)) return false;
@@ -319,7 +327,7 @@ bool ScriptParser::executeRun(bool another, bool isVertexRun, const NumberFields
                               nullptr);
 }
 
-std::optional<ScriptParser::Fault> ScriptParser::indexFault() const {
+std::optional<SceneLoader::Fault> SceneLoader::indexFault() const {
     if (check_.faceCount <= 0 || !check_.anyIndex) return std::nullopt;
     const std::string vertices = " outside the mesh's " + std::to_string(check_.vertexCount) + " vertices";
     if (check_.lowestIndex < 0)
@@ -331,7 +339,7 @@ std::optional<ScriptParser::Fault> ScriptParser::indexFault() const {
 
 // Judges the open mesh as it stands; finalising it is left to the caller,
 // once the mesh is known to index only its own vertices.
-bool ScriptParser::closeMesh() {
+bool SceneLoader::closeMesh() {
     if (!meshOpen_) return true;
     meshOpen_ = false;
     if (!check_.verticesFilled) {
@@ -349,7 +357,7 @@ bool ScriptParser::closeMesh() {
     return true;
 }
 
-bool ScriptParser::executeKey(bool isPosition, const NumberFields& values) {
+bool SceneLoader::executeKey(bool isPosition, const NumberFields& values) {
     int32_t& key = isPosition ? positionKey_ : rotationKey_;
     if (key >= kMaxCameraKeys) {
         return fail(lineNumber_, quoted(isPosition ? "cp" : "cr") + " line for key " + std::to_string(key) +
@@ -366,14 +374,14 @@ bool ScriptParser::executeKey(bool isPosition, const NumberFields& values) {
     return true;
 }
 
-bool ScriptParser::executeColor(const NumberFields& values) {
+bool SceneLoader::executeColor(const NumberFields& values) {
     if (paletteSize_ >= kPaletteCapacity)
         return fail(lineNumber_, "more than " + std::to_string(kPaletteCapacity) + " palette entries");
     scene_.palette[paletteSize_++] = static_cast<PackedColor>(values.integer[0]);
     return true;
 }
 
-bool ScriptParser::executeName() {
+bool SceneLoader::executeName() {
     if (!closeMesh()) return false;
     if (++meshes_ > kMaxMeshes) return fail(lineNumber_, "more than " + std::to_string(kMaxMeshes) + " meshes");
     const std::vector<std::string_view> fields = fieldsAfterKeyword(line_, 1);
@@ -394,7 +402,7 @@ bool ScriptParser::executeName() {
     return true;
 }
 
-bool ScriptParser::executeCount(bool isVertices, const NumberFields& values) {
+bool SceneLoader::executeCount(bool isVertices, const NumberFields& values) {
     if (!requireMesh(isVertices ? "vc" : "ic")) return false;
     const int32_t count = static_cast<int32_t>(values.integer[0]);
     if (count < 0 || count > kMaxMeshElements) {
@@ -428,7 +436,7 @@ bool ScriptParser::executeCount(bool isVertices, const NumberFields& values) {
     return true;
 }
 
-bool ScriptParser::executeMaterial(const NumberFields& values) {
+bool SceneLoader::executeMaterial(const NumberFields& values) {
     if (!requireMesh("mr")) return false;
     const int32_t index = static_cast<int32_t>(values.integer[0]);
     if (index < 0 || index >= paletteSize_) {
@@ -441,7 +449,7 @@ bool ScriptParser::executeMaterial(const NumberFields& values) {
 }
 
 // Four rows in script layout: rotation rows a, b, c and the position d.
-bool ScriptParser::executeMatrix(bool another, const NumberFields& first) {
+bool SceneLoader::executeMatrix(bool another, const NumberFields& first) {
     NumberFields rows[4];
     rows[0] = first;
     if (!takeFollowingLines(3, another, kMatrixRowForm, "\"m\" block", rows + 1)) return false;
@@ -453,7 +461,7 @@ bool ScriptParser::executeMatrix(bool another, const NumberFields& first) {
     return true;
 }
 
-bool ScriptParser::executeLens(const NumberFields& values) {
+bool SceneLoader::executeLens(const NumberFields& values) {
     const float nearDistance = thousandths(values, 0);
     const float farDistance = thousandths(values, 1);
     const float fieldOfView = thousandths(values, 2);
@@ -465,7 +473,7 @@ bool ScriptParser::executeLens(const NumberFields& values) {
 
 // The block's keywords are outside the format's table: its first line
 // replaces the embedded flight's timeline, the rows after it add to it.
-bool ScriptParser::executeTimeline() {
+bool SceneLoader::executeTimeline() {
     if (const auto reason = timeline_.check(line_, lineNumber_)) return fail(lineNumber_, *reason);
     const std::string text(line_);
     Timeline& timeline = scene_.timeline;
@@ -493,7 +501,7 @@ bool ScriptParser::executeTimeline() {
     return true;
 }
 
-bool ScriptParser::executeLine(bool another) {
+bool SceneLoader::executeLine(bool another) {
     const Command command = commandOf(line_);
     NumberFields values;
     if (const CommandForm* form = formOf(command)) {
@@ -518,7 +526,7 @@ bool ScriptParser::executeLine(bool another) {
     return true;
 }
 
-std::optional<std::string> ScriptParser::run() {
+std::optional<std::string> SceneLoader::run() {
     if (endByteAt(0)) {
         // A byte order mark of UTF-16 text begins with the end byte.
         if (size_ > 1) return fileName_ + ":1: starts with the byte 0xFF, as UTF-16 text does; scripts are 8-bit text";
@@ -544,8 +552,8 @@ std::optional<std::string> ScriptParser::run() {
 }  // namespace
 
 std::optional<std::string> parseScene(const uint8_t* data, size_t size, const std::string& fileName, Scene& scene) {
-    ScriptParser parser(data, size, fileName, scene);
-    std::optional<std::string> refusal = parser.run();
+    SceneLoader loader(data, size, fileName, scene);
+    std::optional<std::string> refusal = loader.run();
     if (refusal) scene.clear();
     return refusal;
 }

@@ -24,6 +24,10 @@ constexpr int32_t kMaxGlowMeshes = 1024;
 // five-byte "n" line, so the count is bounded (the embedded script has 345).
 constexpr int32_t kMaxMeshes = 65536;
 
+// True when the first length bytes of text equal those of keyword (always
+// for a length of 0 or less): the format's test for a line's keyword.
+bool matchPrefix(const char* text, const char* keyword, int32_t length);
+
 // data holds the script with its end byte; bytes after the end byte are not
 // looked at. scene must be freshly constructed. On success it holds the
 // script's meshes, palette, camera and timeline; on refusal the message is

@@ -1,11 +1,11 @@
-// The scene parser against the two-pass reading it replaces (the validator,
-// then the trusting loader over its unterminated line buffer): the same
-// verdict and message, and when accepted the same scene, every float bit for
-// bit, on the embedded script, the test scenes, the fuzz corpus, and
-// truncations and byte changes of them.
+// The scene parser against a straightforward reference reading (the
+// format's loader over its unterminated line buffer): every script it
+// accepts gives the same scene, every float bit for bit, on the embedded
+// script, the test scenes, the fuzz corpus, and truncations and byte changes
+// of them; a refusal leaves the scene as freshly constructed.
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,78 +15,26 @@
 
 #include "assets/embedded_scene.h"
 #include "scene/line_endings.h"
-#include "scene/mesh.h"
 #include "scene/scene.h"
-#include "scene/scene_loader.h"
 #include "scene/scene_parser.h"
-#include "scene/scene_validator.h"
+#include "tests/support/reference_scene_reading.h"
+#include "tests/support/scene_difference.h"
 
 namespace glyph {
 namespace {
 
-template <typename T>
-bool sameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
-template <typename T>
-bool sameBits(const T* a, const T* b, int32_t count) {
-    if (count <= 0) return true;
-    return std::memcmp(a, b, sizeof(T) * static_cast<size_t>(count)) == 0;
-}
-
-template <typename T>
-bool sameBits(const std::vector<T>& a, const std::vector<T>& b) {
-    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), sizeof(T) * a.size()) == 0);
-}
-
-// Empty when the scenes agree, else the first field that differs.
-std::string differenceOf(const Scene& a, const Scene& b) {
-    const Mesh* m = a.meshes;
-    const Mesh* n = b.meshes;
-    for (int index = 0; m != nullptr || n != nullptr; ++index, m = m->next, n = n->next) {
-        const std::string at = "mesh " + std::to_string(index) + " from the head: ";
-        if (m == nullptr || n == nullptr) return at + "missing";
-        if (std::strcmp(m->name, n->name) != 0) return at + "name";
-        if (m->vertexCount != n->vertexCount || m->faceCount != n->faceCount) return at + "counts";
-        if (!sameBits(m->vertices, n->vertices, m->vertexCount)) return at + "vertices";
-        if (!sameBits(m->faces, n->faces, m->faceCount)) return at + "faces";
-        if (!sameBits(m->faceColors, n->faceColors, m->faceCount)) return at + "face colours";
-        if (m->color != n->color) return at + "colour";
-        if (!sameBits(m->center, n->center) || !sameBits(m->radius, n->radius)) return at + "bounds";
-    }
-    if (!sameBits(a.palette, b.palette)) return "palette";
-    const Camera& c = a.camera;
-    const Camera& d = b.camera;
-    if (!sameBits(c.view, d.view) || !sameBits(c.base, d.base)) return "camera matrices";
-    if (!sameBits(c.nearPlane, d.nearPlane) || !sameBits(c.farPlane, d.farPlane) || !sameBits(c.fovScale, d.fovScale))
-        return "lens";
-    if (c.keyCount != d.keyCount || !sameBits(c.keys, d.keys)) return "camera keys";
-    if (!sameBits(c.frameMatrices, d.frameMatrices)) return "frame matrices";
-    const Timeline& s = a.timeline;
-    const Timeline& t = b.timeline;
-    if (s.frameLimit != t.frameLimit || s.fixedCameraAfter != t.fixedCameraAfter || s.showOverlay != t.showOverlay)
-        return "timeline figures";
-    if (!sameBits(s.clipping, t.clipping) || !sameBits(s.flashes, t.flashes)) return "timeline rows";
-    return {};
-}
-
-// The old reading and the parser on the same bytes must agree entirely.
-void expectSameReading(const std::vector<uint8_t>& bytes, const std::string& what) {
+// Returns whether the parser accepted the bytes.
+bool expectSameReading(const std::vector<uint8_t>& bytes, const std::string& what) {
     SCOPED_TRACE(what);
-    const std::optional<std::string> verdict = validateScene(bytes.data(), bytes.size(), "s.txt");
     auto parsed = std::make_unique<Scene>();
     const std::optional<std::string> refusal = parseScene(bytes.data(), bytes.size(), "s.txt", *parsed);
-    ASSERT_EQ(refusal, verdict);
-    auto fresh = std::make_unique<Scene>();
     if (refusal) {
-        EXPECT_EQ(differenceOf(*parsed, *fresh), "") << "a refused parse leaves a fresh scene";
-        return;
+        EXPECT_EQ(refusal->rfind("s.txt:", 0), 0u) << *refusal;
+        EXPECT_EQ(test::differenceOf(*parsed, Scene()), "") << "a refused parse leaves a fresh scene";
+        return false;
     }
-    auto loaded = std::make_unique<Scene>();
-    auto loader = std::make_unique<SceneLoader>();
-    loader->load(loaded.get(), bytes.data());
-    EXPECT_EQ(differenceOf(*parsed, *loaded), "");
+    EXPECT_EQ(test::differenceOf(*parsed, *test::referenceScene(bytes.data())), "");
+    return true;
 }
 
 std::vector<uint8_t> fileBytes(const std::filesystem::path& path) {
@@ -110,7 +58,7 @@ std::vector<std::filesystem::path> filesIn(const std::string& folder) {
 }
 
 TEST(SceneParser, ReadsTheEmbeddedScriptAsTheLoaderDoes) {
-    expectSameReading(std::vector<uint8_t>(embeddedScene, embeddedScene + embeddedSceneSize), "embedded");
+    EXPECT_TRUE(expectSameReading(std::vector<uint8_t>(embeddedScene, embeddedScene + embeddedSceneSize), "embedded"));
 }
 
 TEST(SceneParser, ReadsTestScenesAndTheFuzzCorpusAsBefore) {
@@ -133,11 +81,12 @@ TEST(SceneParser, AgreesOnDamagedScripts) {
     for (const auto& file : filesIn("/tests/fuzz/corpus")) scripts.push_back(completed(fileBytes(file)));
     const uint8_t replacements[] = {'\r', '\n', 0xFF, ' ', '-', '0', '9', 'v', 'i', 'n', 'm', 'c', 't', 0, '.', 'e'};
     int checked = 0;
+    int accepted = 0;
     for (const std::vector<uint8_t>& script : scripts) {
         for (size_t cut = 0; cut < script.size(); ++cut) {
             std::vector<uint8_t> shorter(script.begin(), script.begin() + static_cast<std::ptrdiff_t>(cut));
             shorter.push_back(kScriptEndByte);
-            expectSameReading(shorter, "cut at " + std::to_string(cut));
+            accepted += expectSameReading(shorter, "cut at " + std::to_string(cut));
             ++checked;
         }
         // The corpus's small scene repeats its lines: its head stands for it.
@@ -147,13 +96,15 @@ TEST(SceneParser, AgreesOnDamagedScripts) {
                 std::vector<uint8_t> changed = script;
                 if (changed[at] == byte) continue;
                 changed[at] = byte;
-                expectSameReading(changed, "byte " + std::to_string(at) + " = " + std::to_string(byte));
+                accepted += expectSameReading(changed, "byte " + std::to_string(at) + " = " + std::to_string(byte));
                 ++checked;
             }
         }
         if (HasFailure()) return;
     }
-    EXPECT_GT(checked, 1000);
+    // Enough of both verdicts for the comparison to mean something.
+    EXPECT_GT(accepted, 500);
+    EXPECT_GT(checked - accepted, 500);
 }
 
 }  // namespace

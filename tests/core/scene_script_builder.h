@@ -6,13 +6,10 @@
 #include <optional>
 #include <string>
 
-#include <gtest/gtest.h>
-
 #include <memory>
 
 #include "scene/scene.h"
 #include "scene/scene_parser.h"
-#include "scene/scene_validator.h"
 
 namespace glyph::test {
 
@@ -25,14 +22,10 @@ inline std::string sceneScript(std::initializer_list<std::string> lines) {
 
 inline const uint8_t* bytesOf(const std::string& script) { return reinterpret_cast<const uint8_t*>(script.data()); }
 
-// The validator's verdict on a script named s.txt, which the parser must
-// give too.
+// The parser's verdict on a script named s.txt.
 inline std::optional<std::string> validate(const std::string& script) {
-    std::optional<std::string> verdict = validateScene(bytesOf(script), script.size(), "s.txt");
     auto scene = std::make_unique<Scene>();
-    const std::optional<std::string> refusal = parseScene(bytesOf(script), script.size(), "s.txt", *scene);
-    EXPECT_EQ(refusal, verdict) << "the parser's verdict differs";
-    return verdict;
+    return parseScene(bytesOf(script), script.size(), "s.txt", *scene);
 }
 
 }  // namespace glyph::test
