@@ -1,5 +1,5 @@
 // A loaded scene: the meshes, the palette the script declared, the camera
-// path and the timeline. The loader fills it from script bytes; the renderer
+// path and the timeline. The parser fills it from script bytes; the renderer
 // and the frame loop only read it.
 #pragma once
 

@@ -1,6 +1,6 @@
 // The form of a script line's fields, judged on the line's own bytes: how
-// many there are and whether each is a number the loader's scan reads whole
-// and in range. The loader's own scanning (script_fields.h) is untouched.
+// many there are and whether each is a number the format's scan reads whole
+// and in range, and its value.
 #pragma once
 
 #include <cstddef>

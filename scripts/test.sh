@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the normal build, a second build
 # under AddressSanitizer and UndefinedBehaviorSanitizer, bounded fuzzing runs
-# of the scene validator and loader and of the Windows music decoder, the
+# of the scene parser and of the Windows music decoder, the
 # Windows build's smoke test under Wine, and the web build's golden frames
 # under Node and its page in headless Chromium. GLYPH_QUICK=1 runs the normal
 # build's tests only.
@@ -27,7 +27,7 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$root/build-sanitize" --output-on-failure --timeout 600 -j "$jobs"
 
 if [ -x "$root/scripts/fuzz.sh" ]; then
-  step "Fuzz the scene validator and loader, and the music decoder"
+  step "Fuzz the scene parser, and the music decoder"
   "$root/scripts/fuzz.sh" "${GLYPH_FUZZ_SECONDS:-30}"
 fi
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/flight.h"
@@ -34,7 +35,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* glyph_check_scene(const char* path) 
 }
 
 // With no argument the embedded flight plays; with a path, that script
-// (checked again, so a bad file can never reach the loader).
+// (parsed and checked, so a bad file can never reach the player).
 int main(int argc, char** argv) {
     if (argc > 1) {
         glyph::Scene scene;
