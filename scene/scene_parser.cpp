@@ -260,7 +260,7 @@ bool SceneLoader::takeFollowingLines(int32_t count, bool another, const CommandF
         if (rows != nullptr) {
             rows[k] = values;
         } else {
-            const bool isVertexRun = &form == &kVertexForm;
+            const bool isVertexRun = form.keyword[0] == 'v';
             if (!isVertexRun) noteFaceIndices(values);
             storeRunLine(isVertexRun, k + 1, values);
         }
