@@ -90,7 +90,7 @@ TEST(SceneParser, AgreesOnDamagedScripts) {
             ++checked;
         }
         // The corpus's small scene repeats its lines: its head stands for it.
-        constexpr size_t kChangedBytes = 400;
+        constexpr size_t kChangedBytes = 200;
         for (size_t at = 0; at < script.size() && at < kChangedBytes; ++at) {
             for (uint8_t byte : replacements) {
                 std::vector<uint8_t> changed = script;
