@@ -4,6 +4,7 @@
 #include "app/flight.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "app/overlay.h"
 #include "app/player_options.h"
@@ -12,6 +13,7 @@
 #include "platform/terminal_colors.h"
 #include "raster/frame_renderer.h"
 #include "raster/stage_probe.h"
+#include "scene/scene.h"
 
 namespace glyph {
 
@@ -35,7 +37,7 @@ void playFlightFrame(Renderer& renderer, int32_t frameNumber, float spinAngle) {
     if (frameNumber > kMusicStartsAfterFrame && renderer.playMusic) renderer.music.startIfIdle();
 }
 
-int playFlight(Renderer& renderer, const PlayerOptions& options, const uint8_t* script) {
+int playFlight(Renderer& renderer, const PlayerOptions& options, Scene* scene) {
     if (!options.musicPath.empty()) renderer.music.fileName = options.musicPath.c_str();
     renderer.playMusic = options.music;
     // The music has played 40 ms per frame since it started.
@@ -43,8 +45,8 @@ int playFlight(Renderer& renderer, const PlayerOptions& options, const uint8_t* 
         renderer.music.firstStartMs = static_cast<uint32_t>(options.startFrame - (kMusicStartsAfterFrame + 1)) * kFrameStepMs;
     const ColorMode color = resolveColorMode(options.color, std::getenv("COLORTERM"));
     renderer.output.configure(options.size, color);
-    if (script != nullptr) {
-        renderer.initialize(kSupersample, kWindowTitle, script);
+    if (scene != nullptr) {
+        renderer.initialize(kSupersample, kWindowTitle, std::move(*scene));
     } else {
         renderer.initialize(kSupersample, kWindowTitle);
     }

@@ -21,10 +21,10 @@ constexpr float kSpinPerFrame = 5.0f;
 // Music may start from the first frame after this one.
 constexpr int32_t kMusicStartsAfterFrame = 410;
 
-// Initialises the renderer with the script (the embedded one when null) and
-// the options, plays the flight from the options' start frame until a key is
-// waiting or the frame limit is reached, and returns the exit status (0).
-int playFlight(Renderer& renderer, const PlayerOptions& options, const uint8_t* script);
+// Initialises the renderer with the parsed scene (the embedded script's when
+// null) and the options, plays the flight from the options' start frame until
+// a key is waiting or the frame limit is reached, and returns the exit status (0).
+int playFlight(Renderer& renderer, const PlayerOptions& options, Scene* scene);
 
 // The frame loop alone, after initialisation: the 40 ms clock with its
 // catch-up, one call of render(frame number, spin angle) per rendered frame,

@@ -3,14 +3,15 @@
 // command line, a scene file and a music file are checked before the
 // terminal is touched.
 #include <cstdio>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "app/flight.h"
 #include "app/player_options.h"
 #include "app/renderer.h"
 #include "glyph_version.h"
 #include "platform/music_file_check.h"
+#include "scene/scene.h"
 #include "scene/scene_file.h"
 #include "scene/timeline.h"
 
@@ -33,15 +34,15 @@ int main(int argc, char** argv) {
         case glyph::ParseOutcome::Play:
             break;
     }
-    std::vector<uint8_t> script;
+    std::unique_ptr<glyph::Scene> scene;
     if (!parsed.options.scenePath.empty()) {
-        if (const auto refusal = glyph::readSceneFile(parsed.options.scenePath, script)) {
+        scene = std::make_unique<glyph::Scene>();
+        if (const auto refusal = glyph::loadSceneFile(parsed.options.scenePath, *scene)) {
             std::fprintf(stderr, "%s\n", refusal->c_str());
             return 2;
         }
     }
-    const uint8_t* scene = script.empty() ? nullptr : script.data();
-    const int32_t frameLimit = scene != nullptr ? glyph::frameLimitOfScript(scene) : glyph::Timeline::embedded().frameLimit;
+    const int32_t frameLimit = scene ? scene->timeline.frameLimit : glyph::Timeline::embedded().frameLimit;
     if (const auto refusal = glyph::startRefusal(parsed.options, frameLimit)) {
         std::fprintf(stderr, "glyphmotor: %s\n%s\n", refusal->c_str(), glyph::usageHint().c_str());
         return 2;
@@ -53,5 +54,5 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    return glyph::playFlight(renderer, parsed.options, scene);
+    return glyph::playFlight(renderer, parsed.options, scene.get());
 }

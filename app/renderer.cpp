@@ -1,22 +1,30 @@
 // Start-up and presenting of the player's composition.
 #include "app/renderer.h"
 
+#include <utility>
+
 #include "assets/embedded_scene.h"
 #include "console/console_setup.h"
 #include "console/presenter.h"
-#include "scene/scene_loader.h"
+#include "scene/scene_parser.h"
 
 namespace glyph {
 
 Renderer::Renderer() : tables(buildAttributeTables()) {}
 
-void Renderer::initialize(int32_t factor, const char* title) { initialize(factor, title, embeddedScene); }
-
-void Renderer::initialize(int32_t factor, const char* title, const uint8_t* script) {
+// The embedded script is parsed by the same checked reader as any file; the
+// tests hold it to being accepted.
+void Renderer::initialize(int32_t factor, const char* title) {
     target.allocate(factor);
     console = openConsole(title);
-    SceneLoader loader;
-    loader.load(&scene, script);
+    scene.clear();
+    parseScene(embeddedScene, embeddedSceneSize, "embedded scene", scene);
+}
+
+void Renderer::initialize(int32_t factor, const char* title, Scene&& parsed) {
+    target.allocate(factor);
+    console = openConsole(title);
+    scene = std::move(parsed);
 }
 
 void Renderer::present() { output.present(*this, framesRendered); }

@@ -20,10 +20,10 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Sizes and allocates the buffers, opens the console and loads the
-    // scene script (the embedded one unless another is given).
+    // Sizes and allocates the buffers, opens the console and parses the
+    // embedded scene script, or takes a scene parsed before.
     void initialize(int32_t factor, const char* title);
-    void initialize(int32_t factor, const char* title, const uint8_t* script);
+    void initialize(int32_t factor, const char* title, Scene&& parsed);
     void present();
 
     HANDLE console = nullptr;

@@ -28,7 +28,7 @@ void transformMesh(RasterTarget& target, const FrameView& view, const Mesh& mesh
         target.vertexCount = 0;
         return;
     }
-    // A mesh beyond the list's capacity is refused by the scene validator;
+    // A mesh beyond the list's capacity is refused by the scene parser;
     // should one arrive anyway, only the vertices that fit are projected and
     // faces naming the others are dropped when queued.
     const int32_t count = std::min(mesh.vertexCount, kMaxProjectedVertices);
@@ -117,7 +117,7 @@ void queueTriangles(RasterTarget& target, const Mesh& mesh) {
     for (int32_t i = 0; i < faceCount && triangleCount < kMaxQueuedTriangles; ++i) {
         const Face& f = faces[i];
         // Indices outside the projected vertices would read stale or foreign
-        // entries; the validator refuses such faces, and they are skipped here.
+        // entries; the parser refuses such faces, and they are skipped here.
         const auto count = static_cast<uint32_t>(vertexCount);
         if (static_cast<uint32_t>(f.a) >= count || static_cast<uint32_t>(f.b) >= count ||
             static_cast<uint32_t>(f.c) >= count)

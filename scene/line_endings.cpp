@@ -2,7 +2,7 @@
 // files) to build the CR LF copy; a CR LF file is never copied or touched.
 #include "scene/line_endings.h"
 
-#include "scene/scene_loader.h"
+#include "scene/scene_parser.h"
 
 namespace glyph {
 

@@ -41,7 +41,7 @@ Vec4 point(const Vec3& v) { return Vec4(v.x, v.y, v.z, 1.0f); }
 }  // namespace
 
 void Mesh::setName(const char* text) {
-    // Names longer than the field are cut; the validator refuses them first.
+    // Names longer than the field are cut; the parser refuses them first.
     std::strncpy(name, text, sizeof name - 1);
     name[sizeof name - 1] = '\0';
 }

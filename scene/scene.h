@@ -1,5 +1,5 @@
 // A loaded scene: the meshes, the palette the script declared, the camera
-// path and the timeline. The loader fills it from script bytes; the renderer
+// path and the timeline. The parser fills it from script bytes; the renderer
 // and the frame loop only read it.
 #pragma once
 
@@ -20,9 +20,15 @@ struct Scene {
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
+    // A parsed scene moves to its owner; the source is left empty.
+    Scene(Scene&& other) noexcept;
+    Scene& operator=(Scene&& other) noexcept;
 
     // A new empty mesh at the head of the list.
     Mesh* newMesh();
+    // Back to a freshly constructed scene: no meshes, a zero palette, a
+    // default camera and the embedded flight's timeline.
+    void clear();
 
     // Newest first: the script's last mesh heads the list.
     Mesh* meshes = nullptr;

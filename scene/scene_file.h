@@ -18,17 +18,20 @@ struct Scene;
 // under 2 MB); anything else is refused before a byte is read.
 constexpr size_t kMaxSceneFileBytes = size_t{256} * 1024 * 1024;
 
-// Reads the file, appends the end byte when missing and validates it. On
-// success script holds bytes the loader may be given; otherwise the message.
+// Reads the file, appends the end byte when missing and checks that it
+// parses. On success script holds the completed bytes (for tools that look
+// at the text); otherwise the message.
 std::optional<std::string> readSceneFile(const std::string& path, std::vector<uint8_t>& script);
 
-// What readSceneFile does once the file is read: a 3D model is named as one,
+// What loadSceneFile does once the file is read: a 3D model is named as one,
 // LF lines get their CR, the end byte is appended when missing, and the
-// result is validated. On success bytes are ready for the loader.
+// result is parsed into the scene (freshly constructed; left so on refusal).
+std::optional<std::string> prepareSceneScript(std::vector<uint8_t>& bytes, const std::string& fileName, Scene& scene);
+// The same, keeping only the verdict and the completed bytes.
 std::optional<std::string> prepareSceneScript(std::vector<uint8_t>& bytes, const std::string& fileName);
 
-// readSceneFile, then loads the script into the scene (which should still be
-// empty: the loader only adds).
+// Reads the file and parses it into the scene (freshly constructed; left so
+// on refusal).
 std::optional<std::string> loadSceneFile(const std::string& path, Scene& scene);
 
 }  // namespace glyph

@@ -23,7 +23,7 @@ using Number = FieldVerdict;
 
 }  // namespace
 
-Number judgeIntegerField(std::string_view field, int64_t lowest, int64_t highest) {
+Number readIntegerField(std::string_view field, int64_t lowest, int64_t highest, int64_t& value) {
     size_t at = 0;
     const bool negative = field[0] == '-';
     if (field[0] == '+' || field[0] == '-') ++at;
@@ -33,11 +33,16 @@ Number judgeIntegerField(std::string_view field, int64_t lowest, int64_t highest
     const int64_t beyond = std::max(highest, -lowest) + 1;
     int64_t magnitude = 0;
     for (; at < field.size(); ++at) magnitude = std::min(beyond, magnitude * 10 + (field[at] - '0'));
-    const int64_t value = negative ? -magnitude : magnitude;
+    value = negative ? -magnitude : magnitude;
     return (value < lowest || value > highest) ? Number::OutOfRange : Number::Fine;
 }
 
-Number judgeRealField(std::string_view field) {
+Number judgeIntegerField(std::string_view field, int64_t lowest, int64_t highest) {
+    int64_t value = 0;
+    return readIntegerField(field, lowest, highest, value);
+}
+
+Number readRealField(std::string_view field, float& value) {
     size_t at = 0;
     if (field[0] == '+' || field[0] == '-') ++at;
     const size_t wholeEnd = skipDigits(field, at);
@@ -57,17 +62,33 @@ Number judgeRealField(std::string_view field) {
         end = exponentEnd;
     }
     if (end != field.size()) return Number::NotANumber;
+    // Whole numbers below 2^24 are floats exactly, as the C library would
+    // round them; the sign stays, so "-0" is negative zero.
+    constexpr size_t kExactDigits = 7;
+    if (wholeEnd == field.size() && wholeEnd - at <= kExactDigits) {
+        int32_t magnitude = 0;
+        for (size_t i = at; i < wholeEnd; ++i) magnitude = magnitude * 10 + (field[i] - '0');
+        const float whole = static_cast<float>(magnitude);
+        value = field[0] == '-' ? -whole : whole;
+        return Number::Fine;
+    }
     const std::string text(field);
-    return std::isinf(std::strtof(text.c_str(), nullptr)) ? Number::OutOfRange : Number::Fine;
+    value = std::strtof(text.c_str(), nullptr);
+    return std::isinf(value) ? Number::OutOfRange : Number::Fine;
+}
+
+Number judgeRealField(std::string_view field) {
+    float value = 0.0f;
+    return readRealField(field, value);
 }
 
 namespace {
 
-Number judge(std::string_view field, FieldKind kind) {
+Number readField(std::string_view field, FieldKind kind, float& real, int64_t& integer) {
     switch (kind) {
-        case FieldKind::Real: return judgeRealField(field);
-        case FieldKind::Integer: return judgeIntegerField(field, INT32_MIN, INT32_MAX);
-        case FieldKind::ColorWord: return judgeIntegerField(field, 0, UINT32_MAX);
+        case FieldKind::Real: return readRealField(field, real);
+        case FieldKind::Integer: return readIntegerField(field, INT32_MIN, INT32_MAX, integer);
+        case FieldKind::ColorWord: return readIntegerField(field, 0, UINT32_MAX, integer);
     }
     return Number::NotANumber;
 }
@@ -94,20 +115,38 @@ std::vector<std::string_view> fieldsAfterKeyword(std::string_view line, size_t k
     return fields;
 }
 
-std::optional<std::string> checkNumberFields(std::string_view line, std::string_view keyword, int32_t count,
-                                             FieldKind kind) {
-    const std::vector<std::string_view> fields = fieldsAfterKeyword(line, keyword.size());
-    const std::string needs = std::string(keyword) + " needs " + amount(count, kind);
-    for (size_t i = 0; i < fields.size() && i < static_cast<size_t>(count); ++i) {
-        switch (judge(fields[i], kind)) {
+std::optional<std::string> readNumberFields(std::string_view line, std::string_view keyword, int32_t count,
+                                            FieldKind kind, NumberFields& values) {
+    constexpr size_t kMostFields = 4;
+    const size_t wanted = static_cast<size_t>(count);
+    std::string_view fields[kMostFields + 1];
+    size_t found = 0;
+    // Only whether there is one field too many matters, not how many.
+    for (size_t at = keyword.size(); at < line.size() && found <= wanted && found <= kMostFields;) {
+        if (isScanSpace(line[at])) {
+            ++at;
+            continue;
+        }
+        const size_t start = at;
+        while (at < line.size() && !isScanSpace(line[at])) ++at;
+        fields[found++] = line.substr(start, at - start);
+    }
+    for (size_t i = 0; i < found && i < wanted; ++i) {
+        switch (readField(fields[i], kind, values.real[i], values.integer[i])) {
             case Number::Fine: break;
-            case Number::NotANumber: return needs;
+            case Number::NotANumber: return std::string(keyword) + " needs " + amount(count, kind);
             case Number::OutOfRange: return std::string("number out of range");
         }
     }
-    if (fields.size() < static_cast<size_t>(count)) return needs;
-    if (fields.size() > static_cast<size_t>(count)) return std::string(keyword) + " takes only " + amount(count, kind);
+    if (found < wanted) return std::string(keyword) + " needs " + amount(count, kind);
+    if (found > wanted) return std::string(keyword) + " takes only " + amount(count, kind);
     return std::nullopt;
+}
+
+std::optional<std::string> checkNumberFields(std::string_view line, std::string_view keyword, int32_t count,
+                                             FieldKind kind) {
+    NumberFields values;
+    return readNumberFields(line, keyword, count, kind, values);
 }
 
 }  // namespace glyph

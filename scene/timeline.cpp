@@ -2,11 +2,6 @@
 // 7000 keys at 25 frames per second.
 #include "scene/timeline.h"
 
-#include <memory>
-
-#include "scene/scene_loader.h"
-#include "scene/script_fields.h"
-
 namespace glyph {
 
 Timeline Timeline::embedded() {
@@ -44,19 +39,6 @@ uint32_t flashValue(const Timeline& timeline, int32_t frameNumber) {
         if (frameNumber >= row.first && frameNumber <= row.last) return row.value;
     }
     return 0;
-}
-
-int32_t frameLimitOfScript(const uint8_t* script) {
-    Timeline timeline = Timeline::embedded();
-    // The loader's buffer is large: it lives on the heap, not on the stack.
-    auto reader = std::make_unique<SceneLoader>();
-    reader->cursor = script;
-    bool another = *script != kScriptEndByte;
-    while (another) {
-        another = reader->readLine();
-        if (matchPrefix(reader->lineBuffer, "tl ", 3)) loadTimelineLine(timeline, reader->lineBuffer);
-    }
-    return timeline.frameLimit;
 }
 
 }  // namespace glyph

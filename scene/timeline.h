@@ -54,13 +54,6 @@ void applyClippingSchedule(const Timeline& timeline, int32_t frameNumber, float&
 // schedule on every frame from the first, as the flight reaches them.
 ClippingDistances clippingDistancesOf(const Timeline& timeline, int32_t frameNumber, float lensNear, float lensFar);
 
-// The frame limit a script's "tl" line sets, or the embedded flight's when
-// it has none. Read without loading the scene, so that the player can check
-// where it is asked to begin before it touches the terminal, but with the
-// loader's own line copies and scan, so both read the same limit. The
-// script ends at its end byte and has passed the validator.
-int32_t frameLimitOfScript(const uint8_t* script);
-
 // The flag bits ORed into every pixel on this frame; 0 when none.
 uint32_t flashValue(const Timeline& timeline, int32_t frameNumber);
 

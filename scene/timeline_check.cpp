@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "scene/scene_loader.h"
+#include "scene/scene_parser.h"
 #include "scene/script_fields.h"
 #include "scene/script_syntax.h"
 

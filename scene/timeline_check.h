@@ -1,4 +1,4 @@
-// The validator's part for the timeline block: "tl", "tc", "tf" and "to"
+// The parser's checks for the timeline block: "tl", "tc", "tf" and "to"
 // lines, checked one at a time against what the block has declared so far.
 #pragma once
 

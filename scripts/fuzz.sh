@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzzers with clang, ASan and UBSan in a build directory of its
 # own and runs each for a bounded time over its seed corpus:
-#   scene_fuzzer   the scene validator and loader
+#   scene_fuzzer   the scene parser
 #   music_fuzzer   the Windows player's music decoder (the reference Ogg
 #                  Vorbis decoder, fetched from Debian's sources on the
 #                  first build; needs dpkg-dev and network access once)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test, in stages: the normal build and its
 # tests; a second build under AddressSanitizer and UndefinedBehaviorSanitizer
-# and its tests; bounded fuzzing runs of the scene validator and loader and of
-# the Windows music decoder; the Windows build's smoke test under Wine; the
+# and its tests; bounded fuzzing runs of the scene parser, the Windows music
+# decoder and the model importer; the Windows build's smoke test under Wine; the
 # web build, with its golden frames under Node and its page in headless
 # Chromium. GLYPH_QUICK=1 runs the normal build's tests only.
 #

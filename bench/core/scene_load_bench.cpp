@@ -1,6 +1,6 @@
-// Scene loading: the embedded script, and a synthetic script the size of the
-// full flight (about 1.3 MB: 18k vertices, 34k faces, 7000 camera keys), both
-// including buildFrameMatrices; the validator over the same synthetic script.
+// Scene loading through the checked parser: the embedded script, and a
+// synthetic script the size of the full flight (about 1.3 MB: 18k vertices,
+// 34k faces, 7000 camera keys), both including buildFrameMatrices.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -8,9 +8,8 @@
 #include <string>
 
 #include "assets/embedded_scene.h"
-#include "scene/scene_loader.h"
+#include "scene/scene_parser.h"
 #include "scene/scene.h"
-#include "scene/scene_validator.h"
 
 namespace glyph {
 namespace {
@@ -66,40 +65,28 @@ const std::string& flight() {
     return script;
 }
 
-// Loads into a fresh scene; the scene's release is kept off the clock.
-void loadOnce(benchmark::State& state, const uint8_t* script) {
+// Parses into a fresh scene; the scene's release is kept off the clock.
+void loadOnce(benchmark::State& state, const uint8_t* script, size_t size) {
     auto scene = std::make_unique<Scene>();
-    SceneLoader loader;
-    loader.load(scene.get(), script);
+    if (auto refusal = parseScene(script, size, "flight", *scene)) state.SkipWithError(refusal->c_str());
     state.PauseTiming();
     scene.reset();
     state.ResumeTiming();
 }
 
 void BM_LoadEmbeddedScene(benchmark::State& state) {
-    for (auto _ : state) loadOnce(state, embeddedScene);
+    for (auto _ : state) loadOnce(state, embeddedScene, embeddedSceneSize);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(embeddedSceneSize));
 }
 BENCHMARK(BM_LoadEmbeddedScene)->Unit(benchmark::kMillisecond);
 
 void BM_LoadSyntheticFlight(benchmark::State& state) {
     const std::string& script = flight();
-    for (auto _ : state) loadOnce(state, reinterpret_cast<const uint8_t*>(script.data()));
+    for (auto _ : state) loadOnce(state, reinterpret_cast<const uint8_t*>(script.data()), script.size());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(script.size()));
     state.counters["script_bytes"] = static_cast<double>(script.size());
 }
 BENCHMARK(BM_LoadSyntheticFlight)->Unit(benchmark::kMillisecond);
-
-void BM_ValidateSyntheticFlight(benchmark::State& state) {
-    const std::string& script = flight();
-    for (auto _ : state) {
-        auto error = validateScene(reinterpret_cast<const uint8_t*>(script.data()), script.size(), "flight");
-        if (error) state.SkipWithError(error->c_str());
-        benchmark::DoNotOptimize(error);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(script.size()));
-}
-BENCHMARK(BM_ValidateSyntheticFlight)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace glyph

@@ -19,7 +19,8 @@
 #include "bench/peer/triangle_capture.h"
 #include "raster/span_row.h"
 #include "scene/scene_file.h"
-#include "scene/scene_validator.h"
+#include "scene/scene.h"
+#include "scene/scene_parser.h"
 #include "tools/render/flight_session.h"
 #include "tools/render/frame_list.h"
 
@@ -114,10 +115,12 @@ int main(int argc, char** argv) {
         std::string error;
         script = peer::subdividedScript(script.data(), error);
         if (script.empty()) return fail(error);
-        if (const auto refusal = validateScene(script.data(), script.size(), "subdivided scene")) return fail(*refusal);
     }
+    Scene scene;
+    const char* name = options.dense ? "subdivided scene" : "scene";
+    if (const auto refusal = parseScene(script.data(), script.size(), name, scene)) return fail(*refusal);
 
-    tools::FlightSession session(script.data());
+    tools::FlightSession session(std::move(scene));
     const RasterTarget& target = session.target();
     peer::OsmesaPeer peer(target.width, target.height, options.threads);
     if (!peer.error().empty()) return fail(peer.error());

@@ -2,14 +2,13 @@
 // player's own picture builder, in both dither phases and in 24-bit colour.
 #include "fill_frames.h"
 
-#include "assets/embedded_scene.h"
 #include "console/picture_plan.h"
 #include "tools/render/flight_session.h"
 
 namespace glyph::bench {
 
 std::vector<PresentedFrame> renderFillFrames(const std::vector<int32_t>& frameNumbers) {
-    tools::FlightSession session(embeddedScene);
+    tools::FlightSession session;
     const PresentPlan plan = planPresent(SizeMode::Fill, ColorMode::Ansi16, kFillColumns, kFillRows);
     std::vector<PresentedFrame> frames;
     uint32_t generation = 0;

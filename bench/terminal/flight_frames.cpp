@@ -2,14 +2,13 @@
 // session: a benchmark must not take over the terminal it reports to.
 #include "flight_frames.h"
 
-#include "assets/embedded_scene.h"
 #include "console/presenter.h"
 #include "tools/render/flight_session.h"
 
 namespace glyph::bench {
 
 std::vector<PresentedFrame> renderFlightFrames(const std::vector<int32_t>& frameNumbers) {
-    tools::FlightSession session(embeddedScene);
+    tools::FlightSession session;
     std::vector<PresentedFrame> frames;
     for (int32_t n : frameNumbers) {
         session.render(n);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/flight.h"
@@ -25,7 +26,6 @@ namespace {
 glyph::Renderer renderer;
 
 std::string lastRefusal;
-std::vector<uint8_t> sceneScript;
 bool prepared = false;
 
 const char* refuse(const std::string& refusal) {
@@ -44,15 +44,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* glyph_check_scene(const char* path) 
 }
 
 // The player's start-up: the scene (the embedded flight for an empty path,
-// else that script, checked again so a bad file never reaches the loader)
-// and the console. Null when done, else the refusal. Once per instance.
+// else that script, parsed and checked so a bad file never reaches the
+// player) and the console. Null when done, else the refusal. Once per
+// instance.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* glyph_prepare(const char* path) {
     if (prepared) return refuse("the flight is already prepared");
     if (path != nullptr && path[0] != '\0') {
-        if (const std::optional<std::string> refusal = glyph::readSceneFile(path, sceneScript)) {
+        glyph::Scene scene;
+        if (const std::optional<std::string> refusal = glyph::loadSceneFile(path, scene)) {
             return refuse(*refusal);
         }
-        renderer.initialize(glyph::kSupersample, glyph::kWindowTitle, sceneScript.data());
+        renderer.initialize(glyph::kSupersample, glyph::kWindowTitle, std::move(scene));
     } else {
         renderer.initialize(glyph::kSupersample, glyph::kWindowTitle);
     }

@@ -9,7 +9,7 @@
 #include "pipeline_fixture.h"
 #include "raster/frame_renderer.h"
 #include "scene/frame_view.h"
-#include "scene/scene_loader.h"
+#include "scene/scene_parser.h"
 #include "scene/timeline.h"
 
 namespace glyph {
@@ -173,8 +173,7 @@ TEST_F(FrameRendererTest, EmptySceneStillFlashesAndDownsamples) {
 // clipping distances and past the end of the camera path.
 TEST(FrameFromItsNumber, OrderOfRenderingDoesNotMatter) {
     Scene scene;
-    SceneLoader loader;
-    loader.load(&scene, embeddedScene);
+    ASSERT_EQ(parseScene(embeddedScene, embeddedSceneSize, "embedded", scene), std::nullopt);
     const int32_t frames[] = {0, 1, 400, 512, 2600, 4100, 6100, 6950};
     auto render = [&scene](RasterTarget& target, int32_t frame) {
         renderFlightFrame(target, scene, frame, spinAngleOf(frame));
@@ -195,8 +194,7 @@ TEST(FrameFromItsNumber, OrderOfRenderingDoesNotMatter) {
 // same frame with it (the triangles cover the upper-left corner).
 TEST(FlightFrame, OverlayFollowsTheScene) {
     Scene scene;
-    SceneLoader loader;
-    loader.load(&scene, embeddedScene);
+    ASSERT_EQ(parseScene(embeddedScene, embeddedSceneSize, "embedded", scene), std::nullopt);
     ASSERT_TRUE(scene.timeline.showOverlay);
     auto render = [&scene](bool overlay) {
         scene.timeline.showOverlay = overlay;

@@ -2,10 +2,13 @@
 // how the automatic colour choice reads the terminal's word for itself.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/player_options.h"
+#include "scene/scene.h"
+#include "scene/scene_file.h"
 #include "scene/timeline.h"
 
 namespace glyph {
@@ -101,6 +104,15 @@ TEST(PlayerOptions, AutomaticColourFollowsColorterm) {
     for (const Case& c : cases) EXPECT_EQ(resolveColorMode(c.requested, c.colorTerm), c.resolved);
 }
 
+// The limit the player checks --start against: the parsed file's, or the
+// embedded flight's when there is none.
+int32_t frameLimitOfFile(const char* text) {
+    std::vector<uint8_t> bytes(text, text + std::strlen(text));
+    Scene scene;
+    prepareSceneScript(bytes, "f.txt", scene);
+    return scene.timeline.frameLimit;
+}
+
 // Where the flight may begin depends on the scene: the embedded flight's
 // 7200 frames, or a script's own "tl" limit. A refusal names the scene's
 // own range and the value as it was typed.
@@ -132,8 +144,7 @@ TEST(PlayerOptions, StartMustLieBeforeTheScenesFrameLimit) {
         SCOPED_TRACE(::testing::Message() << c.script << " from " << c.start);
         const ParsedCommandLine parsed = parse({"--start", c.start});
         ASSERT_EQ(parsed.outcome, ParseOutcome::Play);
-        const auto refusal =
-            startRefusal(parsed.options, frameLimitOfScript(reinterpret_cast<const uint8_t*>(c.script)));
+        const auto refusal = startRefusal(parsed.options, frameLimitOfFile(c.script));
         ASSERT_EQ(refusal.has_value(), c.refusal != nullptr);
         if (refusal) {
             EXPECT_NE(refusal->find("--start takes a frame number "), std::string::npos) << *refusal;

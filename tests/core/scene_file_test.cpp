@@ -86,10 +86,11 @@ TEST(SceneFileLines, LfScriptLoadsLikeItsCrLfForm) {
     const std::string crLf = kMesh + "c 50000 2550000 785\r\ncp 0 0 0\r\ntl 30 20\r\nto 0\r\ntf 1 2 16777216\r\n";
     std::vector<uint8_t> fromCrLf = bytesOf(crLf);
     std::vector<uint8_t> fromLf = bytesOf(withLf(crLf));
+    Scene sceneFromLf;
     ASSERT_EQ(prepareSceneScript(fromCrLf, "a.txt"), std::nullopt);
-    ASSERT_EQ(prepareSceneScript(fromLf, "b.txt"), std::nullopt);
+    ASSERT_EQ(prepareSceneScript(fromLf, "b.txt", sceneFromLf), std::nullopt);
     EXPECT_EQ(fromLf, fromCrLf);
-    EXPECT_EQ(frameLimitOfScript(fromLf.data()), 30);
+    EXPECT_EQ(sceneFromLf.timeline.frameLimit, 30);
 }
 
 TEST(SceneFileModels, ModelsAreNamedWithTheWayToImportThem) {

@@ -1,6 +1,6 @@
-// The scene loader line by line: keywords and blanks, runs, the "m" block,
-// key numbering, scaling by 0.001, the unterminated line buffer and the
-// executed last line.
+// Loading line by line: keywords and blanks, runs, the "m" block, key
+// numbering, scaling by 0.001, lines the format's unterminated line buffer
+// would read from stale bytes, and the executed last line.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "scene/mesh.h"
-#include "scene/scene_loader.h"
-#include "scene/scene_validator.h"
+#include "scene/scene_parser.h"
 #include "scene_script_builder.h"
 
 namespace glyph {
@@ -22,19 +21,16 @@ class SceneLoaderTest : public ::testing::Test {
 protected:
     void SetUp() override { scene = std::make_unique<Scene>(); }
 
-    // A script the checked path accepts.
-    SceneLoader& load(const std::string& script) {
-        const std::optional<std::string> error = validateScene(bytesOf(script), script.size(), "test.txt");
+    // A script the parser accepts, into a fresh scene.
+    void load(const std::string& script) {
+        scene = std::make_unique<Scene>();
+        const std::optional<std::string> error = parseScene(bytesOf(script), script.size(), "s.txt", *scene);
         EXPECT_FALSE(error.has_value()) << *error;
-        return loadUnchecked(script);
     }
-    // A script the checked path refuses for its fields alone: the embedded
-    // script is never checked, so the loader's own reading of it still counts.
-    SceneLoader& loadUnchecked(const std::string& script) {
-        script_ = script;
-        loader = std::make_unique<SceneLoader>();
-        loader->load(scene.get(), bytesOf(script_));
-        return *loader;
+    // The parser's refusal of a script, or nothing.
+    std::optional<std::string> refusalOf(const std::string& script) {
+        scene = std::make_unique<Scene>();
+        return parseScene(bytesOf(script), script.size(), "s.txt", *scene);
     }
 
     // The mesh list runs newest first; this is script order.
@@ -47,10 +43,6 @@ protected:
     Camera& camera() { return scene->camera; }
 
     std::unique_ptr<Scene> scene;
-    std::unique_ptr<SceneLoader> loader;
-
-private:
-    std::string script_;
 };
 
 float thousandths(float v) { return static_cast<float>(static_cast<double>(v) * static_cast<double>(0.001f)); }
@@ -91,16 +83,21 @@ TEST_F(SceneLoaderTest, PaletteWords) {
     struct Case {
         const char* line;
         PackedColor word;
+        bool accepted;  // words outside 0 to 2^32 - 1 would wrap: refused
     };
     const Case cases[] = {
-        {"d 2918577653", 0xADF5F5F5u}, {"d 0", 0u},  {"d 4294967295", 0xFFFFFFFFu},
-        {"d 4294967296", 0u},          {"d -1", 0xFFFFFFFFu}, {"d 16514816", 0x00FBFF00u},
+        {"d 2918577653", 0xADF5F5F5u, true}, {"d 0", 0u, true},           {"d 4294967295", 0xFFFFFFFFu, true},
+        {"d 4294967296", 0u, false},         {"d -1", 0xFFFFFFFFu, false}, {"d 16514816", 0x00FBFF00u, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        scene = std::make_unique<Scene>();
         // "mc" counts nothing: the entry after the only "d" stays 0.
-        loadUnchecked(sceneScript({"mc 5", c.line, "mc 1"}));
+        const std::optional<std::string> refusal = refusalOf(sceneScript({"mc 5", c.line, "mc 1"}));
+        if (!c.accepted) {
+            EXPECT_EQ(refusal, "s.txt:2: number out of range");
+            continue;
+        }
+        ASSERT_EQ(refusal, std::nullopt);
         EXPECT_EQ(scene->palette[0], c.word);
         EXPECT_EQ(scene->palette[1], 0u);
     }
@@ -185,27 +182,24 @@ TEST_F(SceneLoaderTest, MeshWithoutLinesIsEmptyAndFinalised) {
     EXPECT_NE(meshes[1]->faceColors, nullptr);
 }
 
-// After its first line a run takes lines whatever they begin with: the "n"
-// line becomes vertex 2 (unparsed, so 0) and no second mesh appears.
+// After its first line a run takes lines whatever they begin with, so an
+// "n" line inside it would become vertex 2 and no second mesh would appear:
+// such a run is refused where the other line interrupts it.
 TEST_F(SceneLoaderTest, RunsTakeLinesWithoutLookingAtThem) {
-    loadUnchecked(sceneScript({"n A", "vc 3", "v 1000 1000 1000", "v 2000 2000 2000", "n B", "vc 1", "v 4000 0 0"}));
-    ASSERT_NE(scene->meshes, nullptr);
-    EXPECT_EQ(scene->meshes->next, nullptr);
-    EXPECT_STREQ(scene->meshes->name, "A");
-    // "vc 1" re-allocated the mesh and "v 4000 0 0" is a run of one.
-    ASSERT_EQ(scene->meshes->vertexCount, 1);
-    EXPECT_EQ(scene->meshes->vertices[0].x, 4.0f);
+    EXPECT_EQ(refusalOf(sceneScript({"n A", "vc 3", "v 1000 1000 1000", "v 2000 2000 2000", "n B", "vc 1",
+                                     "v 4000 0 0"})),
+              "s.txt:5: run of 3 \"v\" lines interrupted by another line");
 }
 
-// The line buffer is never terminated: an empty line only puts its CR over
-// the first byte, and a line whose field is missing scans on into what a
-// longer earlier line left behind.
+// The format's line buffer is never terminated: an empty line only puts its
+// CR over the first byte and is ignored, while a line whose field is missing
+// would scan on into what a longer earlier line left behind ("vc " reading
+// the " 2" of "cr 1 2 3 4000"): it is refused for its own bytes instead.
 TEST_F(SceneLoaderTest, LineBufferKeepsBytesOfLongerLines) {
-    const SceneLoader& done = loadUnchecked(sceneScript({"n A", "cr 1 2 3 4000", "vc ", "v 0 0 0", "v 0 0 0", ""}));
+    load(sceneScript({"n A", "cr 1 2 3 4000", "", "vc 2", "v 0 0 0", "v 0 0 0", ""}));
     EXPECT_EQ(scene->meshes->vertexCount, 2);
-    EXPECT_EQ(done.lineBuffer[0], '\r');
-    EXPECT_EQ(done.lineBuffer[1], ' ');
-    EXPECT_EQ(done.lineBuffer[2], '0');
+    EXPECT_EQ(refusalOf(sceneScript({"n A", "cr 1 2 3 4000", "vc ", "v 0 0 0", "v 0 0 0", ""})),
+              "s.txt:3: vc needs 1 integer");
 }
 
 TEST(MatchPrefix, ComparesTheFirstBytes) {

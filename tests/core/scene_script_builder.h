@@ -6,7 +6,10 @@
 #include <optional>
 #include <string>
 
-#include "scene/scene_validator.h"
+#include <memory>
+
+#include "scene/scene.h"
+#include "scene/scene_parser.h"
 
 namespace glyph::test {
 
@@ -19,9 +22,10 @@ inline std::string sceneScript(std::initializer_list<std::string> lines) {
 
 inline const uint8_t* bytesOf(const std::string& script) { return reinterpret_cast<const uint8_t*>(script.data()); }
 
-// The validator's verdict on a script named s.txt.
+// The parser's verdict on a script named s.txt.
 inline std::optional<std::string> validate(const std::string& script) {
-    return validateScene(bytesOf(script), script.size(), "s.txt");
+    auto scene = std::make_unique<Scene>();
+    return parseScene(bytesOf(script), script.size(), "s.txt", *scene);
 }
 
 }  // namespace glyph::test

@@ -8,8 +8,7 @@
 
 #include "scene/frame_view.h"
 #include "scene/scene.h"
-#include "scene/scene_loader.h"
-#include "scene/scene_validator.h"
+#include "scene/scene_parser.h"
 #include "scene_script_builder.h"
 
 namespace glyph {
@@ -21,9 +20,7 @@ using test::validate;
 
 
 void load(Scene& scene, const std::string& script) {
-    ASSERT_EQ(validate(script), std::nullopt);
-    SceneLoader loader;
-    loader.load(&scene, bytesOf(script));
+    ASSERT_EQ(parseScene(bytesOf(script), script.size(), "s.txt", scene), std::nullopt);
 }
 
 // Every row holds exactly its fields, each a decimal number of its kind in

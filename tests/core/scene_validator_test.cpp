@@ -15,7 +15,7 @@
 #include "scene/bounded_file.h"
 #include "scene/mesh.h"
 #include "scene/scene_file.h"
-#include "scene/scene_validator.h"
+#include "scene/scene_parser.h"
 #include "scene_script_builder.h"
 
 namespace glyph {
@@ -200,7 +200,8 @@ TEST(SceneValidator, AcceptsScriptsAtTheLimits) {
 }
 
 TEST(SceneValidator, EmbeddedSceneIsAccepted) {
-    const std::optional<std::string> error = validateScene(embeddedScene, embeddedSceneSize, "embedded");
+    Scene scene;
+    const std::optional<std::string> error = parseScene(embeddedScene, embeddedSceneSize, "embedded", scene);
     EXPECT_FALSE(error.has_value()) << *error;
 }
 

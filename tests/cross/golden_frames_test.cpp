@@ -10,8 +10,10 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "scene/scene.h"
 #include "scene/scene_file.h"
 #include "tools/render/flight_session.h"
 #include "tools/render/raw_format.h"
@@ -53,14 +55,14 @@ int main(int argc, char** argv) {
         std::printf("usage: golden_frames_test SCENE_FILE GOLDEN_FOLDER FRAME...\n");
         return 2;
     }
-    std::vector<uint8_t> script;
-    if (const auto refusal = glyph::readSceneFile(argv[1], script)) {
+    glyph::Scene scene;
+    if (const auto refusal = glyph::loadSceneFile(argv[1], scene)) {
         std::printf("golden_frames_test: %s\n", refusal->c_str());
         return 2;
     }
 
     int failures = 0;
-    glyph::tools::FlightSession session(script.data());
+    glyph::tools::FlightSession session(std::move(scene));
     for (int arg = 3; arg < argc; ++arg) {
         const int32_t frameNumber = static_cast<int32_t>(std::atoi(argv[arg]));
         session.render(frameNumber);

@@ -1,10 +1,11 @@
-// Fuzz target: any bytes go through the validator, and again as a file's
-// contents through the reader's own steps (models recognised, LF lines given
-// their CR, the end byte appended); what either accepts is loaded into a
-// fresh Scene, which must stay inside its memory (ASan, UBSan) and end with
-// meshes whose faces index their own vertices, no more meshes than the
-// limit, no more elements than the script has bytes, a timeline in order,
-// and the frame limit the player reads before loading.
+// Fuzz target and the parser's regression test: any bytes go through the
+// parser, and again as a file's contents through the reader's own steps
+// (models recognised, LF lines given their CR, the end byte appended). The
+// parse must stay inside its memory (ASan, UBSan); a refusal leaves a fresh
+// scene; what is accepted must equal the reference reading of the same bytes
+// and end with meshes whose faces index their own vertices, no more meshes
+// than the limit, no more elements than the script has bytes and a timeline
+// in order.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,9 +14,10 @@
 #include "scene/mesh.h"
 #include "scene/scene.h"
 #include "scene/scene_file.h"
-#include "scene/scene_loader.h"
-#include "scene/scene_validator.h"
+#include "scene/scene_parser.h"
 #include "scene/timeline_check.h"
+#include "tests/support/reference_scene_reading.h"
+#include "tests/support/scene_difference.h"
 
 namespace {
 
@@ -48,24 +50,29 @@ void checkTimeline(const glyph::Timeline& timeline) {
         if (row.first > row.last) std::abort();
 }
 
-void loadAccepted(const uint8_t* script, size_t size) {
-    glyph::Scene scene;
-    glyph::SceneLoader loader;
-    loader.load(&scene, script);
+void checkParsed(bool accepted, const glyph::Scene& scene, const uint8_t* script, size_t size) {
+    if (!accepted) {
+        if (!glyph::test::differenceOf(scene, glyph::Scene()).empty()) std::abort();
+        return;
+    }
     checkMeshes(scene, size);
     checkTimeline(scene.timeline);
-    if (glyph::frameLimitOfScript(script) != scene.timeline.frameLimit) std::abort();
+    if (!glyph::test::differenceOf(scene, *glyph::test::referenceScene(script)).empty()) std::abort();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (!glyph::validateScene(data, size, "fuzz")) loadAccepted(data, size);
-    std::vector<uint8_t> file(data, data + size);
-    if (!glyph::prepareSceneScript(file, "fuzz")) {
-        // LF lines gain a CR each and the end byte may be appended.
-        if (file.size() > 2 * size + 1) std::abort();
-        loadAccepted(file.data(), file.size());
+    {
+        glyph::Scene scene;
+        const bool accepted = !glyph::parseScene(data, size, "fuzz", scene);
+        checkParsed(accepted, scene, data, size);
     }
+    std::vector<uint8_t> file(data, data + size);
+    glyph::Scene scene;
+    const bool accepted = !glyph::prepareSceneScript(file, "fuzz", scene);
+    // LF lines gain a CR each and the end byte may be appended.
+    if (accepted && file.size() > 2 * size + 1) std::abort();
+    checkParsed(accepted, scene, file.data(), file.size());
     return 0;
 }

@@ -9,7 +9,7 @@
 #include "app/flight.h"
 #include "assets/embedded_scene.h"
 #include "console/presenter.h"
-#include "scene/scene_loader.h"
+#include "scene/scene_parser.h"
 #include "tests/tools/tool_test_support.h"
 #include "tools/render/render_run.h"
 
@@ -32,8 +32,7 @@ std::vector<Expected> renderDirectly(const std::vector<int32_t>& frames) {
     auto r = std::make_unique<RasterTarget>();
     r->allocate(kSupersample);
     Scene scene;
-    SceneLoader loader;
-    loader.load(&scene, embeddedScene);
+    EXPECT_EQ(parseScene(embeddedScene, embeddedSceneSize, "embedded", scene), std::nullopt);
     const AttributeTables tables = buildAttributeTables();
     std::vector<Expected> out;
     for (int32_t n : frames) {

@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "assets/embedded_scene.h"
 #include "console/presenter.h"
 #include "platform/posix/terminal_encoder.h"
+#include "scene/scene.h"
 #include "scene/scene_file.h"
 #include "tools/bench/stage_clock.h"
 #include "tools/render/flight_session.h"
@@ -29,14 +29,15 @@ int64_t nanosecondsBetween(Clock::time_point from, Clock::time_point to) {
 }  // namespace
 
 std::string runFlightBench(const BenchSettings& settings, BenchResult& result) {
-    std::vector<uint8_t> fileScript;
-    const uint8_t* script = embeddedScene;
-    if (!settings.scenePath.empty()) {
-        if (const auto refusal = readSceneFile(settings.scenePath, fileScript)) return *refusal;
-        script = fileScript.data();
+    std::unique_ptr<FlightSession> parsed;
+    if (settings.scenePath.empty()) {
+        parsed = std::make_unique<FlightSession>();
+    } else {
+        Scene scene;
+        if (const auto refusal = loadSceneFile(settings.scenePath, scene)) return *refusal;
+        parsed = std::make_unique<FlightSession>(std::move(scene));
     }
-
-    FlightSession session(script);
+    FlightSession& session = *parsed;
     std::vector<int32_t> frames = settings.frames;
     if (frames.empty()) {
         // A timeline may run for days; the default stops where a list could.

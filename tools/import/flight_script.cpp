@@ -16,7 +16,7 @@
 #include "camera_keys.h"
 #include "clearance.h"
 #include "palette_mapping.h"
-#include "scene/scene_validator.h"
+#include "scene/scene_parser.h"
 #include "script_lines.h"
 #include "surface_clearance.h"
 

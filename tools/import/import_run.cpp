@@ -16,8 +16,7 @@
 #include "view_check.h"
 #include "scene/mesh.h"
 #include "scene/scene.h"
-#include "scene/scene_loader.h"
-#include "scene/scene_validator.h"
+#include "scene/scene_parser.h"
 #include "tools/render/progress_line.h"
 
 namespace import {
@@ -113,16 +112,12 @@ int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err
     FlightScript script;
     if (const auto reason = buildFlightScript(model, flight, script)) return refuse(*reason);
 
-    // The player's own validator and loader judge the script before it is written.
+    // The player's own parser judges the script before it is written.
     std::vector<uint8_t> bytes(script.text.begin(), script.text.end());
     bytes.push_back(glyph::kScriptEndByte);
-    if (const auto fault = glyph::validateScene(bytes.data(), bytes.size(), options.output))
-        return refuse("the script made from it is refused: " + *fault);
     glyph::Scene scene;
-    {
-        glyph::SceneLoader loader;
-        loader.load(&scene, bytes.data());
-    }
+    if (const auto fault = glyph::parseScene(bytes.data(), bytes.size(), options.output, scene))
+        return refuse("the script made from it is refused: " + *fault);
     double verticalFov = 0.0;
     std::string note;
     bool cubicSpline = false;

@@ -1,16 +1,22 @@
 // The player's own frame code on a scene of the session's own.
 #include "tools/render/flight_session.h"
 
+#include <utility>
+
 #include "app/flight.h"
+#include "assets/embedded_scene.h"
 #include "console/presenter.h"
-#include "scene/scene_loader.h"
+#include "scene/scene_parser.h"
 
 namespace glyph::tools {
 
-FlightSession::FlightSession(const uint8_t* script) : tables_(buildAttributeTables()) {
+FlightSession::FlightSession() : tables_(buildAttributeTables()) {
     target_.allocate(kSupersample);
-    SceneLoader loader;
-    loader.load(&scene_, script);
+    parseScene(embeddedScene, embeddedSceneSize, "embedded scene", scene_);
+}
+
+FlightSession::FlightSession(Scene&& scene) : scene_(std::move(scene)), tables_(buildAttributeTables()) {
+    target_.allocate(kSupersample);
 }
 
 void FlightSession::render(int32_t frameNumber) {

@@ -29,8 +29,10 @@ struct FrameCapture {
 
 class FlightSession {
 public:
-    // The script ends with the end byte; it is read once, here.
-    explicit FlightSession(const uint8_t* script);
+    // The embedded flight, parsed here.
+    FlightSession();
+    // A scene parsed before.
+    explicit FlightSession(Scene&& scene);
     FlightSession(const FlightSession&) = delete;
     FlightSession& operator=(const FlightSession&) = delete;
 

@@ -7,9 +7,8 @@
 #include <fstream>
 #include <memory>
 
-#include "assets/embedded_scene.h"
+#include "scene/scene.h"
 #include "scene/scene_file.h"
-#include "scene/timeline.h"
 #include "tools/render/ansi_text.h"
 #include "tools/render/cast_recording.h"
 #include "tools/render/contact_sheet.h"
@@ -185,18 +184,20 @@ std::unique_ptr<FrameSink> makeSink(const RenderOptions& o, int32_t frameLimit) 
 }  // namespace
 
 int runRender(const RenderOptions& options, std::ostream& errors, bool showProgress) {
-    std::vector<uint8_t> fileScript;
-    const uint8_t* script = embeddedScene;
-    if (!options.scenePath.empty()) {
-        if (const auto refusal = readSceneFile(options.scenePath, fileScript)) {
+    std::unique_ptr<FlightSession> session;
+    if (options.scenePath.empty()) {
+        session = std::make_unique<FlightSession>();
+    } else {
+        Scene scene;
+        if (const auto refusal = loadSceneFile(options.scenePath, scene)) {
             errors << *refusal << '\n';
             return kExitUsage;
         }
-        script = fileScript.data();
+        session = std::make_unique<FlightSession>(std::move(scene));
     }
     // The player's loop renders frames up to the first at or beyond the
     // scene's limit, and a cast follows that loop.
-    const int32_t frameLimit = frameLimitOfScript(script);
+    const int32_t frameLimit = session->scene().timeline.frameLimit;
     if (options.format == OutputFormat::Cast && options.frames.back() > frameLimit) {
         errors << "glyphmotor-render: --format cast follows the player's clock, which stops at frame "
                << frameLimit << " in this scene\n";
@@ -208,13 +209,12 @@ int runRender(const RenderOptions& options, std::ostream& errors, bool showProgr
     }
 
     std::unique_ptr<FrameSink> sink = makeSink(options, frameLimit);
-    FlightSession session(script);
-    if (options.overlay) session.showOverlay(*options.overlay);
+    if (options.overlay) session->showOverlay(*options.overlay);
     ProgressLine progress(static_cast<int64_t>(options.frames.size()), showProgress);
     const bool hires = options.format == OutputFormat::Raw && options.hires;
     for (size_t i = 0; i < options.frames.size(); ++i) {
-        session.render(options.frames[i]);
-        if (std::string message = sink->add(session.capture(hires), i); !message.empty()) {
+        session->render(options.frames[i]);
+        if (std::string message = sink->add(session->capture(hires), i); !message.empty()) {
             progress.finish();
             errors << "glyphmotor-render: " << message << '\n';
             return kExitWriteFailed;

@@ -15,7 +15,7 @@ struct LoadedScene {
     glyph::RasterTarget target;
 };
 
-// On failure returns nothing and puts the validator's message in error.
+// On failure returns nothing and puts the parser's message in error.
 std::unique_ptr<LoadedScene> loadScene(const std::string& path, std::string& error);
 
 }  // namespace scenegen

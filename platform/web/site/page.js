@@ -379,7 +379,7 @@
   window.addEventListener('mousedown', keyOrClick);
 
   // --- Dropped scene scripts -----------------------------------------------
-  // The dropped file is checked by the engine's own validator before it is
+  // The dropped file is checked by the engine's own parser before it is
   // offered; a refusal shows as FILE:LINE: reason.
   function checkScene(name, bytes) {
     return newEngine(null, () => {}).then((engine) => {
