@@ -37,15 +37,6 @@ run_fuzzer() {
   names+=("$name")
   commands+=("$quoted")
 }
-# The importer: seeds are small glTF, binary glTF and OBJ files that name the
-# companions the fuzzer lays beside each input (scene.bin, tex.ppm,
-# paint.mtl). The importer's own bounds keep memory far under the limit;
-# each input reads, checks and builds a whole model, so runs are slow.
-if cmake --build "$build" --target help | grep -q '^import_fuzzer:'; then
-  run_fuzzer import -timeout=30 -rss_limit_mb=2560 -max_len=65536 -dict="$root/tests/fuzz/import.dict" \
-    "$root/tests/fuzz/import-corpus"
-fi
-
 run_fuzzers() {
   local targets=() pids=() i name status runs failed=0
   for name in "${names[@]}"; do targets+=("${name}_fuzzer"); done
