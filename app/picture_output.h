@@ -11,7 +11,7 @@
 
 namespace glyph {
 
-class Renderer;
+class Player;
 
 class PictureOutput {
 public:
@@ -21,7 +21,7 @@ public:
 
     // One pass's present; frameGeneration counts the frames rendered so far,
     // so 24-bit pictures are written once per rendered frame.
-    void present(Renderer& renderer, uint32_t frameGeneration);
+    void present(Player& renderer, uint32_t frameGeneration);
 
 private:
     void setBufferSize(HANDLE console, int32_t columns, int32_t rows);

@@ -6,7 +6,7 @@
 // same pictures as true-colour cells of the palette's colours (2).
 #include <benchmark/benchmark.h>
 
-#include "app/renderer.h"
+#include "app/player.h"
 #include "fill_frames.h"
 #include "flight_frames.h"
 #include "console/console_setup.h"

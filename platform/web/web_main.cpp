@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/flight.h"
-#include "app/renderer.h"
+#include "app/player.h"
 #include "platform/web/browser_host.h"
 #include "scene/scene_file.h"
 
@@ -17,7 +17,7 @@ namespace {
 
 // Static storage, as in the player: built before main, torn down on the
 // exit path (which stops the music).
-glyph::Renderer renderer;
+glyph::Player player;
 
 std::string lastRefusal;
 
@@ -42,13 +42,13 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s\n", refusal->c_str());
             return 2;
         }
-        renderer.initialize(glyph::kSupersample, glyph::kWindowTitle, script.data());
+        player.initialize(glyph::kSupersample, glyph::kWindowTitle, script.data());
     } else {
-        renderer.initialize(glyph::kSupersample, glyph::kWindowTitle);
+        player.initialize(glyph::kSupersample, glyph::kWindowTitle);
     }
-    return glyph::runFrameLoop(renderer, [](int32_t frameNumber, float spinAngle) {
+    return glyph::runFrameLoop(player, [](int32_t frameNumber, float spinAngle) {
         const double start = emscripten_get_now();
-        glyph::playFlightFrame(renderer, frameNumber, spinAngle);
+        glyph::playFlightFrame(player, frameNumber, spinAngle);
         glyph_host_frame_rendered(frameNumber, emscripten_get_now() - start);
     });
 }

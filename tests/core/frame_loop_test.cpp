@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/flight.h"
-#include "app/renderer.h"
+#include "app/player.h"
 #include "platform/fake/fake_platform.h"
 
 namespace glyph {
@@ -37,7 +37,7 @@ protected:
     }
     int presents() const { return fake::platform().count("WriteConsoleOutputA"); }
 
-    std::unique_ptr<Renderer> r = std::make_unique<Renderer>();
+    std::unique_ptr<Player> r = std::make_unique<Player>();
     std::vector<Rendered> rendered;
     int heads = 0;
 };

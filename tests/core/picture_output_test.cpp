@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/renderer.h"
+#include "app/player.h"
 #include "console/picture_layout.h"
 #include "platform/fake/fake_platform.h"
 #include "raster/downsample.h"
@@ -192,7 +192,7 @@ protected:
         fake::platform().terminalColumns = columns;
         fake::platform().terminalRows = rows;
     }
-    std::unique_ptr<Renderer> r = std::make_unique<Renderer>();
+    std::unique_ptr<Player> r = std::make_unique<Player>();
 };
 
 TEST_F(PictureOutputTest, ExactInSixteenColoursMakesOnlyTheClassicCalls) {

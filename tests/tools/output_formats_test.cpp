@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include "app/renderer.h"
+#include "app/player.h"
 #include "tests/tools/tool_test_support.h"
 #include "tools/render/ansi_text.h"
 #include "tools/render/console_picture.h"

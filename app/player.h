@@ -14,11 +14,11 @@
 
 namespace glyph {
 
-class Renderer {
+class Player {
 public:
-    Renderer();
-    Renderer(const Renderer&) = delete;
-    Renderer& operator=(const Renderer&) = delete;
+    Player();
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
 
     // Sizes and allocates the buffers, opens the console and loads the
     // scene script (the embedded one unless another is given).

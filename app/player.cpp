@@ -1,5 +1,5 @@
 // Start-up and presenting of the player's composition.
-#include "app/renderer.h"
+#include "app/player.h"
 
 #include "assets/embedded_scene.h"
 #include "console/console_setup.h"
@@ -8,17 +8,17 @@
 
 namespace glyph {
 
-Renderer::Renderer() : tables(buildAttributeTables()) {}
+Player::Player() : tables(buildAttributeTables()) {}
 
-void Renderer::initialize(int32_t factor, const char* title) { initialize(factor, title, embeddedScene); }
+void Player::initialize(int32_t factor, const char* title) { initialize(factor, title, embeddedScene); }
 
-void Renderer::initialize(int32_t factor, const char* title, const uint8_t* script) {
+void Player::initialize(int32_t factor, const char* title, const uint8_t* script) {
     target.allocate(factor);
     console = openConsole(title);
     SceneLoader loader;
     loader.load(&scene, script);
 }
 
-void Renderer::present() { output.present(*this, framesRendered); }
+void Player::present() { output.present(*this, framesRendered); }
 
 }  // namespace glyph
