@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "app/player.h"
 #include "console/console_setup.h"
 #include "console/presenter.h"
 #include "math/numeric.h"
@@ -36,21 +35,22 @@ void PictureOutput::setBufferSize(HANDLE console, int32_t columns, int32_t rows)
     bufferRows_ = rows;
 }
 
-void PictureOutput::present(Player& player, uint32_t frameGeneration) {
+void PictureOutput::present(HANDLE console, const RasterTarget& target, const AttributeTables& tables,
+                            int32_t& presentCount, uint32_t frameGeneration) {
     if (fixedClassic_) {
-        glyph::present(player.console, player.target.frame, player.tables, player.presentCount);
+        glyph::present(console, target.frame, tables, presentCount);
         return;
     }
     int32_t columns = kConsoleColumns, rows = kConsoleRows;
     CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (GetConsoleScreenBufferInfo(player.console, &info)) {
+    if (GetConsoleScreenBufferInfo(console, &info)) {
         columns = std::clamp<int32_t>(info.srWindow.Right - info.srWindow.Left + 1, 1, 4096);
         rows = std::clamp<int32_t>(info.srWindow.Bottom - info.srWindow.Top + 1, 1, 4096);
     }
     const PresentPlan plan = planPresent(size_, color_, columns, rows);
     if (plan.classic) {
-        setBufferSize(player.console, kConsoleColumns, kConsoleRows);
-        glyph::present(player.console, player.target.frame, player.tables, player.presentCount);
+        setBufferSize(console, kConsoleColumns, kConsoleRows);
+        glyph::present(console, target.frame, tables, presentCount);
         written_ = plan;
         return;
     }
@@ -58,28 +58,28 @@ void PictureOutput::present(Player& player, uint32_t frameGeneration) {
     // 24-bit pictures have no dither to alternate: one write per frame.
     if (plan.trueColour && !moved && frameGeneration == writtenGeneration_) return;
 
-    setBufferSize(player.console, plan.columns, plan.rows);
+    setBufferSize(console, plan.columns, plan.rows);
     bool oddPhase = false;
     if (!plan.trueColour) {
-        player.presentCount = wrapAdd(player.presentCount, 1);
-        oddPhase = (player.presentCount & 1) != 0;
+        presentCount = wrapAdd(presentCount, 1);
+        oddPhase = (presentCount & 1) != 0;
     }
-    builder_.build(player.target, player.tables, plan, oddPhase, frameGeneration);
+    builder_.build(target, tables, plan, oddPhase, frameGeneration);
     SMALL_RECT region{0, 0, static_cast<SHORT>(plan.columns - 1), static_cast<SHORT>(plan.rows - 1)};
     const COORD size{static_cast<SHORT>(plan.columns), static_cast<SHORT>(plan.rows)};
     if (plan.trueColour) {
-        if (!WriteConsoleOutputTrueColor(player.console, builder_.trueCells().data(), size, COORD{0, 0}, &region)) {
+        if (!WriteConsoleOutputTrueColor(console, builder_.trueCells().data(), size, COORD{0, 0}, &region)) {
             // A console without 24-bit cells: its own 16 colours from now on.
             configure(size_, ColorMode::Ansi16);
             written_ = PresentPlan{};
-            present(player, frameGeneration);
+            present(console, target, tables, presentCount, frameGeneration);
             return;
         }
     } else {
-        WriteConsoleOutputA(player.console, builder_.cells().data(), size, COORD{0, 0}, &region);
+        WriteConsoleOutputA(console, builder_.cells().data(), size, COORD{0, 0}, &region);
     }
     const CONSOLE_CURSOR_INFO cursor{1, FALSE};
-    SetConsoleCursorInfo(player.console, &cursor);
+    SetConsoleCursorInfo(console, &cursor);
     written_ = plan;
     writtenGeneration_ = frameGeneration;
 }

@@ -19,6 +19,6 @@ void Player::initialize(int32_t factor, const char* title, const uint8_t* script
     loader.load(&scene, script);
 }
 
-void Player::present() { output.present(*this, framesRendered); }
+void Player::present() { output.present(console, target, tables, presentCount, framesRendered); }
 
 }  // namespace glyph
