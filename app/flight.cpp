@@ -36,7 +36,7 @@ void playFlightFrame(Player& player, int32_t frameNumber, float spinAngle) {
 }
 
 int playFlight(Player& player, const PlayerOptions& options, const uint8_t* script) {
-    if (!options.musicPath.empty()) player.music.fileName = options.musicPath.c_str();
+    if (!options.musicPath.empty()) player.music.fileName = options.musicPath;
     player.playMusic = options.music;
     // The music has played 40 ms per frame since it started.
     if (options.startFrame > kMusicStartsAfterFrame + 1)
