@@ -1,23 +1,8 @@
-// The scene's mesh list: meshes are added at its head and released with it.
+// The scene's meshes, added one after another as the script names them.
 #include "scene/scene.h"
-
-#include "scene/mesh.h"
 
 namespace glyph {
 
-Scene::~Scene() {
-    while (meshes != nullptr) {
-        Mesh* next = meshes->next;
-        delete meshes;
-        meshes = next;
-    }
-}
-
-Mesh* Scene::newMesh() {
-    Mesh* mesh = new Mesh();
-    mesh->next = meshes;
-    meshes = mesh;
-    return mesh;
-}
+Mesh* Scene::newMesh() { return &meshes.emplace_back(); }
 
 }  // namespace glyph
