@@ -89,7 +89,7 @@ void renderFrame(RasterTarget& target, const Scene& scene, int32_t frameNumber) 
     markStage(Stage::Flash);
     if (const uint32_t flash = flashValue(scene.timeline, frameNumber); flash != 0) {
         const int32_t count = target.width * target.height;
-        for (int32_t i = 0; i < count; ++i) target.colorBuffer[i] |= flash;
+        for (int32_t i = 0; i < count; ++i) target.colorBuffer()[i] |= flash;
     }
 
     markStage(Stage::Downsample);

@@ -56,7 +56,7 @@ void randomiseSupersampled(glyph::RasterTarget& target) {
     uint32_t state = 54321;
     for (int32_t i = 0; i < target.width * target.height; ++i) {
         state = state * 1664525u + 1013904223u;
-        target.colorBuffer[i] = state & 0x03FFFFFFu;
+        target.colorBuffer()[i] = state & 0x03FFFFFFu;
     }
 }
 

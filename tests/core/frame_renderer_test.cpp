@@ -67,7 +67,7 @@ protected:
         for (int i = 0; i < extraVertices; ++i) v.push_back({0, 0, z});
         return addMesh(*scene, v, {{0, 1, 2}}, color, center, radius);
     }
-    PackedColor centrePixel() const { return r->colorBuffer[200 * r->width + 160]; }
+    PackedColor centrePixel() const { return r->colorBuffer()[200 * r->width + 160]; }
     void render(int32_t frame) {
         r->clear();
         renderFrame(*r, *scene, frame);
@@ -165,10 +165,10 @@ TEST_F(FrameRendererTest, FlashMarksEveryPixelAfterDrawing) {
     addFacingTriangle(0xADF5F5F5);
     render(430);  // glow adds 1, the flash ORs 2
     EXPECT_EQ(centrePixel() >> 24, 3u);
-    EXPECT_EQ(r->colorBuffer[0] >> 24, 2u);
+    EXPECT_EQ(r->colorBuffer()[0] >> 24, 2u);
     EXPECT_EQ(r->frame[0] >> 24, 2u);
     render(600);
-    EXPECT_EQ(r->colorBuffer[0], kClearColor);
+    EXPECT_EQ(r->colorBuffer()[0], kClearColor);
 }
 
 TEST_F(FrameRendererTest, EmptySceneStillFlashesAndDownsamples) {

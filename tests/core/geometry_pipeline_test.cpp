@@ -138,7 +138,7 @@ TEST_F(GeometryTest, EmptyMeshesDrawNothing) {
     queueTriangles(*r, empty);
     EXPECT_EQ(r->triangleCount, 0);
     drawTriangles(*r);
-    for (int i = 0; i < r->width * r->height; ++i) ASSERT_EQ(r->colorBuffer[i], kClearColor);
+    for (int i = 0; i < r->width * r->height; ++i) ASSERT_EQ(r->colorBuffer()[i], kClearColor);
 }
 
 TEST_F(GeometryTest, OversizedMeshIsProjectedOnlyAsFarAsTheListReaches) {
@@ -159,11 +159,11 @@ TEST_F(GeometryTest, OpaqueAndGlowDrawingOfTheQueue) {
     const int centre = 200 * r->width + 160;
 
     drawGlowTriangles(*r);
-    EXPECT_EQ(r->colorBuffer[centre], kClearColor + 0x01000000u);
-    EXPECT_EQ(r->depthBuffer[centre], kClearDepth);
+    EXPECT_EQ(r->colorBuffer()[centre], kClearColor + 0x01000000u);
+    EXPECT_EQ(r->depthBuffer()[centre], kClearDepth);
     drawTriangles(*r);
-    EXPECT_EQ(r->colorBuffer[centre], 0x00ABCDEFu);
-    EXPECT_LT(r->depthBuffer[centre], kClearDepth);
+    EXPECT_EQ(r->colorBuffer()[centre], 0x00ABCDEFu);
+    EXPECT_LT(r->depthBuffer()[centre], kClearDepth);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ TEST(DownsampleTo, MatchesTheFrameFilterAtTheFrameSize) {
     RasterTarget target;
     target.allocate(4);
     std::mt19937 rng(7);
-    for (int32_t i = 0; i < target.width * target.height; ++i) target.colorBuffer[i] = rng();
+    for (int32_t i = 0; i < target.width * target.height; ++i) target.colorBuffer()[i] = rng();
     downsample(target);
     std::vector<PackedColor> pixels(kFramePixels);
     downsampleTo(target, kFrameWidth, kFrameHeight, pixels.data());
@@ -62,7 +62,7 @@ TEST(DownsampleTo, EverySizeGivesThePlainBoxFilter) {
     RasterTarget target;
     target.allocate(4);
     std::mt19937 rng(11);
-    for (int32_t i = 0; i < target.width * target.height; ++i) target.colorBuffer[i] = rng();
+    for (int32_t i = 0; i < target.width * target.height; ++i) target.colorBuffer()[i] = rng();
     const int32_t sizes[][2] = {{176, 220}, {38, 48}, {320, 400}, {319, 399}, {7, 3}, {2, 2}, {1, 1}, {160, 13}};
     for (const auto& size : sizes) {
         const int32_t width = size[0], height = size[1];
@@ -77,10 +77,10 @@ TEST(DownsampleTo, EverySizeGivesThePlainBoxFilter) {
                 uint64_t sums[3] = {};
                 for (int32_t row = top; row < bottom; ++row)
                     for (int32_t col = left; col < right; ++col)
-                        for (int k = 0; k < 3; ++k) sums[k] += (target.colorBuffer[row * target.width + col] >> (8 * k)) & 0xFFu;
+                        for (int k = 0; k < 3; ++k) sums[k] += (target.colorBuffer()[row * target.width + col] >> (8 * k)) & 0xFFu;
                 const uint64_t n = static_cast<uint64_t>((bottom - top) * (right - left));
                 expected[static_cast<size_t>(y * width + x)] =
-                    (target.colorBuffer[top * target.width + left] & 0xFF000000u) |
+                    (target.colorBuffer()[top * target.width + left] & 0xFF000000u) |
                     static_cast<uint32_t>(sums[2] / n) << 16 | static_cast<uint32_t>(sums[1] / n) << 8 |
                     static_cast<uint32_t>(sums[0] / n);
             }

@@ -59,7 +59,7 @@ bool centreInView(const glyph::RasterTarget& scene, const glyph::FrameView& came
     const double y = (1.0 - static_cast<double>(c.y) / c.w) * (scene.height / 2);
     const double depth = (static_cast<double>(c.z) - camera.nearPlane) / (static_cast<double>(camera.farPlane) - camera.nearPlane);
     if (!(x >= 0 && x < scene.width && y >= 0 && y < scene.height && depth > 0.0 && depth < 1.0)) return false;
-    const uint32_t stored = scene.depthBuffer[static_cast<int32_t>(y) * scene.width + static_cast<int32_t>(x)];
+    const uint32_t stored = scene.depthBuffer()[static_cast<int32_t>(y) * scene.width + static_cast<int32_t>(x)];
     return depth * 16777216.0 <= static_cast<double>(stored);
 }
 
