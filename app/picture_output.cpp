@@ -54,20 +54,20 @@ void PictureOutput::present(HANDLE console, const RasterTarget& target, const At
         written_ = plan;
         return;
     }
-    const bool moved = !samePlace(plan, written_) || plan.trueColour != written_.trueColour;
+    const bool moved = !samePlace(plan, written_) || plan.trueColor != written_.trueColor;
     // 24-bit pictures have no dither to alternate: one write per frame.
-    if (plan.trueColour && !moved && frameGeneration == writtenGeneration_) return;
+    if (plan.trueColor && !moved && frameGeneration == writtenGeneration_) return;
 
     setBufferSize(console, plan.columns, plan.rows);
     bool oddPhase = false;
-    if (!plan.trueColour) {
+    if (!plan.trueColor) {
         presentCount = wrapAdd(presentCount, 1);
         oddPhase = (presentCount & 1) != 0;
     }
     builder_.build(target, tables, plan, oddPhase, frameGeneration);
     SMALL_RECT region{0, 0, static_cast<SHORT>(plan.columns - 1), static_cast<SHORT>(plan.rows - 1)};
     const COORD size{static_cast<SHORT>(plan.columns), static_cast<SHORT>(plan.rows)};
-    if (plan.trueColour) {
+    if (plan.trueColor) {
         if (!WriteConsoleOutputTrueColor(console, builder_.trueCells().data(), size, COORD{0, 0}, &region)) {
             // A console without 24-bit cells: its own 16 colours from now on.
             configure(size_, ColorMode::Ansi16);

@@ -106,7 +106,7 @@ constexpr PackedColor kUniformScene = 0x00C08040u;
 // the buffer's height, so a buffer eight rows tall takes every kind of box
 // down a column (one row, two, several) at little cost.
 TEST(FillPicture, TheFilterKeepsAUniformSceneUniformAtEveryWidth) {
-    test::RasterCanvas canvas(320, 8);
+    testing::RasterCanvas canvas(320, 8);
     drawUniformScene(canvas.r(), kUniformScene);
     ASSERT_EQ(canvas.color(0, 0), kClearColor) << "the edge column is expected to stay clear";
     const detail::SpanLanes saved = detail::spanLanes;
@@ -166,7 +166,7 @@ TEST(FillPicture, AUniformSceneGivesUniformCellsAtEveryTerminalSize) {
                     const int32_t my = layout.top + (layout.height / 4 & ~1) + (y - layout.top) % 2;
                     const size_t at = static_cast<size_t>(y) * columns + x;
                     const size_t middle = static_cast<size_t>(my) * columns + mx;
-                    const bool same = plan.trueColour
+                    const bool same = plan.trueColor
                                           ? builder.trueCells()[at].upper == builder.trueCells()[middle].upper &&
                                                 builder.trueCells()[at].lower == builder.trueCells()[middle].lower
                                           : builder.cells()[at].Attributes == builder.cells()[middle].Attributes;

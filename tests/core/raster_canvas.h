@@ -12,7 +12,7 @@
 #include "raster/raster_target.h"
 #include "raster/triangle_fill.h"
 
-namespace glyph::test {
+namespace glyph::testing {
 
 class RasterCanvas {
 public:
@@ -93,4 +93,4 @@ inline std::vector<RowCoverage> coveredRows(RasterCanvas& canvas) {
     return rows;
 }
 
-}  // namespace glyph::test
+}  // namespace glyph::testing

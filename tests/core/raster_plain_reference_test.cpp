@@ -22,8 +22,8 @@
 namespace glyph {
 namespace {
 
-using test::Hostile;
-using test::RasterCanvas;
+using testing::Hostile;
+using testing::RasterCanvas;
 
 namespace plain {
 

@@ -16,8 +16,8 @@
 namespace glyph {
 namespace {
 
-using test::bytesOf;
-using test::sceneScript;
+using testing::bytesOf;
+using testing::sceneScript;
 
 class SceneLoaderTest : public ::testing::Test {
 protected:

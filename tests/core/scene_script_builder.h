@@ -8,7 +8,7 @@
 
 #include "scene/scene_validator.h"
 
-namespace glyph::test {
+namespace glyph::testing {
 
 inline std::string sceneScript(std::initializer_list<std::string> lines) {
     std::string script;
@@ -24,4 +24,4 @@ inline std::optional<std::string> validate(const std::string& script) {
     return validateScene(bytesOf(script), script.size(), "s.txt");
 }
 
-}  // namespace glyph::test
+}  // namespace glyph::testing

@@ -21,9 +21,9 @@
 namespace glyph {
 namespace {
 
-using test::bytesOf;
-using test::sceneScript;
-using test::validate;
+using testing::bytesOf;
+using testing::sceneScript;
+using testing::validate;
 
 
 std::string repeatedLines(const std::string& first, const std::string& line, int count, const std::string& last) {

@@ -25,8 +25,8 @@
 namespace glyph::tools {
 namespace {
 
-using term::testing::EmulatedTerminal;
-using term::testing::paletteIndexOfConsoleColour;
+using testing::EmulatedTerminal;
+using testing::paletteIndexOfConsoleColour;
 using testing::le16;
 using testing::readBytes;
 using testing::TempDir;
