@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "app/overlay.h"
+#include "app/player.h"
 #include "app/player_options.h"
-#include "app/renderer.h"
 #include "platform/console_api.h"
 #include "platform/terminal_colors.h"
 #include "raster/frame_renderer.h"
@@ -31,34 +31,34 @@ void renderFlightFrame(RasterTarget& target, const Scene& scene, int32_t frameNu
     renderFrame(target, scene, frameNumber);
 }
 
-void playFlightFrame(Renderer& renderer, int32_t frameNumber, float spinAngle) {
-    renderFlightFrame(renderer.target, renderer.scene, frameNumber, spinAngle);
-    renderer.framesRendered += 1;
-    if (frameNumber > kMusicStartsAfterFrame && renderer.playMusic) renderer.music.startIfIdle();
+void playFlightFrame(Player& player, int32_t frameNumber, float spinAngle) {
+    renderFlightFrame(player.target, player.scene, frameNumber, spinAngle);
+    player.framesRendered += 1;
+    if (frameNumber > kMusicStartsAfterFrame && player.playMusic) player.music.startIfIdle();
 }
 
-int playFlight(Renderer& renderer, const PlayerOptions& options, Scene* scene) {
-    if (!options.musicPath.empty()) renderer.music.fileName = options.musicPath.c_str();
-    renderer.playMusic = options.music;
+int playFlight(Player& player, const PlayerOptions& options, Scene* scene) {
+    if (!options.musicPath.empty()) player.music.fileName = options.musicPath;
+    player.playMusic = options.music;
     // The music has played 40 ms per frame since it started.
     if (options.startFrame > kMusicStartsAfterFrame + 1)
-        renderer.music.firstStartMs = static_cast<uint32_t>(options.startFrame - (kMusicStartsAfterFrame + 1)) * kFrameStepMs;
+        player.music.firstStartMs = static_cast<uint32_t>(options.startFrame - (kMusicStartsAfterFrame + 1)) * kFrameStepMs;
     const ColorMode color = resolveColorMode(options.color, std::getenv("COLORTERM"));
-    renderer.output.configure(options.size, color);
+    player.output.configure(options.size, color);
     if (scene != nullptr) {
-        renderer.initialize(kSupersample, kWindowTitle, std::move(*scene));
+        player.initialize(kSupersample, kWindowTitle, std::move(*scene));
     } else {
-        renderer.initialize(kSupersample, kWindowTitle);
+        player.initialize(kSupersample, kWindowTitle);
     }
-    if (options.overlay) renderer.scene.timeline.showOverlay = *options.overlay;
+    if (options.overlay) player.scene.timeline.showOverlay = *options.overlay;
     if (color == ColorMode::Console) SetTerminalColorForm(TerminalColorForm::ConsolePalette);
     return runFrameLoop(
-        renderer,
-        [&renderer](int32_t frameNumber, float spinAngle) { playFlightFrame(renderer, frameNumber, spinAngle); },
+        player,
+        [&player](int32_t frameNumber, float spinAngle) { playFlightFrame(player, frameNumber, spinAngle); },
         options.startFrame);
 }
 
-int runFrameLoop(Renderer& renderer, const std::function<void(int32_t, float)>& render, int32_t firstFrame) {
+int runFrameLoop(Player& player, const std::function<void(int32_t, float)>& render, int32_t firstFrame) {
     // Every sum of the per-step spin is exact in float, so starting late
     // gives each frame the angle a full run reaches.
     float spinAngle = kSpinPerFrame * static_cast<float>(firstFrame);
@@ -67,7 +67,7 @@ int runFrameLoop(Renderer& renderer, const std::function<void(int32_t, float)>& 
 
     for (;;) {
         if (_kbhit()) break;
-        if (frameNumber >= renderer.scene.timeline.frameLimit) break;
+        if (frameNumber >= player.scene.timeline.frameLimit) break;
 
         if (stepDue(lastTick, GetTickCount())) {
             while (stepDue(lastTick, GetTickCount())) {
@@ -79,7 +79,7 @@ int runFrameLoop(Renderer& renderer, const std::function<void(int32_t, float)>& 
         }
 
         Sleep(kPassSleepMs);
-        renderer.present();
+        player.present();
     }
     return 0;
 }

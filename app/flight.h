@@ -6,7 +6,7 @@
 
 namespace glyph {
 
-class Renderer;
+class Player;
 struct PlayerOptions;
 struct RasterTarget;
 struct Scene;
@@ -21,17 +21,17 @@ constexpr float kSpinPerFrame = 5.0f;
 // Music may start from the first frame after this one.
 constexpr int32_t kMusicStartsAfterFrame = 410;
 
-// Initialises the renderer with the parsed scene (the embedded script's when
+// Initialises the player with the parsed scene (the embedded script's when
 // null) and the options, plays the flight from the options' start frame until
 // a key is waiting or the frame limit is reached, and returns the exit status (0).
-int playFlight(Renderer& renderer, const PlayerOptions& options, Scene* scene);
+int playFlight(Player& player, const PlayerOptions& options, Scene* scene);
 
 // The frame loop alone, after initialisation: the 40 ms clock with its
 // catch-up, one call of render(frame number, spin angle) per rendered frame,
 // and a sleep and a present on every pass. The clock starts at firstFrame:
 // it is the first frame rendered, with the spin angle it has in a full run.
 // Returns the exit status (0).
-int runFrameLoop(Renderer& renderer, const std::function<void(int32_t, float)>& render, int32_t firstFrame = 0);
+int runFrameLoop(Player& player, const std::function<void(int32_t, float)>& render, int32_t firstFrame = 0);
 
 // The spin angle the loop reaches on frame n when it drops no frame: 5 degrees
 // per step from 5. The loop adds the steps up; every sum is exact in float.
@@ -44,6 +44,6 @@ void renderFlightFrame(RasterTarget& target, const Scene& scene, int32_t frameNu
 
 // One rendered frame of the player: the picture, then the music's start check
 // from its first frame on.
-void playFlightFrame(Renderer& renderer, int32_t frameNumber, float spinAngle);
+void playFlightFrame(Player& player, int32_t frameNumber, float spinAngle);
 
 }  // namespace glyph

@@ -1,4 +1,4 @@
-// Entry point of the player. The one Renderer has static storage: it is
+// Entry point of the player. The one Player has static storage: it is
 // built before main and torn down on the normal exit path after it. The
 // command line, a scene file and a music file are checked before the
 // terminal is touched.
@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/flight.h"
+#include "app/player.h"
 #include "app/player_options.h"
-#include "app/renderer.h"
 #include "glyph_version.h"
 #include "platform/music_file_check.h"
 #include "scene/scene.h"
@@ -16,7 +16,7 @@
 #include "scene/timeline.h"
 
 namespace {
-glyph::Renderer renderer;
+glyph::Player player;
 }
 
 int main(int argc, char** argv) {
@@ -54,5 +54,5 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    return glyph::playFlight(renderer, parsed.options, scene.get());
+    return glyph::playFlight(player, parsed.options, scene.get());
 }

@@ -37,7 +37,7 @@ bool MusicStream::isActive() { return BASS_ChannelIsActive(handle) != 0; }
 void MusicStream::startIfIdle() {
     if (isActive()) return;
     if (!initAudio()) return;
-    if (!open(fileName)) return;
+    if (!open(fileName.c_str())) return;
     play();
     if (firstStartMs != 0 && handle != 0) {
         // 16-bit stereo at the output rate: 4 bytes per sample frame.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace glyph {
 
@@ -25,8 +26,9 @@ public:
     void startIfIdle();
 
     uint32_t handle = 0;
-    // The file to play: by default a bare name in the current folder.
-    const char* fileName = musicFileName;
+    // The file to play: by default a bare name in the current folder. Owned,
+    // because the stream lives as long as the program and its options do not.
+    std::string fileName = musicFileName;
     // Where the first start begins, for a flight started past the music's
     // start; every later start (after the piece ended) plays from the top.
     uint32_t firstStartMs = 0;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "app/renderer.h"
 #include "console/console_setup.h"
 #include "console/presenter.h"
 #include "math/numeric.h"
@@ -36,50 +35,51 @@ void PictureOutput::setBufferSize(HANDLE console, int32_t columns, int32_t rows)
     bufferRows_ = rows;
 }
 
-void PictureOutput::present(Renderer& renderer, uint32_t frameGeneration) {
+void PictureOutput::present(HANDLE console, const RasterTarget& target, const AttributeTables& tables,
+                            int32_t& presentCount, uint32_t frameGeneration) {
     if (fixedClassic_) {
-        glyph::present(renderer.console, renderer.target.frame, renderer.tables, renderer.presentCount);
+        glyph::present(console, target.frame, tables, presentCount);
         return;
     }
     int32_t columns = kConsoleColumns, rows = kConsoleRows;
     CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (GetConsoleScreenBufferInfo(renderer.console, &info)) {
+    if (GetConsoleScreenBufferInfo(console, &info)) {
         columns = std::clamp<int32_t>(info.srWindow.Right - info.srWindow.Left + 1, 1, 4096);
         rows = std::clamp<int32_t>(info.srWindow.Bottom - info.srWindow.Top + 1, 1, 4096);
     }
     const PresentPlan plan = planPresent(size_, color_, columns, rows);
     if (plan.classic) {
-        setBufferSize(renderer.console, kConsoleColumns, kConsoleRows);
-        glyph::present(renderer.console, renderer.target.frame, renderer.tables, renderer.presentCount);
+        setBufferSize(console, kConsoleColumns, kConsoleRows);
+        glyph::present(console, target.frame, tables, presentCount);
         written_ = plan;
         return;
     }
-    const bool moved = !samePlace(plan, written_) || plan.trueColour != written_.trueColour;
+    const bool moved = !samePlace(plan, written_) || plan.trueColor != written_.trueColor;
     // 24-bit pictures have no dither to alternate: one write per frame.
-    if (plan.trueColour && !moved && frameGeneration == writtenGeneration_) return;
+    if (plan.trueColor && !moved && frameGeneration == writtenGeneration_) return;
 
-    setBufferSize(renderer.console, plan.columns, plan.rows);
+    setBufferSize(console, plan.columns, plan.rows);
     bool oddPhase = false;
-    if (!plan.trueColour) {
-        renderer.presentCount = wrapAdd(renderer.presentCount, 1);
-        oddPhase = (renderer.presentCount & 1) != 0;
+    if (!plan.trueColor) {
+        presentCount = wrapAdd(presentCount, 1);
+        oddPhase = (presentCount & 1) != 0;
     }
-    builder_.build(renderer.target, renderer.tables, plan, oddPhase, frameGeneration);
+    builder_.build(target, tables, plan, oddPhase, frameGeneration);
     SMALL_RECT region{0, 0, static_cast<SHORT>(plan.columns - 1), static_cast<SHORT>(plan.rows - 1)};
     const COORD size{static_cast<SHORT>(plan.columns), static_cast<SHORT>(plan.rows)};
-    if (plan.trueColour) {
-        if (!WriteConsoleOutputTrueColor(renderer.console, builder_.trueCells().data(), size, COORD{0, 0}, &region)) {
+    if (plan.trueColor) {
+        if (!WriteConsoleOutputTrueColor(console, builder_.trueCells().data(), size, COORD{0, 0}, &region)) {
             // A console without 24-bit cells: its own 16 colours from now on.
             configure(size_, ColorMode::Ansi16);
             written_ = PresentPlan{};
-            present(renderer, frameGeneration);
+            present(console, target, tables, presentCount, frameGeneration);
             return;
         }
     } else {
-        WriteConsoleOutputA(renderer.console, builder_.cells().data(), size, COORD{0, 0}, &region);
+        WriteConsoleOutputA(console, builder_.cells().data(), size, COORD{0, 0}, &region);
     }
     const CONSOLE_CURSOR_INFO cursor{1, FALSE};
-    SetConsoleCursorInfo(renderer.console, &cursor);
+    SetConsoleCursorInfo(console, &cursor);
     written_ = plan;
     writtenGeneration_ = frameGeneration;
 }

@@ -6,12 +6,12 @@
 
 #include <cstdint>
 
+#include "console/attribute_tables.h"
 #include "console/picture_plan.h"
 #include "platform/console_api.h"
+#include "raster/raster_target.h"
 
 namespace glyph {
-
-class Renderer;
 
 class PictureOutput {
 public:
@@ -19,9 +19,12 @@ public:
     // Auto). Exact in 16 or console colours makes no call of its own.
     void configure(SizeMode size, ColorMode color);
 
-    // One pass's present; frameGeneration counts the frames rendered so far,
-    // so 24-bit pictures are written once per rendered frame.
-    void present(Renderer& renderer, uint32_t frameGeneration);
+    // One pass's present of the target's picture on the console. The present
+    // count belongs to the caller (the classic present reads and advances it
+    // too, for its dither phase); frameGeneration counts the frames rendered
+    // so far, so 24-bit pictures are written once per rendered frame.
+    void present(HANDLE console, const RasterTarget& target, const AttributeTables& tables, int32_t& presentCount,
+                 uint32_t frameGeneration);
 
 private:
     void setBufferSize(HANDLE console, int32_t columns, int32_t rows);

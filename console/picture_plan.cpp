@@ -23,7 +23,7 @@ bool sameLayout(const PictureLayout& a, const PictureLayout& b) {
 
 PresentPlan planPresent(SizeMode size, ColorMode color, int32_t columns, int32_t rows) {
     PresentPlan plan;
-    plan.trueColour = color == ColorMode::True;
+    plan.trueColor = color == ColorMode::True;
     plan.anyTerminal = size == SizeMode::Exact;
     // Only a terminal of exactly the console's size shows the classic cells
     // as they are; on a larger one they would sit in its top-left corner
@@ -31,7 +31,7 @@ PresentPlan planPresent(SizeMode size, ColorMode color, int32_t columns, int32_t
     // the same 80 x 100 pixels, centred on black.
     if (size == SizeMode::Auto) size = columns == kConsoleColumns && rows == kConsoleRows ? SizeMode::Exact : SizeMode::Fit;
     if (size == SizeMode::Exact) {
-        plan.classic = !plan.trueColour;
+        plan.classic = !plan.trueColor;
         plan.layout = PictureLayout{kFrameWidth, kFrameHeight, 0, 0};
         return plan;
     }
@@ -48,7 +48,7 @@ void PictureBuilder::prepare(const PresentPlan& plan) {
     const size_t pixelCount = static_cast<size_t>(plan.layout.width) * static_cast<size_t>(plan.layout.height);
     const size_t cellCount = static_cast<size_t>(plan.columns) * static_cast<size_t>(plan.rows);
     if (pixels_.size() < pixelCount) pixels_.resize(pixelCount);
-    if (plan.trueColour) {
+    if (plan.trueColor) {
         if (trueCells_.size() < cellCount) trueCells_.resize(cellCount);
     } else if (cells_.size() < cellCount) {
         cells_.resize(cellCount);
@@ -81,7 +81,7 @@ void PictureBuilder::build(const RasterTarget& target, const AttributeTables& ta
         return grid.columns == plan.columns && grid.rows == plan.rows && sameLayout(grid.layout, layout);
     };
     const Grid grid{plan.columns, plan.rows, layout};
-    if (plan.trueColour) {
+    if (plan.trueColor) {
         if (!sameGrid(trueCellsGrid_)) {
             trueCells_.assign(cellCount, TrueColorCell{0, 0});
             trueCellsGrid_ = grid;

@@ -19,7 +19,7 @@ enum class ColorMode { Auto, Ansi16, Console, True };
 
 struct PresentPlan {
     bool classic = true;      // the 80 x 50 console cells, every pass
-    bool trueColour = false;  // 24-bit cells, once per rendered frame
+    bool trueColor = false;  // 24-bit cells, once per rendered frame
     bool sharp = false;       // drawn from the supersampled buffer at up to its size
     bool anyTerminal = false; // the same plan whatever the terminal's size
     int32_t columns = 80;     // the screen buffer: the whole terminal for a picture

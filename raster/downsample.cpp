@@ -15,7 +15,7 @@ namespace glyph {
 PackedColor averageBlock(const RasterTarget& target, int32_t x, int32_t y) {
     const int32_t f = target.supersample;
     const int32_t width = target.width;
-    const PackedColor* block = target.colorBuffer + static_cast<ptrdiff_t>(f) * y * width + f * x;
+    const PackedColor* block = target.colorBuffer() + static_cast<ptrdiff_t>(f) * y * width + f * x;
     uint32_t blue = 0, green = 0, red = 0;
     for (int32_t row = 0; row < f; ++row) {
         const PackedColor* sample = block + static_cast<ptrdiff_t>(row) * width;
@@ -67,11 +67,11 @@ void downsampleBy4(const PackedColor* colors, PackedColor* frame) {
 
 void downsample(RasterTarget& target) {
     if (target.supersample == 1) {
-        std::copy_n(target.colorBuffer, kFramePixels, target.frame);
+        std::copy_n(target.colorBuffer(), kFramePixels, target.frame);
         return;
     }
     if (target.supersample == 4 && target.width == 4 * kFrameWidth) {
-        downsampleBy4(target.colorBuffer, target.frame);
+        downsampleBy4(target.colorBuffer(), target.frame);
         return;
     }
     for (int32_t y = 0; y < kFrameHeight; ++y)
@@ -212,8 +212,8 @@ void halfOrLargerRows(const RasterTarget& target, int32_t width, int32_t height,
     for (int32_t y = 0; y < height; ++y) {
         const int32_t top = edgeOf(y, target.height, height);
         const int32_t bottom = std::max(top + 1, edgeOf(y + 1, target.height, height));
-        const PackedColor* topRow = target.colorBuffer + static_cast<ptrdiff_t>(top) * sourceWidth;
-        const PackedColor* bottomRow = target.colorBuffer + static_cast<ptrdiff_t>(bottom - 1) * sourceWidth;
+        const PackedColor* topRow = target.colorBuffer() + static_cast<ptrdiff_t>(top) * sourceWidth;
+        const PackedColor* bottomRow = target.colorBuffer() + static_cast<ptrdiff_t>(bottom - 1) * sourceWidth;
         PackedColor* outRow = out + static_cast<ptrdiff_t>(y) * width;
         if (avx2) {
             int32_t x = detail::boxRowAvx2(topRow, bottomRow, lefts.data(), seconds.data(), width, sourceWidth, outRow);
@@ -269,11 +269,11 @@ void filterColumns(const RasterTarget& target, int32_t width, int32_t height, in
     for (int32_t y = 0; y < height; ++y) {
         const int32_t top = edgeOf(y, sourceHeight, height);
         const int32_t bottom = std::max(top + 1, edgeOf(y + 1, sourceHeight, height));
-        const PackedColor* topRow = target.colorBuffer + static_cast<ptrdiff_t>(top) * sourceWidth;
+        const PackedColor* topRow = target.colorBuffer() + static_cast<ptrdiff_t>(top) * sourceWidth;
         PackedColor* outRow = out + static_cast<ptrdiff_t>(y) * width;
         if (packed) {
             for (int32_t row = top; row < bottom; ++row) {
-                addRowToColumnSums(target.colorBuffer + static_cast<ptrdiff_t>(row) * sourceWidth, sourceWidth,
+                addRowToColumnSums(target.colorBuffer() + static_cast<ptrdiff_t>(row) * sourceWidth, sourceWidth,
                                    blueRed.data(), green.data(), row == top);
             }
             for (int32_t x = 0; x < width; ++x) {
@@ -303,7 +303,7 @@ void filterColumns(const RasterTarget& target, int32_t width, int32_t height, in
             // At most 320 x 400 samples of 255: the sums fit 32 bits.
             uint32_t blue = 0, greenSum = 0, red = 0;
             for (int32_t row = top; row < bottom; ++row) {
-                const PackedColor* sample = target.colorBuffer + static_cast<ptrdiff_t>(row) * sourceWidth;
+                const PackedColor* sample = target.colorBuffer() + static_cast<ptrdiff_t>(row) * sourceWidth;
                 for (int32_t col = left; col < right; ++col) {
                     blue += sample[col] & 0xFFu;
                     greenSum += (sample[col] >> 8) & 0xFFu;

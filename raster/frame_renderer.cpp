@@ -50,7 +50,9 @@ void renderFrame(RasterTarget& target, const Scene& scene, int32_t frameNumber) 
 
     GlowEntry glowList[kGlowListCapacity];
     int32_t glowCount = 0;
-    for (const Mesh* mesh = scene.meshes; mesh != nullptr; mesh = mesh->next) {
+    // The last mesh of the script first: ties in depth keep the picture the
+    // player has always drawn.
+    for (auto mesh = scene.meshes.rbegin(); mesh != scene.meshes.rend(); ++mesh) {
         const Vec4 offset = subtract(eye, mesh->center);
         const double distance = std::sqrt(dot(offset, offset));
         if (!(distance < static_cast<double>(view.farPlane) + mesh->radius)) continue;
@@ -69,7 +71,7 @@ void renderFrame(RasterTarget& target, const Scene& scene, int32_t frameNumber) 
         } else if (glowCount < kGlowListCapacity) {
             // Visible glow meshes beyond the list's capacity are not drawn.
             const Vec4 toCentre = subtract(mesh->center, eye);
-            glowList[glowCount++] = GlowEntry{mesh, static_cast<float>(dot(toCentre, toCentre))};
+            glowList[glowCount++] = GlowEntry{&*mesh, static_cast<float>(dot(toCentre, toCentre))};
         }
     }
 
@@ -87,7 +89,7 @@ void renderFrame(RasterTarget& target, const Scene& scene, int32_t frameNumber) 
     markStage(Stage::Flash);
     if (const uint32_t flash = flashValue(scene.timeline, frameNumber); flash != 0) {
         const int32_t count = target.width * target.height;
-        for (int32_t i = 0; i < count; ++i) target.colorBuffer[i] |= flash;
+        for (int32_t i = 0; i < count; ++i) target.colorBuffer()[i] |= flash;
     }
 
     markStage(Stage::Downsample);

@@ -24,14 +24,14 @@ constexpr float kQueueDepthLimit = 16777216.0f;
 }  // namespace
 
 void transformMesh(RasterTarget& target, const FrameView& view, const Mesh& mesh) {
-    if (mesh.vertexCount <= 0) {
+    if (mesh.vertices.empty()) {
         target.vertexCount = 0;
         return;
     }
     // A mesh beyond the list's capacity is refused by the scene parser;
     // should one arrive anyway, only the vertices that fit are projected and
     // faces naming the others are dropped when queued.
-    const int32_t count = std::min(mesh.vertexCount, kMaxProjectedVertices);
+    const int32_t count = std::min(mesh.vertexCount(), kMaxProjectedVertices);
     detail::Projection projection{};
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) projection.m[i][j] = view.worldToClip.m[i][j];
@@ -39,7 +39,7 @@ void transformMesh(RasterTarget& target, const FrameView& view, const Mesh& mesh
     projection.halfHeight = target.height / 2;
     projection.nearDistance = view.nearPlane;
     projection.depthRange = static_cast<double>(view.farPlane) - projection.nearDistance;
-    detail::projectVertices(projection, mesh.vertices, count, target.vertices.get());
+    detail::projectVertices(projection, mesh.vertices.data(), count, target.vertices.get());
     target.vertexCount = count;
 }
 
@@ -110,9 +110,10 @@ void queueTriangles(RasterTarget& target, const Mesh& mesh) {
     const ProjectedVertex* vertices = target.vertices.get();
     TriangleRecord* triangles = target.triangles.get();
     // Held in locals: the records written below could otherwise alias them.
-    const Face* faces = mesh.faces;
-    const PackedColor* faceColors = mesh.faceColors;
-    const int32_t faceCount = mesh.faceCount;
+    const Face* faces = mesh.faces.data();
+    const PackedColor* faceColors = mesh.faceColors.data();
+    // A mesh never finalised has no face colours: none of its faces is queued.
+    const int32_t faceCount = static_cast<int32_t>(std::min(mesh.faces.size(), mesh.faceColors.size()));
     int32_t triangleCount = 0;
     for (int32_t i = 0; i < faceCount && triangleCount < kMaxQueuedTriangles; ++i) {
         const Face& f = faces[i];

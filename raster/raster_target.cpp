@@ -10,6 +10,15 @@ namespace glyph {
 RasterTarget::RasterTarget()
     : vertices(new ProjectedVertex[kMaxProjectedVertices]), triangles(new TriangleRecord[kMaxQueuedTriangles]) {}
 
+RasterTarget::RasterTarget(int32_t width, int32_t height, int32_t supersample, PackedColor* colors, uint32_t* depths)
+    : RasterTarget() {
+    this->width = width;
+    this->height = height;
+    this->supersample = supersample;
+    colors_ = colors;
+    depths_ = depths;
+}
+
 void RasterTarget::allocate(int32_t factor) {
     supersample = factor;
     width = kFrameWidth * factor;
@@ -17,8 +26,8 @@ void RasterTarget::allocate(int32_t factor) {
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
     ownColors_.reset(new PackedColor[count]);
     ownDepths_.reset(new uint32_t[count]);
-    colorBuffer = ownColors_.get();
-    depthBuffer = ownDepths_.get();
+    colors_ = ownColors_.get();
+    depths_ = ownDepths_.get();
 }
 
 namespace {
@@ -38,8 +47,8 @@ void fillWords(uint32_t* words, size_t count, uint32_t value) {
 
 void RasterTarget::clear() {
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    fillWords(colorBuffer, count, kClearColor);
-    fillWords(depthBuffer, count, kClearDepth);
+    fillWords(colors_, count, kClearColor);
+    fillWords(depths_, count, kClearDepth);
 }
 
 }  // namespace glyph

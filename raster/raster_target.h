@@ -19,8 +19,12 @@ constexpr int32_t kMaxQueuedTriangles = 65536;
 
 struct RasterTarget {
     // The scratch lists are allocated here, unfilled: only the entries a
-    // mesh writes are ever read, so untouched capacity costs no memory.
+    // mesh writes are ever read, so untouched capacity costs no memory. The
+    // buffers come with allocate.
     RasterTarget();
+    // Draws into the caller's buffers of width x height words each, which
+    // must outlive the target; allocate would replace them with its own.
+    RasterTarget(int32_t width, int32_t height, int32_t supersample, PackedColor* colors, uint32_t* depths);
     RasterTarget(const RasterTarget&) = delete;
     RasterTarget& operator=(const RasterTarget&) = delete;
 
@@ -30,8 +34,10 @@ struct RasterTarget {
     // Blue and the farthest depth everywhere.
     void clear();
 
-    PackedColor* colorBuffer = nullptr;
-    uint32_t* depthBuffer = nullptr;
+    // The buffers drawn into: the target's own, or the ones it borrows.
+    PackedColor* colorBuffer() const { return colors_; }
+    uint32_t* depthBuffer() const { return depths_; }
+
     PackedColor frame[kFramePixels] = {};
     int32_t width = 0;
     int32_t height = 0;
@@ -42,6 +48,8 @@ struct RasterTarget {
     std::unique_ptr<TriangleRecord[]> triangles;
 
 private:
+    PackedColor* colors_ = nullptr;
+    uint32_t* depths_ = nullptr;
     std::unique_ptr<PackedColor[]> ownColors_;
     std::unique_ptr<uint32_t[]> ownDepths_;
 };

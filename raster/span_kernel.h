@@ -65,8 +65,8 @@ inline void drawSpan(RasterTarget& r, int32_t row, int32_t x0, int32_t x1, int32
     if (first >= last) return;
 
     int32_t z = wrapMul(depthAtFirst, 256);
-    PackedColor* colors = r.colorBuffer + static_cast<ptrdiff_t>(row) * width;
-    uint32_t* depths = r.depthBuffer + static_cast<ptrdiff_t>(row) * width;
+    PackedColor* colors = r.colorBuffer() + static_cast<ptrdiff_t>(row) * width;
+    uint32_t* depths = r.depthBuffer() + static_cast<ptrdiff_t>(row) * width;
     // Column 0 is never drawn; its step is still taken.
     if (first == 0) {
         z = wrapAdd(z, step);

@@ -46,18 +46,9 @@ void Mesh::setName(const char* text) {
     name[sizeof name - 1] = '\0';
 }
 
-// A second allocation replaces the first array instead of leaking it.
-void Mesh::allocateVertices(int32_t count) {
-    delete[] vertices;
-    vertices = new Vec3[count > 0 ? count : 0];
-    vertexCount = count;
-}
+void Mesh::allocateVertices(int32_t count) { vertices.assign(static_cast<size_t>(count > 0 ? count : 0), Vec3{}); }
 
-void Mesh::allocateFaces(int32_t count) {
-    delete[] faces;
-    faces = new Face[count > 0 ? count : 0];
-    faceCount = count;
-}
+void Mesh::allocateFaces(int32_t count) { faces.assign(static_cast<size_t>(count > 0 ? count : 0), Face{}); }
 
 void Mesh::setVertex(int32_t index, float x, float y, float z) { vertices[index] = Vec3{x, y, z}; }
 
@@ -69,24 +60,22 @@ void Mesh::finalize() {
     // Centre: a running float sum, then one multiply by the float reciprocal
     // (a mesh without vertices divides by zero and gets a NaN centre, which
     // the culling rejects).
-    for (int32_t i = 0; i < vertexCount; ++i) center = add(center, point(vertices[i]));
-    const float reciprocal = f32(1.0 / static_cast<double>(vertexCount));
+    for (const Vec3& v : vertices) center = add(center, point(v));
+    const float reciprocal = f32(1.0 / static_cast<double>(vertexCount()));
     center = scale(center, reciprocal);
 
     // Radius: the largest squared distance, strictly greater so a NaN never wins.
     radius = 0.0f;
-    for (int32_t i = 0; i < vertexCount; ++i) {
-        const Vec4 d = subtract(center, point(vertices[i]));
+    for (const Vec3& v : vertices) {
+        const Vec4 d = subtract(center, point(v));
         const double q = dot(d, d);
         if (q > radius) radius = f32(q);
     }
     radius = f32(std::sqrt(static_cast<double>(radius)));
 
-    delete[] faceColors;
-    faceColors = new PackedColor[faceCount > 0 ? faceCount : 0];
-
+    faceColors.assign(faces.size(), 0);
     const Vec4 light = normalize(Vec4(1.0f, -2.0f, 1.0f));
-    for (int32_t j = 0; j < faceCount; ++j) {
+    for (size_t j = 0; j < faces.size(); ++j) {
         if (isGlow()) {
             faceColors[j] = color;
             continue;

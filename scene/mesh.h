@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "math/vector.h"
 #include "math/packed_color.h"
@@ -17,26 +18,26 @@ struct Face {
 
 struct Mesh {
     char name[64] = {};
-    Mesh* next = nullptr;
-    Vec3* vertices = nullptr;
-    Face* faces = nullptr;
-    PackedColor* faceColors = nullptr;
+    std::vector<Vec3> vertices;
+    std::vector<Face> faces;
+    // One per face, from finalize.
+    std::vector<PackedColor> faceColors;
     PackedColor color = 0;
-    int32_t vertexCount = 0;
-    int32_t faceCount = 0;
     Vec4 center{0.0f, 0.0f, 0.0f, 0.0f};
     float radius = 0.0f;
 
     Mesh() = default;
+    Mesh(Mesh&&) noexcept = default;
+    Mesh& operator=(Mesh&&) noexcept = default;
+    // A mesh is large and has one place, in its scene: never copied by accident.
     Mesh(const Mesh&) = delete;
     Mesh& operator=(const Mesh&) = delete;
-    ~Mesh() {
-        delete[] vertices;
-        delete[] faces;
-        delete[] faceColors;
-    }
+
+    int32_t vertexCount() const { return static_cast<int32_t>(vertices.size()); }
+    int32_t faceCount() const { return static_cast<int32_t>(faces.size()); }
 
     void setName(const char* text);
+    // A count line's elements, zeroed; a second count replaces the first.
     void allocateVertices(int32_t count);
     void allocateFaces(int32_t count);
     void setVertex(int32_t index, float x, float y, float z);

@@ -1,37 +1,20 @@
-// The scene's mesh list: meshes are added at its head and released with it.
+// The scene's meshes, added one after another as the script names them.
 #include "scene/scene.h"
 
 #include <algorithm>
 #include <iterator>
 #include <utility>
 
-#include "scene/mesh.h"
-
 namespace glyph {
 
-namespace {
-
-void release(Mesh*& meshes) {
-    while (meshes != nullptr) {
-        Mesh* next = meshes->next;
-        delete meshes;
-        meshes = next;
-    }
-}
-
-}  // namespace
-
-Scene::~Scene() { release(meshes); }
-
 Scene::Scene(Scene&& other) noexcept
-    : meshes(std::exchange(other.meshes, nullptr)), camera(std::move(other.camera)), timeline(std::move(other.timeline)) {
+    : meshes(std::exchange(other.meshes, {})), camera(std::move(other.camera)), timeline(std::move(other.timeline)) {
     std::copy(std::begin(other.palette), std::end(other.palette), palette);
 }
 
 Scene& Scene::operator=(Scene&& other) noexcept {
     if (this == &other) return *this;
-    release(meshes);
-    meshes = std::exchange(other.meshes, nullptr);
+    meshes = std::exchange(other.meshes, {});
     std::copy(std::begin(other.palette), std::end(other.palette), palette);
     camera = std::move(other.camera);
     timeline = std::move(other.timeline);
@@ -39,17 +22,12 @@ Scene& Scene::operator=(Scene&& other) noexcept {
 }
 
 void Scene::clear() {
-    release(meshes);
+    meshes.clear();
     std::fill(std::begin(palette), std::end(palette), PackedColor{0});
     camera = Camera{};
     timeline = Timeline::embedded();
 }
 
-Mesh* Scene::newMesh() {
-    Mesh* mesh = new Mesh();
-    mesh->next = meshes;
-    meshes = mesh;
-    return mesh;
-}
+Mesh* Scene::newMesh() { return &meshes.emplace_back(); }
 
 }  // namespace glyph

@@ -4,34 +4,34 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "math/packed_color.h"
 #include "scene/camera.h"
+#include "scene/mesh.h"
 #include "scene/timeline.h"
 
 namespace glyph {
-
-struct Mesh;
 
 constexpr int32_t kPaletteCapacity = 1025;
 
 struct Scene {
     Scene() = default;
-    ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
     // A parsed scene moves to its owner; the source is left empty.
     Scene(Scene&& other) noexcept;
     Scene& operator=(Scene&& other) noexcept;
 
-    // A new empty mesh at the head of the list.
+    // A new empty mesh after the others; the pointer holds until the next one.
     Mesh* newMesh();
     // Back to a freshly constructed scene: no meshes, a zero palette, a
     // default camera and the embedded flight's timeline.
     void clear();
 
-    // Newest first: the script's last mesh heads the list.
-    Mesh* meshes = nullptr;
+    // In script order. They are drawn from the last to the first, the order
+    // every picture of the player was made in.
+    std::vector<Mesh> meshes;
     PackedColor palette[kPaletteCapacity] = {};
     Camera camera;
     // The embedded flight's unless the script has a timeline block.

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/renderer.h"
+#include "app/player.h"
 #include "console/presenter.h"
 #include "raster/downsample.h"
 #include "raster/span_row.h"
@@ -14,8 +14,8 @@
 
 namespace {
 
-std::unique_ptr<glyph::Renderer> makeFramedRenderer() {
-    auto r = std::make_unique<glyph::Renderer>();
+std::unique_ptr<glyph::Player> makeFramedPlayer() {
+    auto r = std::make_unique<glyph::Player>();
     uint32_t state = 12345;
     for (glyph::PackedColor& p : r->target.frame) {
         state = state * 1664525u + 1013904223u;
@@ -25,7 +25,7 @@ std::unique_ptr<glyph::Renderer> makeFramedRenderer() {
 }
 
 void BM_BuildCells(benchmark::State& state) {
-    auto r = makeFramedRenderer();
+    auto r = makeFramedPlayer();
     CHAR_INFO cells[glyph::kConsoleCells];
     bool odd = true;
     for (auto _ : state) {
@@ -37,7 +37,7 @@ void BM_BuildCells(benchmark::State& state) {
 BENCHMARK(BM_BuildCells);
 
 void BM_Present(benchmark::State& state) {
-    auto r = makeFramedRenderer();
+    auto r = makeFramedPlayer();
     fake::reset();
     for (auto _ : state) {
         r->present();
@@ -56,12 +56,12 @@ void randomiseSupersampled(glyph::RasterTarget& target) {
     uint32_t state = 54321;
     for (int32_t i = 0; i < target.width * target.height; ++i) {
         state = state * 1664525u + 1013904223u;
-        target.colorBuffer[i] = state & 0x03FFFFFFu;
+        target.colorBuffer()[i] = state & 0x03FFFFFFu;
     }
 }
 
 void BM_FillPictureFilter(benchmark::State& state) {
-    auto r = makeFramedRenderer();
+    auto r = makeFramedPlayer();
     randomiseSupersampled(r->target);
     std::vector<glyph::PackedColor> pixels(static_cast<size_t>(kFillWidth) * kFillHeight);
     for (auto _ : state) {
@@ -84,7 +84,7 @@ void BM_FillPictureFilterLanes(benchmark::State& state) {
 BENCHMARK(BM_FillPictureFilterLanes)->Arg(0)->Arg(1)->Arg(2);
 
 void BM_FillPictureCells(benchmark::State& state) {
-    auto r = makeFramedRenderer();
+    auto r = makeFramedPlayer();
     randomiseSupersampled(r->target);
     std::vector<glyph::PackedColor> pixels(static_cast<size_t>(kFillWidth) * kFillHeight);
     glyph::downsampleDrawnTo(r->target, kFillWidth, kFillHeight, pixels.data());
@@ -100,7 +100,7 @@ BENCHMARK(BM_FillPictureCells);
 
 // The 24-bit cells of the same picture, built once per frame in true colour.
 void BM_FillPictureTrueColorCells(benchmark::State& state) {
-    auto r = makeFramedRenderer();
+    auto r = makeFramedPlayer();
     randomiseSupersampled(r->target);
     std::vector<glyph::PackedColor> pixels(static_cast<size_t>(kFillWidth) * kFillHeight);
     glyph::downsampleDrawnTo(r->target, kFillWidth, kFillHeight, pixels.data());

@@ -41,7 +41,7 @@ BENCHMARK(BM_Clear);
 void BM_Downsample(benchmark::State& state) {
     auto r = makeRenderer();
     std::mt19937 rng(1);
-    for (size_t i = 0; i < kBufferWords; ++i) r->colorBuffer[i] = rng();
+    for (size_t i = 0; i < kBufferWords; ++i) r->colorBuffer()[i] = rng();
     for (auto _ : state) {
         downsample(*r);
         benchmark::DoNotOptimize(r->frame);
@@ -58,7 +58,7 @@ void fillTriangle(benchmark::State& state, Vec3 p0, Vec3 p1, Vec3 p2) {
     auto r = makeRenderer();
     fillTriangle(*r, p0, p1, p2, 0x00FFFFFFu);
     int64_t pixels = 0;
-    for (size_t i = 0; i < kBufferWords; ++i) pixels += r->colorBuffer[i] == 0x00FFFFFFu;
+    for (size_t i = 0; i < kBufferWords; ++i) pixels += r->colorBuffer()[i] == 0x00FFFFFFu;
     r->clear();
 
     // Two span-depth units nearer per draw outweighs the per-pixel truncation.

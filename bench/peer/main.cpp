@@ -64,7 +64,7 @@ double millisecondsSince(Clock::time_point start) {
 
 int64_t coveredPixels(const RasterTarget& target) {
     int64_t covered = 0;
-    for (int32_t i = 0; i < target.width * target.height; ++i) covered += target.colorBuffer[i] != kClearColor;
+    for (int32_t i = 0; i < target.width * target.height; ++i) covered += target.colorBuffer()[i] != kClearColor;
     return covered;
 }
 

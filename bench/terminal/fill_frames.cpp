@@ -21,7 +21,7 @@ std::vector<PresentedFrame> renderFillFrames(const std::vector<int32_t>& frameNu
         builder.build(session.target(), session.tables(), plan, false, generation);
         std::vector<CHAR_INFO> even = builder.cells();
         PresentPlan truePlan = plan;
-        truePlan.trueColour = true;
+        truePlan.trueColor = true;
         builder.build(session.target(), session.tables(), truePlan, false, generation);
         frames.push_back(PresentedFrame{std::move(odd), std::move(even), builder.trueCells()});
     }

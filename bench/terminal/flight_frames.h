@@ -14,7 +14,7 @@ namespace glyph::bench {
 struct PresentedFrame {
     std::vector<CHAR_INFO> odd;
     std::vector<CHAR_INFO> even;
-    std::vector<TrueColorCell> trueColour;  // fill frames only: the 24-bit picture
+    std::vector<TrueColorCell> trueColor;  // fill frames only: the 24-bit picture
 };
 
 // Frames in increasing order, all before the music starts (no audio calls).

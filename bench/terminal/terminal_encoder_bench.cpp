@@ -6,7 +6,7 @@
 // same pictures as true-colour cells of the palette's colours (2).
 #include <benchmark/benchmark.h>
 
-#include "app/renderer.h"
+#include "app/player.h"
 #include "fill_frames.h"
 #include "flight_frames.h"
 #include "console/console_setup.h"
@@ -151,12 +151,12 @@ void BM_FillTrueColourNextFrame(benchmark::State& state) {
     static const std::vector<uint8_t> allTrue(underneath.size(), 1);
     const PresentedFrame& first = fillFrame(state, 0);
     const PresentedFrame& second = fillFrame(state, 1);
-    encoder.encode(underneath.data(), second.trueColour.data(), allTrue.data());
+    encoder.encode(underneath.data(), second.trueColor.data(), allTrue.data());
     size_t bytes = 0;
     size_t presents = 0;
     for (auto _ : state) {
         const PresentedFrame& frame = presents % 2 == 0 ? first : second;
-        const std::string_view out = encoder.encode(underneath.data(), frame.trueColour.data(), allTrue.data());
+        const std::string_view out = encoder.encode(underneath.data(), frame.trueColor.data(), allTrue.data());
         benchmark::DoNotOptimize(out.data());
         bytes += out.size();
         ++presents;

@@ -22,7 +22,7 @@ namespace glyph::term {
 // The text of a colour setting's value, "38;2;R;G;B" or "48;2;R;G;B" for a
 // 24-bit colour, "30" to "107" for a console colour, written as one
 // fixed-size copy of which `length` bytes count (at most 16).
-struct DirectColourText {
+struct DirectColorText {
     int colour = -1;
     char bytes[20] = {};
     uint8_t length = 0;
@@ -31,11 +31,11 @@ struct DirectColourText {
 namespace row {
 
 // A colour as the terminal is told it: a console colour (0-15) in the
-// 16-colour SGR, or kDirectColour | 0xRRGGBB in the 24-bit SGR.
-constexpr int kDirectColour = 1 << 24;
+// 16-colour SGR, or kDirectColor | 0xRRGGBB in the 24-bit SGR.
+constexpr int kDirectColor = 1 << 24;
 
 // Room past the last byte for the fixed-size copies.
-constexpr size_t kCopySlack = sizeof(DirectColourText::bytes);
+constexpr size_t kCopySlack = sizeof(DirectColorText::bytes);
 constexpr size_t kShortCopy = 16;
 
 // Decimal text of 0 to 999 (every colour value, SGR code and most cursor
@@ -138,7 +138,7 @@ struct ChangedRun {
 
 // The row's runs grouped by pair of colours, for writing colour by colour:
 // each pair's colours and first run, and each run's next run of its pair.
-struct ColourGroups {
+struct ColorGroups {
     const int* first;
     const int* foreground;
     const int* background;
@@ -149,15 +149,15 @@ struct ColourGroups {
 // The text of each console colour's 16-colour setting value ("30" to
 // "97" for a foreground, "40" to "107" for a background).
 struct AnsiColourTexts {
-    DirectColourText foreground[16];
-    DirectColourText background[16];
+    DirectColorText foreground[16];
+    DirectColorText background[16];
 };
 inline const AnsiColourTexts& ansiColourTexts() {
     static const AnsiColourTexts texts = [] {
         AnsiColourTexts made;
         for (int colour = 0; colour < 16; ++colour) {
             for (const bool foreground : {true, false}) {
-                DirectColourText& text = foreground ? made.foreground[colour] : made.background[colour];
+                DirectColorText& text = foreground ? made.foreground[colour] : made.background[colour];
                 const int code = (colour & 8 ? (foreground ? 90 : 100) : (foreground ? 30 : 40)) + ansiColour(colour);
                 const DecimalText& digits = kDecimals[static_cast<size_t>(code)];
                 std::memcpy(text.bytes, digits.digits, digits.length);
@@ -177,7 +177,7 @@ inline const AnsiColourTexts& ansiColourTexts() {
 // counts. `state` is copied in and read back by the caller once per row.
 class RowWriter {
 public:
-    RowWriter(char* cursor, const TerminalState& state, int y, int terminalColumns, DirectColourText* colourTexts,
+    RowWriter(char* cursor, const TerminalState& state, int y, int terminalColumns, DirectColorText* colourTexts,
               const char* glyphs)
         : cursor_(cursor),
           cursorX_(state.cursorX),
@@ -202,7 +202,7 @@ public:
         takeStateOf(local);
     }
 
-    void writeByColour(const ChangedRun* runs, const ColourGroups& groups, size_t longest = SIZE_MAX) {
+    void writeByColour(const ChangedRun* runs, const ColorGroups& groups, size_t longest = SIZE_MAX) {
         RowWriter local(*this);
         local.byColour(runs, groups, longest);
         takeStateOf(local);
@@ -230,7 +230,7 @@ private:
     // The colours the terminal has set go first, then each pair of colours
     // in the order it first appears in the row, each pair's runs left to
     // right. A pair's colours are set at its first run, after the move.
-    [[gnu::always_inline]] void byColour(const ChangedRun* runs, const ColourGroups& groups, size_t longest) {
+    [[gnu::always_inline]] void byColour(const ChangedRun* runs, const ColorGroups& groups, size_t longest) {
         const char* const start = cursor_;
         int setGroup = -1;
         for (int g = 0; g < groups.count; ++g) {
@@ -347,8 +347,8 @@ private:
     [[gnu::always_inline]] void setColours(int foreground, int background) {
         const bool newForeground = foreground != foreground_;
         const bool newBackground = background != background_;
-        const DirectColourText& foregroundText = textOf(foreground, true);
-        const DirectColourText& backgroundText = textOf(background, false);
+        const DirectColorText& foregroundText = textOf(foreground, true);
+        const DirectColorText& backgroundText = textOf(background, false);
         char* out = cursor_;
         std::memcpy(out, "\x1b[", 2);
         out += (newForeground || newBackground) ? 2 : 0;
@@ -367,18 +367,18 @@ private:
 
     // The same few 24-bit colours come back run after run: their text is
     // kept in a small table, one slot per colour's hash.
-    [[gnu::always_inline]] const DirectColourText& textOf(int colour, bool foreground) {
-        if ((colour & kDirectColour) == 0) {
+    [[gnu::always_inline]] const DirectColorText& textOf(int colour, bool foreground) {
+        if ((colour & kDirectColor) == 0) {
             const AnsiColourTexts& ansi = ansiColourTexts();
             return foreground ? ansi.foreground[colour & 15] : ansi.background[colour & 15];
         }
         const auto rgb = static_cast<uint32_t>(colour) & 0xFFFFFFu;
-        DirectColourText& text = colourTexts_[(foreground ? 0u : 256u) + ((rgb * 0x85EBCA77u) >> 24)];
+        DirectColorText& text = colourTexts_[(foreground ? 0u : 256u) + ((rgb * 0x85EBCA77u) >> 24)];
         if (text.colour != colour) fillColourText(text, colour, foreground);
         return text;
     }
 
-    static void fillColourText(DirectColourText& text, int colour, bool foreground) {
+    static void fillColourText(DirectColorText& text, int colour, bool foreground) {
         const auto rgb = static_cast<uint32_t>(colour) & 0xFFFFFFu;
         ByteWriter writer(text.bytes);
         writer.put(foreground ? "38;2;" : "48;2;");
@@ -398,7 +398,7 @@ private:
     int background_;
     const int y_;
     const int terminalColumns_;
-    DirectColourText* const colourTexts_;
+    DirectColorText* const colourTexts_;
     const char* const glyphs_;
 };
 

@@ -57,10 +57,10 @@ int backgroundOf(const CHAR_INFO& cell, const int* consoleColours) {
     return consoleColours[(cell.Attributes >> 4) & 0x0F];
 }
 int foregroundOf(const TrueColorCell& cell, const int*) {
-    return TerminalEncoder::kDirectColour | static_cast<int>(cell.lower & 0xFFFFFFu);
+    return TerminalEncoder::kDirectColor | static_cast<int>(cell.lower & 0xFFFFFFu);
 }
 int backgroundOf(const TrueColorCell& cell, const int*) {
-    return TerminalEncoder::kDirectColour | static_cast<int>(cell.upper & 0xFFFFFFu);
+    return TerminalEncoder::kDirectColor | static_cast<int>(cell.upper & 0xFFFFFFu);
 }
 
 }  // namespace
@@ -122,8 +122,8 @@ void TerminalEncoder::reserveRow(int visibleColumns) {
 
 void TerminalEncoder::setColorForm(TerminalColorForm form) {
     for (int colour = 0; colour < 16; ++colour) {
-        consoleColours_[colour] =
-            form == TerminalColorForm::ConsolePalette ? kDirectColour | static_cast<int>(kConsolePaletteRgb[colour])
+        consoleColors_[colour] =
+            form == TerminalColorForm::ConsolePalette ? kDirectColor | static_cast<int>(kConsolePaletteRgb[colour])
                                                       : colour;
     }
     if (form == form_) return;
@@ -166,7 +166,7 @@ int TerminalEncoder::collectRunsOf(int y, const Cell* row, int visibleColumns, R
 
     // A copy, so the stores below are not taken to change it.
     std::array<int, 16> consoleColours;
-    std::copy(std::begin(consoleColours_), std::end(consoleColours_), consoleColours.begin());
+    std::copy(std::begin(consoleColors_), std::end(consoleColors_), consoleColours.begin());
     ChangedRun* const runs = runs_.get();
     char* const glyphs = rowGlyphs_.get();
     int runCount = 0;
@@ -225,13 +225,13 @@ int TerminalEncoder::collectChangedRuns(int y, const CHAR_INFO* row, const TrueC
         uint64_t key;
         if (marks[x] != 0) {
             key = keyOf(trueRow[x]);
-            cellForeground = foregroundOf(trueRow[x], consoleColours_);
-            cellBackground = backgroundOf(trueRow[x], consoleColours_);
+            cellForeground = foregroundOf(trueRow[x], consoleColors_);
+            cellBackground = backgroundOf(trueRow[x], consoleColors_);
             glyph = glyphOf(trueRow[x]);
         } else {
             key = keyOf(row[x]);
-            cellForeground = foregroundOf(row[x], consoleColours_);
-            cellBackground = backgroundOf(row[x], consoleColours_);
+            cellForeground = foregroundOf(row[x], consoleColors_);
+            cellBackground = backgroundOf(row[x], consoleColors_);
             glyph = glyphOf(row[x]);
         }
         if (!fullRepaint_ && shownRow[x] == key) {
@@ -261,7 +261,7 @@ int TerminalEncoder::collectChangedRuns(int y, const CHAR_INFO* row, const TrueC
 // three-byte step over the other colour's cells. The runs are grouped by
 // pair in one pass (a small hash of the pairs), so a row of many colours
 // costs no more than a row of few.
-row::ColourGroups TerminalEncoder::groupByColour(const ChangedRun* runs, int runCount) {
+row::ColorGroups TerminalEncoder::groupByColor(const ChangedRun* runs, int runCount) {
     int* const slots = groupSlot_.get();
     int* const slotOf = groupSlotOf_.get();
     int* const groupForeground = groupForeground_.get();
@@ -318,11 +318,11 @@ row::ColourGroups TerminalEncoder::groupByColour(const ChangedRun* runs, int run
         previousGroup = group;
     }
     for (int g = 0; g < groups; ++g) slots[slotOf[g]] = 0;
-    return row::ColourGroups{first, groupForeground, groupBackground, next, groups};
+    return row::ColorGroups{first, groupForeground, groupBackground, next, groups};
 }
 
 void TerminalEncoder::writeRowInOrder(int y, int runCount) {
-    RowWriter writer(cursor_, state_, y, terminalColumns_, directColourText_.get(), rowGlyphs_.get());
+    RowWriter writer(cursor_, state_, y, terminalColumns_, directColorText_.get(), rowGlyphs_.get());
     writer.writeInOrder(runs_.get(), runCount);
     cursor_ = writer.cursor();
     state_ = writer.state();
@@ -337,15 +337,15 @@ void TerminalEncoder::writeRowInOrder(int y, int runCount) {
 void TerminalEncoder::writeShorterRow(int y, int runCount, const RowSummary& summary) {
     const TerminalState before = state_;
     const ChangedRun* const runs = runs_.get();
-    const row::ColourGroups groups = groupByColour(runs, runCount);
-    DirectColourText* const colourTexts = directColourText_.get();
+    const row::ColorGroups groups = groupByColor(runs, runCount);
+    DirectColorText* const colourTexts = directColorText_.get();
     const char* const glyphs = rowGlyphs_.get();
     char* const rowStart = cursor_;
     // A colour setting of 24-bit colours is about three times as long as a
     // 16-colour one: then a row with a third more changes than pairs is
     // likely shorter by colour, while 16-colour rows need about four times
     // as many.
-    const bool byColourFirst = summary.allColoursDirect ? 4 * groups.count <= 3 * summary.changesInOrder
+    const bool byColourFirst = summary.allColorsDirect ? 4 * groups.count <= 3 * summary.changesInOrder
                                                         : 4 * groups.count <= summary.changesInOrder;
     RowWriter first(rowStart, before, y, terminalColumns_, colourTexts, glyphs);
     if (byColourFirst) {
@@ -359,7 +359,7 @@ void TerminalEncoder::writeShorterRow(int y, int runCount, const RowSummary& sum
     // 24-bit colours only); colour by colour, so does every pair but one,
     // and every run after the first of its pair needs a move of at least
     // three bytes, since runs of one pair never touch.
-    const size_t shortestSetting = summary.allColoursDirect ? 13 : 5;
+    const size_t shortestSetting = summary.allColorsDirect ? 13 : 5;
     const auto changes = static_cast<size_t>(summary.changesInOrder);
     const auto pairs = static_cast<size_t>(groups.count);
     const size_t otherAtLeast = byColourFirst ? shortestSetting * changes + summary.glyphBytes

@@ -46,8 +46,8 @@ public:
     int bufferRows() const { return rows_; }
 
     // A colour as the terminal is told it: a console colour (0-15) in the
-    // 16-colour SGR, or kDirectColour | 0xRRGGBB in the 24-bit SGR.
-    static constexpr int kDirectColour = row::kDirectColour;
+    // 16-colour SGR, or kDirectColor | 0xRRGGBB in the 24-bit SGR.
+    static constexpr int kDirectColor = row::kDirectColor;
 
 private:
     // What collecting a row's changed cells learns on the way: the colour
@@ -57,7 +57,7 @@ private:
     struct RowSummary {
         int changesInOrder = 0;
         uint32_t glyphBytes = 0;
-        bool allColoursDirect = false;
+        bool allColorsDirect = false;
     };
     // The row's changed cells as runs into runs_ and their glyphs into
     // rowGlyphs_; returns the count of runs. collectRunsOf takes a row of
@@ -67,10 +67,10 @@ private:
     int collectRunsOf(int y, const Cell* row, int visibleColumns, RowSummary& summary);
     int collectChangedRuns(int y, const CHAR_INFO* row, const TrueColorCell* trueRow, const uint8_t* marks,
                            int visibleColumns, RowSummary& summary);
-    row::ColourGroups groupByColour(const row::ChangedRun* runs, int runCount);
+    row::ColorGroups groupByColor(const row::ChangedRun* runs, int runCount);
     void writeShorterRow(int y, int runCount, const RowSummary& summary);
     void writeRowInOrder(int y, int runCount);
-    std::unique_ptr<DirectColourText[]> directColourText_ = std::make_unique<DirectColourText[]>(512);
+    std::unique_ptr<DirectColorText[]> directColorText_ = std::make_unique<DirectColorText[]>(512);
     void allocateOutput();
     void reserveRow(int visibleColumns);
 
@@ -82,7 +82,7 @@ private:
     bool clearFirst_ = true;
     TerminalColorForm form_ = TerminalColorForm::Ansi16;
     // The colour each console colour is written as, in the current form.
-    int consoleColours_[16] = {};
+    int consoleColors_[16] = {};
     // What the terminal shows per cell: for a console cell its glyph byte |
     // attribute low byte << 8, for a true-colour cell a mark bit above
     // both of its colours.

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/flight.h"
-#include "app/renderer.h"
+#include "app/player.h"
 #include "platform/web/browser_host.h"
 #include "scene/scene_file.h"
 
@@ -23,7 +23,7 @@ namespace {
 
 // Static storage, as in the player: built before main, torn down on the
 // exit path (which stops the music).
-glyph::Renderer renderer;
+glyph::Player player;
 
 std::string lastRefusal;
 bool prepared = false;
@@ -54,9 +54,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* glyph_prepare(const char* path) {
         if (const std::optional<std::string> refusal = glyph::loadSceneFile(path, scene)) {
             return refuse(*refusal);
         }
-        renderer.initialize(glyph::kSupersample, glyph::kWindowTitle, std::move(scene));
+        player.initialize(glyph::kSupersample, glyph::kWindowTitle, std::move(scene));
     } else {
-        renderer.initialize(glyph::kSupersample, glyph::kWindowTitle);
+        player.initialize(glyph::kSupersample, glyph::kWindowTitle);
     }
     prepared = true;
     return nullptr;
@@ -69,13 +69,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* glyph_prepare(const char* path) {
 // its first frame.
 extern "C" EMSCRIPTEN_KEEPALIVE void glyph_show_first_picture() {
     if (!prepared) return;
-    const int32_t presents = renderer.presentCount;
-    const uint32_t rendered = renderer.framesRendered;
-    glyph::renderFlightFrame(renderer.target, renderer.scene, 0, glyph::spinAngleOf(0));
-    renderer.framesRendered += 1;
-    renderer.present();
-    renderer.presentCount = presents;
-    renderer.framesRendered = rendered;
+    const int32_t presents = player.presentCount;
+    const uint32_t rendered = player.framesRendered;
+    glyph::renderFlightFrame(player.target, player.scene, 0, glyph::spinAngleOf(0));
+    player.framesRendered += 1;
+    player.present();
+    player.presentCount = presents;
+    player.framesRendered = rendered;
 }
 
 // With no argument the embedded flight plays; with a path, that script. A
@@ -87,9 +87,9 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    return glyph::runFrameLoop(renderer, [](int32_t frameNumber, float spinAngle) {
+    return glyph::runFrameLoop(player, [](int32_t frameNumber, float spinAngle) {
         const double start = emscripten_get_now();
-        glyph::playFlightFrame(renderer, frameNumber, spinAngle);
+        glyph::playFlightFrame(player, frameNumber, spinAngle);
         glyph_host_frame_rendered(frameNumber, emscripten_get_now() - start);
     });
 }

@@ -11,7 +11,7 @@
 #include "platform/audio_api.h"
 #include "tests/audio/audio_test_support.h"
 
-namespace glyph::audiotest {
+namespace glyph::testing {
 
 class AudioDeviceTest : public ::testing::Test {
 protected:
@@ -39,4 +39,4 @@ protected:
     ScratchDir dir;
 };
 
-}  // namespace glyph::audiotest
+}  // namespace glyph::testing

@@ -12,7 +12,7 @@
 #include <iterator>
 #include <thread>
 
-namespace glyph::audiotest {
+namespace glyph::testing {
 
 ScratchDir::ScratchDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "glyph-audio-XXXXXX").string();
@@ -96,4 +96,4 @@ std::vector<LevelRun> levelRuns(const std::vector<unsigned char>& pcm, int rate)
     return runs;
 }
 
-}  // namespace glyph::audiotest
+}  // namespace glyph::testing

@@ -9,7 +9,7 @@
 
 #include "platform/audio_api.h"
 
-namespace glyph::audiotest {
+namespace glyph::testing {
 
 // A fresh directory under the system's temporary directory, removed with
 // everything in it when the object ends.
@@ -66,4 +66,4 @@ struct LevelRun {
 };
 std::vector<LevelRun> levelRuns(const std::vector<unsigned char>& pcm, int rate);
 
-}  // namespace glyph::audiotest
+}  // namespace glyph::testing

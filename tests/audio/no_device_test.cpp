@@ -7,7 +7,7 @@
 
 #include "tests/audio/audio_device_fixture.h"
 
-namespace glyph::audiotest {
+namespace glyph::testing {
 namespace {
 
 using namespace std::chrono_literals;
@@ -61,4 +61,4 @@ TEST_F(AudioDeviceTest, WithoutADevicePlaybackRunsSilentlyOnTheDummyDriver) {
 }
 
 }  // namespace
-}  // namespace glyph::audiotest
+}  // namespace glyph::testing

@@ -11,7 +11,7 @@
 #include "app/music_stream.h"
 #include "tests/audio/audio_device_fixture.h"
 
-namespace glyph::audiotest {
+namespace glyph::testing {
 namespace {
 
 using namespace std::chrono_literals;
@@ -188,4 +188,4 @@ TEST_F(AudioDeviceTest, StreamsNotPlayingKeepNoFileOpen) {
 }
 
 }  // namespace
-}  // namespace glyph::audiotest
+}  // namespace glyph::testing

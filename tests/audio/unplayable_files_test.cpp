@@ -12,7 +12,7 @@
 #include "platform/music_file_check.h"
 #include "tests/audio/audio_device_fixture.h"
 
-namespace glyph::audiotest {
+namespace glyph::testing {
 namespace {
 
 using namespace std::chrono_literals;
@@ -123,4 +123,4 @@ TEST_F(AudioDeviceTest, NamedMusicFilesAreCheckedWithAReason) {
 }
 
 }  // namespace
-}  // namespace glyph::audiotest
+}  // namespace glyph::testing

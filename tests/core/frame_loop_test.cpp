@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "app/flight.h"
-#include "app/renderer.h"
+#include "app/player.h"
+#include "app/player_options.h"
 #include "platform/fake/fake_platform.h"
 
 namespace glyph {
@@ -37,7 +38,7 @@ protected:
     }
     int presents() const { return fake::platform().count("WriteConsoleOutputA"); }
 
-    std::unique_ptr<Renderer> r = std::make_unique<Renderer>();
+    std::unique_ptr<Player> r = std::make_unique<Player>();
     std::vector<Rendered> rendered;
     int heads = 0;
 };
@@ -142,6 +143,26 @@ TEST_F(FrameLoopTest, MusicStartsFromFrame411OnEveryRenderedFrame) {
         fake::reset();
         playFlightFrame(*r, frame, spinAngleOf(frame));
         EXPECT_EQ(fake::platform().count("BASS_ChannelIsActive"), frame > 410 ? 1 : 0) << frame;
+    }
+}
+
+// The music file the user named is still the one opened long after the
+// options that named it are gone: the player outlives them.
+TEST_F(FrameLoopTest, MusicPathOutlivesTheOptionsThatNamedIt) {
+    const std::string path = "/a/folder/deep/enough/to/need/the/heap/piece.ogg";
+    {
+        PlayerOptions options;
+        options.musicPath = path;
+        keyAtPass(1);
+        EXPECT_EQ(playFlight(*r, options, nullptr), 0);
+    }
+    fake::platform().calls.clear();
+    r->music.startIfIdle();
+    ASSERT_EQ(fake::platform().count("BASS_StreamCreateFile"), 1);
+    for (const fake::Call& call : fake::platform().calls) {
+        if (call.name == "BASS_StreamCreateFile") {
+            EXPECT_EQ(call.text, path);
+        }
     }
 }
 

@@ -67,7 +67,7 @@ protected:
         for (int i = 0; i < extraVertices; ++i) v.push_back({0, 0, z});
         return addMesh(*scene, v, {{0, 1, 2}}, color, center, radius);
     }
-    PackedColor centrePixel() const { return r->colorBuffer[200 * r->width + 160]; }
+    PackedColor centrePixel() const { return r->colorBuffer()[200 * r->width + 160]; }
     void render(int32_t frame) {
         r->clear();
         renderFrame(*r, *scene, frame);
@@ -107,9 +107,18 @@ TEST_F(FrameRendererTest, OrdinaryMeshIsDrawnAtOnceGlowMeshRaisesTheFlag) {
 
 TEST_F(FrameRendererTest, GlowIsDrawnAfterOrdinaryMeshesAndOnlyInFrontOfThem) {
     addFacingTriangle(0xADF5F5F5, -20.0f, Vec4(0, 0, -20, 0));  // behind
-    addFacingTriangle(0x00FF0000, -10.0f);                       // in front, later in the list
+    addFacingTriangle(0x00FF0000, -10.0f);                       // in front, drawn first
     render(0);
     EXPECT_EQ(centrePixel(), 0x00FF0000u);
+}
+
+// The script's last mesh is drawn first and its first mesh last: the order
+// every picture was made in. Each mesh here has its own vertex count, and
+// the target keeps the count of the mesh transformed last.
+TEST_F(FrameRendererTest, OrdinaryMeshesAreDrawnFromTheLastToTheFirst) {
+    for (int extra : {4, 0, 2}) addFacingTriangle(0x00FF0000, -10.0f, Vec4(0, 0, -10, 0), 8.0f, extra);
+    render(0);
+    EXPECT_EQ(r->vertexCount, 3 + 4);
 }
 
 TEST_F(FrameRendererTest, CullingByBoundingSphereAgainstTheFarDistance) {
@@ -145,7 +154,7 @@ TEST_F(FrameRendererTest, GlowMeshesAreDrawnNearestFirstTiesInListOrder) {
     };
     for (const Case& c : cases) {
         reset();
-        for (int i = 2; i >= 0; --i)  // addMesh prepends: add the tail first
+        for (int i = 2; i >= 0; --i)  // the last mesh added is drawn first: add the last drawn first
             addFacingTriangle(0xADF5F5F5, -10.0f, Vec4(0, 0, -c.distances[i], 0), 1.0f, i);
         render(0);
         EXPECT_EQ(r->vertexCount, 3 + c.lastDrawn);
@@ -156,10 +165,10 @@ TEST_F(FrameRendererTest, FlashMarksEveryPixelAfterDrawing) {
     addFacingTriangle(0xADF5F5F5);
     render(430);  // glow adds 1, the flash ORs 2
     EXPECT_EQ(centrePixel() >> 24, 3u);
-    EXPECT_EQ(r->colorBuffer[0] >> 24, 2u);
+    EXPECT_EQ(r->colorBuffer()[0] >> 24, 2u);
     EXPECT_EQ(r->frame[0] >> 24, 2u);
     render(600);
-    EXPECT_EQ(r->colorBuffer[0], kClearColor);
+    EXPECT_EQ(r->colorBuffer()[0], kClearColor);
 }
 
 TEST_F(FrameRendererTest, EmptySceneStillFlashesAndDownsamples) {

@@ -25,8 +25,7 @@ protected:
     }
     ProjectedVertex project(Vec3 v) {
         Mesh m;
-        m.vertexCount = 1;
-        m.vertices = new Vec3[1]{v};
+        m.vertices = {v};
         transform(m);
         return r->vertices[0];
     }
@@ -100,9 +99,8 @@ TEST_F(GeometryTest, QueueKeepsFacesThatReachTheDepthRange) {
         {16777215.0f, 2e7f, 3e7f, true},
     };
     Mesh m;
-    m.faceCount = 1;
-    m.faces = new Face[1]{{0, 1, 2}};
-    m.faceColors = new PackedColor[1]{0x00123456};
+    m.faces = {{0, 1, 2}};
+    m.faceColors = {0x00123456};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.z0);
         r->vertexCount = 3;
@@ -121,9 +119,8 @@ TEST_F(GeometryTest, QueueKeepsFacesThatReachTheDepthRange) {
 
 TEST_F(GeometryTest, FacesNamingVerticesOutsideTheMeshAreSkipped) {
     Mesh m;
-    m.faceCount = 4;
-    m.faces = new Face[4]{{0, 1, 3}, {-1, 1, 2}, {0, 1, 2}, {0, 70000, 2}};
-    m.faceColors = new PackedColor[4]{1, 2, 3, 4};
+    m.faces = {{0, 1, 3}, {-1, 1, 2}, {0, 1, 2}, {0, 70000, 2}};
+    m.faceColors = {1, 2, 3, 4};
     r->vertexCount = 3;
     r->vertices[0] = {0, 0, 0.5f, 1};
     r->vertices[1] = {0, 10, 0.5f, 1};
@@ -141,13 +138,12 @@ TEST_F(GeometryTest, EmptyMeshesDrawNothing) {
     queueTriangles(*r, empty);
     EXPECT_EQ(r->triangleCount, 0);
     drawTriangles(*r);
-    for (int i = 0; i < r->width * r->height; ++i) ASSERT_EQ(r->colorBuffer[i], kClearColor);
+    for (int i = 0; i < r->width * r->height; ++i) ASSERT_EQ(r->colorBuffer()[i], kClearColor);
 }
 
 TEST_F(GeometryTest, OversizedMeshIsProjectedOnlyAsFarAsTheListReaches) {
     Mesh m;
-    m.vertexCount = kMaxProjectedVertices + 10;
-    m.vertices = new Vec3[m.vertexCount]();
+    m.allocateVertices(kMaxProjectedVertices + 10);
     transform(m);
     EXPECT_EQ(r->vertexCount, kMaxProjectedVertices);
 }
@@ -163,11 +159,11 @@ TEST_F(GeometryTest, OpaqueAndGlowDrawingOfTheQueue) {
     const int centre = 200 * r->width + 160;
 
     drawGlowTriangles(*r);
-    EXPECT_EQ(r->colorBuffer[centre], kClearColor + 0x01000000u);
-    EXPECT_EQ(r->depthBuffer[centre], kClearDepth);
+    EXPECT_EQ(r->colorBuffer()[centre], kClearColor + 0x01000000u);
+    EXPECT_EQ(r->depthBuffer()[centre], kClearDepth);
     drawTriangles(*r);
-    EXPECT_EQ(r->colorBuffer[centre], 0x00ABCDEFu);
-    EXPECT_LT(r->depthBuffer[centre], kClearDepth);
+    EXPECT_EQ(r->colorBuffer()[centre], 0x00ABCDEFu);
+    EXPECT_LT(r->depthBuffer()[centre], kClearDepth);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 
 #include "math/vector.h"
 
-namespace glyph::test {
+namespace glyph::testing {
 
 class Hostile {
 public:
@@ -89,4 +89,4 @@ private:
     int32_t height_;
 };
 
-}  // namespace glyph::test
+}  // namespace glyph::testing

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/renderer.h"
+#include "app/player.h"
 #include "console/picture_layout.h"
 #include "platform/fake/fake_platform.h"
 #include "raster/downsample.h"
@@ -47,7 +47,7 @@ TEST(DownsampleTo, MatchesTheFrameFilterAtTheFrameSize) {
     RasterTarget target;
     target.allocate(4);
     std::mt19937 rng(7);
-    for (int32_t i = 0; i < target.width * target.height; ++i) target.colorBuffer[i] = rng();
+    for (int32_t i = 0; i < target.width * target.height; ++i) target.colorBuffer()[i] = rng();
     downsample(target);
     std::vector<PackedColor> pixels(kFramePixels);
     downsampleTo(target, kFrameWidth, kFrameHeight, pixels.data());
@@ -62,7 +62,7 @@ TEST(DownsampleTo, EverySizeGivesThePlainBoxFilter) {
     RasterTarget target;
     target.allocate(4);
     std::mt19937 rng(11);
-    for (int32_t i = 0; i < target.width * target.height; ++i) target.colorBuffer[i] = rng();
+    for (int32_t i = 0; i < target.width * target.height; ++i) target.colorBuffer()[i] = rng();
     const int32_t sizes[][2] = {{176, 220}, {38, 48}, {320, 400}, {319, 399}, {7, 3}, {2, 2}, {1, 1}, {160, 13}};
     for (const auto& size : sizes) {
         const int32_t width = size[0], height = size[1];
@@ -77,10 +77,10 @@ TEST(DownsampleTo, EverySizeGivesThePlainBoxFilter) {
                 uint64_t sums[3] = {};
                 for (int32_t row = top; row < bottom; ++row)
                     for (int32_t col = left; col < right; ++col)
-                        for (int k = 0; k < 3; ++k) sums[k] += (target.colorBuffer[row * target.width + col] >> (8 * k)) & 0xFFu;
+                        for (int k = 0; k < 3; ++k) sums[k] += (target.colorBuffer()[row * target.width + col] >> (8 * k)) & 0xFFu;
                 const uint64_t n = static_cast<uint64_t>((bottom - top) * (right - left));
                 expected[static_cast<size_t>(y * width + x)] =
-                    (target.colorBuffer[top * target.width + left] & 0xFF000000u) |
+                    (target.colorBuffer()[top * target.width + left] & 0xFF000000u) |
                     static_cast<uint32_t>(sums[2] / n) << 16 | static_cast<uint32_t>(sums[1] / n) << 8 |
                     static_cast<uint32_t>(sums[0] / n);
             }
@@ -106,7 +106,7 @@ constexpr PackedColor kUniformScene = 0x00C08040u;
 // the buffer's height, so a buffer eight rows tall takes every kind of box
 // down a column (one row, two, several) at little cost.
 TEST(FillPicture, TheFilterKeepsAUniformSceneUniformAtEveryWidth) {
-    test::RasterCanvas canvas(320, 8);
+    testing::RasterCanvas canvas(320, 8);
     drawUniformScene(canvas.r(), kUniformScene);
     ASSERT_EQ(canvas.color(0, 0), kClearColor) << "the edge column is expected to stay clear";
     const detail::SpanLanes saved = detail::spanLanes;
@@ -166,7 +166,7 @@ TEST(FillPicture, AUniformSceneGivesUniformCellsAtEveryTerminalSize) {
                     const int32_t my = layout.top + (layout.height / 4 & ~1) + (y - layout.top) % 2;
                     const size_t at = static_cast<size_t>(y) * columns + x;
                     const size_t middle = static_cast<size_t>(my) * columns + mx;
-                    const bool same = plan.trueColour
+                    const bool same = plan.trueColor
                                           ? builder.trueCells()[at].upper == builder.trueCells()[middle].upper &&
                                                 builder.trueCells()[at].lower == builder.trueCells()[middle].lower
                                           : builder.cells()[at].Attributes == builder.cells()[middle].Attributes;
@@ -192,7 +192,7 @@ protected:
         fake::platform().terminalColumns = columns;
         fake::platform().terminalRows = rows;
     }
-    std::unique_ptr<Renderer> r = std::make_unique<Renderer>();
+    std::unique_ptr<Player> r = std::make_unique<Player>();
 };
 
 TEST_F(PictureOutputTest, ExactInSixteenColoursMakesOnlyTheClassicCalls) {

@@ -19,21 +19,15 @@ inline std::unique_ptr<RasterTarget> makeTarget(int32_t factor = 4) {
     return target;
 }
 
-// Adds a mesh at the head of the list with the given vertices, faces and one
-// colour for every face (material and face colours alike), centre and radius.
+// Adds a mesh after the scene's others (so it is drawn before them) with the
+// given vertices, faces and one colour for every face (material and face
+// colours alike), centre and radius. The pointer holds until the next mesh.
 inline Mesh* addMesh(Scene& scene, const std::vector<Vec3>& vertices, const std::vector<Face>& faces,
                      PackedColor color, Vec4 center = Vec4(0, 0, 0, 0), float radius = 1e6f) {
     Mesh* m = scene.newMesh();
-    m->vertexCount = static_cast<int32_t>(vertices.size());
-    m->vertices = new Vec3[vertices.size()];
-    for (size_t i = 0; i < vertices.size(); ++i) m->vertices[i] = vertices[i];
-    m->faceCount = static_cast<int32_t>(faces.size());
-    m->faces = new Face[faces.size()];
-    m->faceColors = new PackedColor[faces.size()];
-    for (size_t i = 0; i < faces.size(); ++i) {
-        m->faces[i] = faces[i];
-        m->faceColors[i] = color;
-    }
+    m->vertices = vertices;
+    m->faces = faces;
+    m->faceColors.assign(faces.size(), color);
     m->color = color;
     m->center = center;
     m->radius = radius;

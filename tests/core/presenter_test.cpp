@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "app/renderer.h"
+#include "app/player.h"
 #include "console/presenter.h"
 #include "platform/fake/fake_platform.h"
 #include "raster/span_row.h"
@@ -25,7 +25,7 @@ TEST(AttributeTables, TellingRows) {
         {3, 0x0C, 0xC0, 0x0C, 0xC0},  {7, 0x06, 0x60, 0x0E, 0xE0},  {21, 0x07, 0x70, 0x07, 0x70},
         {42, 0x07, 0x70, 0x0F, 0xF0}, {48, 0x09, 0x90, 0x09, 0x90}, {63, 0x0F, 0xF0, 0x0F, 0xF0},
     };
-    auto r = std::make_unique<Renderer>();
+    auto r = std::make_unique<Player>();
     for (const TableRow& row : rows) {
         SCOPED_TRACE(row.index);
         EXPECT_EQ(r->tables.fgAttrA[row.index], row.fgA);
@@ -37,7 +37,7 @@ TEST(AttributeTables, TellingRows) {
 
 // The decision table by lit-channel count and level sum, over all 64 entries.
 TEST(AttributeTables, IntensityRulesFollowTheMeanLevel) {
-    auto r = std::make_unique<Renderer>();
+    auto r = std::make_unique<Player>();
     for (int i = 0; i < 64; ++i) {
         const int lv[3] = {i & 3, (i >> 2) & 3, (i >> 4) & 3};
         const int lit = (lv[0] > 0) + (lv[1] > 0) + (lv[2] > 0);
@@ -65,7 +65,7 @@ protected:
         const auto& cells = fake::platform().lastCells;
         return {cells[80 * row + 2 * p].Attributes, cells[80 * row + 2 * p + 1].Attributes};
     }
-    std::unique_ptr<Renderer> r = std::make_unique<Renderer>();
+    std::unique_ptr<Player> r = std::make_unique<Player>();
 };
 
 TEST_F(PresenterTest, AllZeroFrameIsBlackHalfBlocksInBothPhases) {

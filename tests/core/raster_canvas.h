@@ -12,7 +12,7 @@
 #include "raster/raster_target.h"
 #include "raster/triangle_fill.h"
 
-namespace glyph::test {
+namespace glyph::testing {
 
 class RasterCanvas {
 public:
@@ -20,14 +20,10 @@ public:
     static constexpr uint32_t kGuardValue = 0xDEADBEEFu;
 
     RasterCanvas(int32_t width, int32_t height, int32_t supersample = 4)
-        : renderer_(std::make_unique<RasterTarget>()),
-          colors_(static_cast<size_t>(width) * height + 2 * kGuardWords, kGuardValue),
-          depths_(static_cast<size_t>(width) * height + 2 * kGuardWords, kGuardValue) {
-        renderer_->width = width;
-        renderer_->height = height;
-        renderer_->supersample = supersample;
-        renderer_->colorBuffer = colors_.data() + kGuardWords;
-        renderer_->depthBuffer = depths_.data() + kGuardWords;
+        : colors_(static_cast<size_t>(width) * height + 2 * kGuardWords, kGuardValue),
+          depths_(static_cast<size_t>(width) * height + 2 * kGuardWords, kGuardValue),
+          renderer_(std::make_unique<RasterTarget>(width, height, supersample, colors_.data() + kGuardWords,
+                                                   depths_.data() + kGuardWords)) {
         renderer_->clear();
     }
     RasterCanvas(const RasterCanvas&) = delete;
@@ -37,8 +33,8 @@ public:
     int32_t width() const { return renderer_->width; }
     int32_t height() const { return renderer_->height; }
 
-    PackedColor& color(int32_t x, int32_t row) { return renderer_->colorBuffer[index(x, row)]; }
-    uint32_t& depth(int32_t x, int32_t row) { return renderer_->depthBuffer[index(x, row)]; }
+    PackedColor& color(int32_t x, int32_t row) { return renderer_->colorBuffer()[index(x, row)]; }
+    uint32_t& depth(int32_t x, int32_t row) { return renderer_->depthBuffer()[index(x, row)]; }
     // A pixel still holding the clear values.
     bool isClear(int32_t x, int32_t row) {
         return color(x, row) == kClearColor && depth(x, row) == kClearDepth;
@@ -58,9 +54,10 @@ private:
         return static_cast<size_t>(row) * static_cast<size_t>(renderer_->width) + static_cast<size_t>(x);
     }
 
-    std::unique_ptr<RasterTarget> renderer_;
+    // The buffers first: the target borrows them.
     std::vector<uint32_t> colors_;
     std::vector<uint32_t> depths_;
+    std::unique_ptr<RasterTarget> renderer_;
 };
 
 // The columns a draw changed in one row, as the half-open range [first, end),
@@ -96,4 +93,4 @@ inline std::vector<RowCoverage> coveredRows(RasterCanvas& canvas) {
     return rows;
 }
 
-}  // namespace glyph::test
+}  // namespace glyph::testing

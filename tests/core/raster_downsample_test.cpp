@@ -15,7 +15,7 @@
 namespace glyph {
 namespace {
 
-using test::RasterCanvas;
+using testing::RasterCanvas;
 
 // The sixteen samples of one 4 x 4 block, row by row.
 struct BlockCase {

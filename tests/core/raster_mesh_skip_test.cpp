@@ -109,8 +109,8 @@ TEST(MeshSkip, SkippingNeverChangesThePicture) {
             renderFrame(*observed, *scene, 0);
         }
         const size_t pixels = static_cast<size_t>(skipping->width) * skipping->height;
-        ASSERT_EQ(std::memcmp(skipping->colorBuffer, observed->colorBuffer, pixels * 4), 0) << "scene " << sceneNumber;
-        ASSERT_EQ(std::memcmp(skipping->depthBuffer, observed->depthBuffer, pixels * 4), 0) << "scene " << sceneNumber;
+        ASSERT_EQ(std::memcmp(skipping->colorBuffer(), observed->colorBuffer(), pixels * 4), 0) << "scene " << sceneNumber;
+        ASSERT_EQ(std::memcmp(skipping->depthBuffer(), observed->depthBuffer(), pixels * 4), 0) << "scene " << sceneNumber;
     }
 }
 

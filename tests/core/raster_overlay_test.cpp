@@ -11,7 +11,7 @@
 namespace glyph {
 namespace {
 
-using test::RasterCanvas;
+using testing::RasterCanvas;
 
 struct OverlayCase {
     float spinAngle;

@@ -22,8 +22,8 @@
 namespace glyph {
 namespace {
 
-using test::Hostile;
-using test::RasterCanvas;
+using testing::Hostile;
+using testing::RasterCanvas;
 
 namespace plain {
 
@@ -53,12 +53,12 @@ void span(RasterTarget& r, bool glow, int32_t row, int32_t x0, int32_t x1, int32
     int32_t z = wrapMul(first, 256);
     for (int32_t x = x0; x < x1; ++x) {
         const size_t at = static_cast<size_t>(row) * width + x;
-        if (x > 0 && z > 0 && z < 0x1000000 && static_cast<uint32_t>(z) < r.depthBuffer[at]) {
+        if (x > 0 && z > 0 && z < 0x1000000 && static_cast<uint32_t>(z) < r.depthBuffer()[at]) {
             if (glow) {
-                r.colorBuffer[at] += 0x01000000u;
+                r.colorBuffer()[at] += 0x01000000u;
             } else {
-                r.depthBuffer[at] = static_cast<uint32_t>(z);
-                r.colorBuffer[at] = color;
+                r.depthBuffer()[at] = static_cast<uint32_t>(z);
+                r.colorBuffer()[at] = color;
             }
         }
         z = wrapAdd(z, step);

@@ -39,7 +39,7 @@ TEST(ProjectionLanes, EveryLaneWidthGivesThePlainProjectionsBits) {
     const SpanLanes saved = detail::spanLanes;
     std::mt19937 rng(31337);
     auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
-    test::Hostile hostile(271828, 320, 400);
+    testing::Hostile hostile(271828, 320, 400);
     int32_t compared = 0;
     for (int round = 0; round < 300; ++round) {
         // A perspective-like matrix with some rotation, or now and then a wild one.

@@ -17,8 +17,8 @@
 namespace glyph {
 namespace {
 
-using test::Hostile;
-using test::RasterCanvas;
+using testing::Hostile;
+using testing::RasterCanvas;
 
 constexpr int32_t kWidth = 64;
 constexpr int32_t kHeight = 48;

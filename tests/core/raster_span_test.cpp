@@ -10,7 +10,7 @@
 namespace glyph {
 namespace {
 
-using test::RasterCanvas;
+using testing::RasterCanvas;
 
 constexpr int32_t kWidth = 16;
 constexpr int32_t kRow = 1;

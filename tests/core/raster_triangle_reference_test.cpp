@@ -25,7 +25,7 @@
 namespace glyph {
 namespace {
 
-using test::RasterCanvas;
+using testing::RasterCanvas;
 
 // Float edge stepping drifts by far less than this over the canvas height.
 constexpr double kTolerance = 0.01;

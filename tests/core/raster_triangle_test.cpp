@@ -16,9 +16,9 @@
 namespace glyph {
 namespace {
 
-using test::coveredRows;
-using test::RasterCanvas;
-using test::RowCoverage;
+using testing::coveredRows;
+using testing::RasterCanvas;
+using testing::RowCoverage;
 
 enum class Op { Fill, Glow, Both };
 

@@ -3,6 +3,7 @@
 // would read from stale bytes, and the executed last line.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -14,8 +15,8 @@
 namespace glyph {
 namespace {
 
-using test::bytesOf;
-using test::sceneScript;
+using testing::bytesOf;
+using testing::sceneScript;
 
 class SceneLoaderTest : public ::testing::Test {
 protected:
@@ -33,10 +34,9 @@ protected:
         return parseScene(bytesOf(script), script.size(), "s.txt", *scene);
     }
 
-    // The mesh list runs newest first; this is script order.
     std::vector<Mesh*> meshesInScriptOrder() {
         std::vector<Mesh*> list;
-        for (Mesh* m = scene->meshes; m != nullptr; m = m->next) list.insert(list.begin(), m);
+        for (Mesh& m : scene->meshes) list.push_back(&m);
         return list;
     }
 
@@ -52,11 +52,11 @@ TEST_F(SceneLoaderTest, FillsMeshesInTheOrderOfTheLines) {
                       "v 2000 1000 0", "i 0 1 2", "i 0 2 1", "mr 0", "n Tri02", "mr 1"}));
     const std::vector<Mesh*> meshes = meshesInScriptOrder();
     ASSERT_EQ(meshes.size(), 2u);
-    EXPECT_EQ(scene->meshes, meshes[1]);
+    EXPECT_EQ(&scene->meshes.back(), meshes[1]);
     const Mesh& tri = *meshes[0];
     EXPECT_STREQ(tri.name, "Tri01");
-    ASSERT_EQ(tri.vertexCount, 3);
-    ASSERT_EQ(tri.faceCount, 2);
+    ASSERT_EQ(tri.vertexCount(), 3);
+    ASSERT_EQ(tri.faceCount(), 2);
     EXPECT_EQ(tri.vertices[1].y, 1.0f);
     EXPECT_EQ(tri.vertices[1].z, 2.0f);
     EXPECT_EQ(tri.vertices[2].x, 2.0f);
@@ -74,9 +74,9 @@ TEST_F(SceneLoaderTest, FillsMeshesInTheOrderOfTheLines) {
 TEST_F(SceneLoaderTest, ExecutesTheLastLine) {
     load(sceneScript({"d 16711680", "n Tri01", "vc 3", "ic 1", "v 0 0 0", "v 0 1000 2000", "v 2000 1000 0",
                       "i 0 1 2", "mr 0"}));
-    ASSERT_NE(scene->meshes, nullptr);
-    EXPECT_EQ(scene->meshes->color, 0x00FF0000u);
-    EXPECT_EQ(scene->meshes->faceColors[0], 0x00DF0000u);
+    ASSERT_FALSE(scene->meshes.empty());
+    EXPECT_EQ(scene->meshes.back().color, 0x00FF0000u);
+    EXPECT_EQ(scene->meshes.back().faceColors[0], 0x00DF0000u);
 }
 
 TEST_F(SceneLoaderTest, PaletteWords) {
@@ -105,7 +105,7 @@ TEST_F(SceneLoaderTest, PaletteWords) {
 
 TEST_F(SceneLoaderTest, RealsAreThousandthsTimesTheFloatConstant) {
     load(sceneScript({"n A", "vc 2", "v 8123414 -20190 44209", "v 1.5e3 -0.5 +2", "mc 0"}));
-    const Mesh& mesh = *scene->meshes;
+    const Mesh& mesh = scene->meshes.back();
     // 8123414 x 0.001f is 8123.4146, not the 8123.414 of a division by 1000.
     EXPECT_EQ(mesh.vertices[0].x, 8123.41455078125f);
     EXPECT_EQ(mesh.vertices[0].y, thousandths(-20190.0f));
@@ -127,8 +127,8 @@ TEST_F(SceneLoaderTest, Lens) {
 TEST_F(SceneLoaderTest, KeywordsBlanksAndIgnoredLines) {
     load(sceneScript({"n A", "vc 3", "", " vc 9", "vcx 9", "VC 9", "vc  3", "v 1000 2000 3000", "v  1000\t 2000   3000",
                       "v 1000 2000 3000", "mc 0"}));
-    const Mesh& mesh = *scene->meshes;
-    ASSERT_EQ(mesh.vertexCount, 3);
+    const Mesh& mesh = scene->meshes.back();
+    ASSERT_EQ(mesh.vertexCount(), 3);
     EXPECT_EQ(mesh.vertices[1].x, mesh.vertices[0].x);
     EXPECT_EQ(mesh.vertices[1].z, mesh.vertices[0].z);
 }
@@ -176,10 +176,11 @@ TEST_F(SceneLoaderTest, MeshWithoutLinesIsEmptyAndFinalised) {
     const std::vector<Mesh*> meshes = meshesInScriptOrder();
     ASSERT_EQ(meshes.size(), 2u);
     EXPECT_STREQ(meshes[0]->name, "Box01");
-    EXPECT_EQ(meshes[0]->vertexCount, 0);
-    EXPECT_EQ(meshes[0]->faceCount, 0);
-    EXPECT_NE(meshes[0]->faceColors, nullptr);
-    EXPECT_NE(meshes[1]->faceColors, nullptr);
+    EXPECT_EQ(meshes[0]->vertexCount(), 0);
+    EXPECT_EQ(meshes[0]->faceCount(), 0);
+    // Finalised: an empty mesh's centre divides by no vertices.
+    EXPECT_TRUE(std::isnan(meshes[0]->center.x));
+    EXPECT_TRUE(std::isnan(meshes[1]->center.x));
 }
 
 // After its first line a run takes lines whatever they begin with, so an
@@ -197,7 +198,7 @@ TEST_F(SceneLoaderTest, RunsTakeLinesWithoutLookingAtThem) {
 // the " 2" of "cr 1 2 3 4000"): it is refused for its own bytes instead.
 TEST_F(SceneLoaderTest, LineBufferKeepsBytesOfLongerLines) {
     load(sceneScript({"n A", "cr 1 2 3 4000", "", "vc 2", "v 0 0 0", "v 0 0 0", ""}));
-    EXPECT_EQ(scene->meshes->vertexCount, 2);
+    EXPECT_EQ(scene->meshes.back().vertexCount(), 2);
     EXPECT_EQ(refusalOf(sceneScript({"n A", "cr 1 2 3 4000", "vc ", "v 0 0 0", "v 0 0 0", ""})),
               "s.txt:3: vc needs 1 integer");
 }

@@ -43,7 +43,7 @@ TEST(MeshFinalize, FaceColours) {
         mesh.allocateFaces(1);
         mesh.setFace(0, 0, 1, 2);
         mesh.finalize();
-        ASSERT_NE(mesh.faceColors, nullptr);
+        ASSERT_EQ(mesh.faceColors.size(), 1u);
         EXPECT_EQ(mesh.faceColors[0], test.expected);
     }
 }
@@ -93,25 +93,38 @@ TEST(MeshFinalize, EmptyMesh) {
     Mesh mesh;
     mesh.finalize();
     EXPECT_EQ(mesh.radius, 0.0f);
-    EXPECT_NE(mesh.faceColors, nullptr);
+    EXPECT_TRUE(mesh.faceColors.empty());
     EXPECT_TRUE(std::isnan(mesh.center.x));
 }
 
-TEST(MeshList, NewMeshIsZeroedAtTheHead) {
-    auto renderer = std::make_unique<Scene>();
-    Mesh* first = renderer->newMesh();
-    first->setName("Box01");
-    Mesh* second = renderer->newMesh();
-    EXPECT_EQ(renderer->meshes, second);
-    EXPECT_EQ(second->next, first);
-    EXPECT_EQ(first->next, nullptr);
+TEST(MeshList, NewMeshIsZeroedAfterTheOthers) {
+    auto scene = std::make_unique<Scene>();
+    scene->newMesh()->setName("Box01");
+    Mesh* second = scene->newMesh();
+    ASSERT_EQ(scene->meshes.size(), 2u);
+    EXPECT_EQ(&scene->meshes[1], second);
     EXPECT_STREQ(second->name, "");
-    EXPECT_EQ(second->vertices, nullptr);
-    EXPECT_EQ(second->faceColors, nullptr);
+    EXPECT_TRUE(second->vertices.empty());
+    EXPECT_TRUE(second->faceColors.empty());
     EXPECT_EQ(second->color, 0u);
-    EXPECT_EQ(second->vertexCount, 0);
+    EXPECT_EQ(second->vertexCount(), 0);
     EXPECT_EQ(second->center.w, 0.0f);
-    EXPECT_STREQ(first->name, "Box01");
+    EXPECT_STREQ(scene->meshes[0].name, "Box01");
+}
+
+// A second count line replaces the first one's elements with zeroed ones.
+TEST(MeshList, CountLinesReplaceTheirElements) {
+    Mesh mesh;
+    mesh.allocateVertices(2);
+    mesh.setVertex(1, 1, 2, 3);
+    mesh.allocateVertices(3);
+    ASSERT_EQ(mesh.vertexCount(), 3);
+    EXPECT_EQ(mesh.vertices[1].x, 0.0f);
+    mesh.allocateFaces(1);
+    mesh.setFace(0, 1, 2, 3);
+    mesh.allocateFaces(2);
+    ASSERT_EQ(mesh.faceCount(), 2);
+    EXPECT_EQ(mesh.faces[0].a, 0);
 }
 
 }  // namespace

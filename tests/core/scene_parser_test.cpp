@@ -30,10 +30,10 @@ bool expectSameReading(const std::vector<uint8_t>& bytes, const std::string& wha
     const std::optional<std::string> refusal = parseScene(bytes.data(), bytes.size(), "s.txt", *parsed);
     if (refusal) {
         EXPECT_EQ(refusal->rfind("s.txt:", 0), 0u) << *refusal;
-        EXPECT_EQ(test::differenceOf(*parsed, Scene()), "") << "a refused parse leaves a fresh scene";
+        EXPECT_EQ(testing::differenceOf(*parsed, Scene()), "") << "a refused parse leaves a fresh scene";
         return false;
     }
-    EXPECT_EQ(test::differenceOf(*parsed, *test::referenceScene(bytes.data())), "");
+    EXPECT_EQ(testing::differenceOf(*parsed, *testing::referenceScene(bytes.data())), "");
     return true;
 }
 

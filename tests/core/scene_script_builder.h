@@ -11,7 +11,7 @@
 #include "scene/scene.h"
 #include "scene/scene_parser.h"
 
-namespace glyph::test {
+namespace glyph::testing {
 
 inline std::string sceneScript(std::initializer_list<std::string> lines) {
     std::string script;
@@ -28,4 +28,4 @@ inline std::optional<std::string> validate(const std::string& script) {
     return parseScene(bytesOf(script), script.size(), "s.txt", *scene);
 }
 
-}  // namespace glyph::test
+}  // namespace glyph::testing

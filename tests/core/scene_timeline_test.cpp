@@ -14,9 +14,9 @@
 namespace glyph {
 namespace {
 
-using test::bytesOf;
-using test::sceneScript;
-using test::validate;
+using testing::bytesOf;
+using testing::sceneScript;
+using testing::validate;
 
 
 void load(Scene& scene, const std::string& script) {

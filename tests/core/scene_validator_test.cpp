@@ -21,9 +21,9 @@
 namespace glyph {
 namespace {
 
-using test::bytesOf;
-using test::sceneScript;
-using test::validate;
+using testing::bytesOf;
+using testing::sceneScript;
+using testing::validate;
 
 
 std::string repeatedLines(const std::string& first, const std::string& line, int count, const std::string& last) {
@@ -286,11 +286,12 @@ TEST(SmallScene, LoadsWithOutwardFaces) {
     EXPECT_EQ(renderer->camera.nearPlane, 50.000003814697266f);
     int meshCount = 0;
     int glowCount = 0;
-    for (const Mesh* mesh = renderer->meshes; mesh != nullptr; mesh = mesh->next) {
+    for (const Mesh& each : renderer->meshes) {
+        const Mesh* mesh = &each;
         SCOPED_TRACE(mesh->name);
         ++meshCount;
         glowCount += mesh->isGlow() ? 1 : 0;
-        for (int32_t j = 0; j < mesh->faceCount; ++j) {
+        for (int32_t j = 0; j < mesh->faceCount(); ++j) {
             const Face& face = mesh->faces[j];
             const Vec4 a(mesh->vertices[face.a].x, mesh->vertices[face.a].y, mesh->vertices[face.a].z);
             const Vec4 b(mesh->vertices[face.b].x, mesh->vertices[face.b].y, mesh->vertices[face.b].z);
@@ -301,7 +302,7 @@ TEST(SmallScene, LoadsWithOutwardFaces) {
     }
     EXPECT_EQ(meshCount, 7);
     EXPECT_EQ(glowCount, 1);
-    EXPECT_EQ(std::string(renderer->meshes->name), "Box04");
+    EXPECT_EQ(std::string(renderer->meshes.back().name), "Box04");
 }
 
 }  // namespace

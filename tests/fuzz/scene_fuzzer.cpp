@@ -24,16 +24,17 @@ namespace {
 void checkMeshes(const glyph::Scene& scene, size_t size) {
     int32_t meshes = 0;
     size_t elements = 0;
-    for (const glyph::Mesh* mesh = scene.meshes; mesh != nullptr; mesh = mesh->next) {
+    for (const glyph::Mesh& m : scene.meshes) {
+        const glyph::Mesh* mesh = &m;
         if (++meshes > glyph::kMaxMeshes) std::abort();
-        elements += static_cast<size_t>(mesh->vertexCount) + static_cast<size_t>(mesh->faceCount);
+        elements += static_cast<size_t>(mesh->vertexCount()) + static_cast<size_t>(mesh->faceCount());
         if (elements > size) std::abort();
-        if (mesh->vertexCount < 0 || mesh->vertexCount > glyph::kMaxMeshElements) std::abort();
-        if (mesh->faceCount < 0 || mesh->faceCount > glyph::kMaxMeshElements) std::abort();
-        for (int32_t j = 0; j < mesh->faceCount; ++j) {
+        if (mesh->vertexCount() < 0 || mesh->vertexCount() > glyph::kMaxMeshElements) std::abort();
+        if (mesh->faceCount() < 0 || mesh->faceCount() > glyph::kMaxMeshElements) std::abort();
+        for (int32_t j = 0; j < mesh->faceCount(); ++j) {
             const glyph::Face& face = mesh->faces[j];
             for (int32_t index : {face.a, face.b, face.c}) {
-                if (index < 0 || index >= mesh->vertexCount) std::abort();
+                if (index < 0 || index >= mesh->vertexCount()) std::abort();
             }
         }
     }
@@ -52,12 +53,12 @@ void checkTimeline(const glyph::Timeline& timeline) {
 
 void checkParsed(bool accepted, const glyph::Scene& scene, const uint8_t* script, size_t size) {
     if (!accepted) {
-        if (!glyph::test::differenceOf(scene, glyph::Scene()).empty()) std::abort();
+        if (!glyph::testing::differenceOf(scene, glyph::Scene()).empty()) std::abort();
         return;
     }
     checkMeshes(scene, size);
     checkTimeline(scene.timeline);
-    if (!glyph::test::differenceOf(scene, *glyph::test::referenceScene(script)).empty()) std::abort();
+    if (!glyph::testing::differenceOf(scene, *glyph::testing::referenceScene(script)).empty()) std::abort();
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "app/renderer.h"
+#include "app/player.h"
 #include "flight_path.h"
 #include "loaded_scene.h"
 #include "scene_checks.h"

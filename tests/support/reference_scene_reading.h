@@ -18,7 +18,7 @@
 #include "scene/scene_parser.h"
 #include "scene/script_fields.h"
 
-namespace glyph::test {
+namespace glyph::testing {
 
 class ReferenceReading {
 public:
@@ -140,4 +140,4 @@ inline std::unique_ptr<Scene> referenceScene(const uint8_t* script) {
     return scene;
 }
 
-}  // namespace glyph::test
+}  // namespace glyph::testing

@@ -2,6 +2,7 @@
 // first field that differs.
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,7 +10,7 @@
 #include "scene/mesh.h"
 #include "scene/scene.h"
 
-namespace glyph::test {
+namespace glyph::testing {
 
 template <typename T>
 inline bool sameBits(const T& a, const T& b) {
@@ -29,16 +30,18 @@ inline bool sameBits(const std::vector<T>& a, const std::vector<T>& b) {
 
 // Empty when the scenes agree, else the first field that differs.
 inline std::string differenceOf(const Scene& a, const Scene& b) {
-    const Mesh* m = a.meshes;
-    const Mesh* n = b.meshes;
-    for (int index = 0; m != nullptr || n != nullptr; ++index, m = m->next, n = n->next) {
-        const std::string at = "mesh " + std::to_string(index) + " from the head: ";
-        if (m == nullptr || n == nullptr) return at + "missing";
+    // Compared from the last mesh, the one drawn first, as the old list ran.
+    const size_t count = std::max(a.meshes.size(), b.meshes.size());
+    for (size_t index = 0; index < count; ++index) {
+        const std::string at = "mesh " + std::to_string(index) + " from the last: ";
+        if (index >= a.meshes.size() || index >= b.meshes.size()) return at + "missing";
+        const Mesh* m = &a.meshes[a.meshes.size() - 1 - index];
+        const Mesh* n = &b.meshes[b.meshes.size() - 1 - index];
         if (std::strcmp(m->name, n->name) != 0) return at + "name";
-        if (m->vertexCount != n->vertexCount || m->faceCount != n->faceCount) return at + "counts";
-        if (!sameBits(m->vertices, n->vertices, m->vertexCount)) return at + "vertices";
-        if (!sameBits(m->faces, n->faces, m->faceCount)) return at + "faces";
-        if (!sameBits(m->faceColors, n->faceColors, m->faceCount)) return at + "face colours";
+        if (m->vertexCount() != n->vertexCount() || m->faceCount() != n->faceCount()) return at + "counts";
+        if (!sameBits(m->vertices, n->vertices)) return at + "vertices";
+        if (!sameBits(m->faces, n->faces)) return at + "faces";
+        if (!sameBits(m->faceColors, n->faceColors)) return at + "face colours";
         if (m->color != n->color) return at + "colour";
         if (!sameBits(m->center, n->center) || !sameBits(m->radius, n->radius)) return at + "bounds";
     }
@@ -58,4 +61,4 @@ inline std::string differenceOf(const Scene& a, const Scene& b) {
     return {};
 }
 
-}  // namespace glyph::test
+}  // namespace glyph::testing

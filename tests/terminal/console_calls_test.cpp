@@ -84,7 +84,7 @@ std::string runChecks() {
 }
 
 TEST(ConsoleCalls, EdgesGiveTheConsoleOutcomes) {
-    glyph::term::testing::PseudoTerminal pty(80, 50, false);
+    glyph::testing::PseudoTerminal pty(80, 50, false);
     int results[2];
     ASSERT_EQ(pipe(results), 0);
     fflush(stdout);

@@ -5,14 +5,14 @@
 
 #include <algorithm>
 
-namespace glyph::term::testing {
+namespace glyph::testing {
 
 namespace {
 
 int colourIndex(const VTermColor& colour, bool foreground) {
     if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return kDefaultColour;
     if (VTERM_COLOR_IS_INDEXED(&colour)) return colour.indexed.idx;
-    return kDirectColour;
+    return kDirectColor;
 }
 
 uint32_t rgbOf(const VTermColor& colour) {
@@ -102,4 +102,4 @@ EmulatedCell EmulatedTerminal::cell(int x, int y) const {
     return EmulatedCell{c.chars[0], colourIndex(c.fg, true), colourIndex(c.bg, false), rgbOf(c.fg), rgbOf(c.bg)};
 }
 
-}  // namespace glyph::term::testing
+}  // namespace glyph::testing

@@ -10,12 +10,12 @@
 struct VTerm;
 struct VTermScreen;
 
-namespace glyph::term::testing {
+namespace glyph::testing {
 
 // Palette index of a colour: 0-15, kDefaultColour for the terminal's own,
-// or kDirectColour for a 24-bit colour (its value in the Rgb field).
+// or kDirectColor for a 24-bit colour (its value in the Rgb field).
 constexpr int kDefaultColour = -1;
-constexpr int kDirectColour = -2;
+constexpr int kDirectColor = -2;
 
 struct EmulatedCell {
     char32_t glyph;
@@ -63,4 +63,4 @@ private:
 // The palette index a terminal shows for a console colour (0-15).
 int paletteIndexOfConsoleColour(int consoleColour);
 
-}  // namespace glyph::term::testing
+}  // namespace glyph::testing

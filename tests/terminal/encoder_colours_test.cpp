@@ -14,7 +14,7 @@ namespace glyph::term {
 namespace {
 
 using testing::EmulatedTerminal;
-using testing::kDirectColour;
+using testing::kDirectColor;
 using testing::paletteIndexOfConsoleColour;
 
 constexpr char32_t kLowerHalfBlock = 0x2584;
@@ -68,7 +68,7 @@ struct Shown {
 
 Shown expectedShown(TerminalColorForm form, int consoleColour) {
     if (form == TerminalColorForm::Ansi16) return Shown{paletteIndexOfConsoleColour(consoleColour), 0};
-    return Shown{kDirectColour, kClassicConsole[consoleColour]};
+    return Shown{kDirectColor, kClassicConsole[consoleColour]};
 }
 
 void expectConsoleCell(const EmulatedTerminal& screen, int x, int y, WORD attributes, TerminalColorForm form) {
@@ -78,10 +78,10 @@ void expectConsoleCell(const EmulatedTerminal& screen, int x, int y, WORD attrib
     EXPECT_EQ(uint32_t(shown.glyph), uint32_t(kLowerHalfBlock)) << x << "," << y;
     EXPECT_EQ(shown.foreground, foreground.index) << x << "," << y;
     EXPECT_EQ(shown.background, background.index) << x << "," << y;
-    if (foreground.index == kDirectColour) {
+    if (foreground.index == kDirectColor) {
         EXPECT_EQ(shown.foregroundRgb, foreground.rgb) << x << "," << y;
     }
-    if (background.index == kDirectColour) {
+    if (background.index == kDirectColor) {
         EXPECT_EQ(shown.backgroundRgb, background.rgb) << x << "," << y;
     }
 }
@@ -132,8 +132,8 @@ TEST(EncoderColours, TrueColourCellsShowTheirRgbBesideConsoleCells) {
                 }
                 const testing::EmulatedCell shown = screen.cell(x, y);
                 EXPECT_EQ(uint32_t(shown.glyph), uint32_t(kLowerHalfBlock)) << x << "," << y;
-                EXPECT_EQ(shown.foreground, kDirectColour) << x << "," << y;
-                EXPECT_EQ(shown.background, kDirectColour) << x << "," << y;
+                EXPECT_EQ(shown.foreground, kDirectColor) << x << "," << y;
+                EXPECT_EQ(shown.background, kDirectColor) << x << "," << y;
                 EXPECT_EQ(shown.foregroundRgb, trueCellAt(x, y).lower) << x << "," << y;
                 EXPECT_EQ(shown.backgroundRgb, trueCellAt(x, y).upper) << x << "," << y;
             }

@@ -14,7 +14,7 @@
 #include <chrono>
 #include <stdexcept>
 
-namespace glyph::term::testing {
+namespace glyph::testing {
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -141,4 +141,4 @@ bool PseudoTerminal::waitForEnd(int timeoutMs) {
     return false;
 }
 
-}  // namespace glyph::term::testing
+}  // namespace glyph::testing

@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-namespace glyph::term::testing {
+namespace glyph::testing {
 
 class PseudoTerminal {
 public:
@@ -58,4 +58,4 @@ private:
     std::thread reader_;
 };
 
-}  // namespace glyph::term::testing
+}  // namespace glyph::testing

@@ -69,19 +69,19 @@ TEST(ScreenBufferWrite, CopiesAndClipsLikeTheConsole) {
     };
     const std::vector<CHAR_INFO> source = letterSource();
     const std::vector<TrueColorCell> trueSource = trueLetterSource();
-    for (const bool trueColour : {false, true}) {
+    for (const bool trueColor : {false, true}) {
         for (const CopyCase& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (trueColour ? ", true colour" : ""));
+            SCOPED_TRACE(std::string(c.name) + (trueColor ? ", true colour" : ""));
             ScreenBuffer buffer(5, 3);
             SMALL_RECT region = c.region;
-            EXPECT_TRUE(trueColour ? buffer.writeTrueColor(trueSource.data(), COORD{6, 4}, c.origin, region)
+            EXPECT_TRUE(trueColor ? buffer.writeTrueColor(trueSource.data(), COORD{6, 4}, c.origin, region)
                                    : buffer.write(source.data(), COORD{6, 4}, c.origin, region));
             EXPECT_EQ(region.Left, c.written.Left);
             EXPECT_EQ(region.Top, c.written.Top);
             EXPECT_EQ(region.Right, c.written.Right);
             EXPECT_EQ(region.Bottom, c.written.Bottom);
             std::vector<std::string> expected = c.rows;
-            if (trueColour) {
+            if (trueColor) {
                 for (std::string& row : expected) {
                     for (char& letter : row) letter = letter == '.' ? '.' : static_cast<char>(letter - 'a' + 'A');
                 }

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/flight.h"
-#include "app/renderer.h"
+#include "app/player.h"
 #include "console/console_setup.h"
 #include "platform/console_api.h"
 #include "tests/terminal/emulated_terminal.h"
@@ -25,8 +25,8 @@
 namespace glyph::tools {
 namespace {
 
-using term::testing::EmulatedTerminal;
-using term::testing::paletteIndexOfConsoleColour;
+using testing::EmulatedTerminal;
+using testing::paletteIndexOfConsoleColour;
 using testing::le16;
 using testing::readBytes;
 using testing::TempDir;
@@ -35,11 +35,11 @@ using testing::TempDir;
 // every frame is rendered on the pass the schedule says, and the loop makes
 // as many presents as the schedule has slots.
 TEST(PresentSchedule, FollowsThePlayersFrameLoopToTheEnd) {
-    auto renderer = std::make_unique<Renderer>();
-    renderer->initialize(kSupersample, kWindowTitle);
+    auto player = std::make_unique<Player>();
+    player->initialize(kSupersample, kWindowTitle);
     const DWORD origin = GetTickCount();
     std::vector<std::pair<int32_t, int64_t>> rendered;  // frame, clock at render
-    runFrameLoop(*renderer, [&](int32_t frame, float) {
+    runFrameLoop(*player, [&](int32_t frame, float) {
         rendered.emplace_back(frame, static_cast<int64_t>(GetTickCount() - origin));
     });
 
@@ -58,7 +58,7 @@ TEST(PresentSchedule, FollowsThePlayersFrameLoopToTheEnd) {
         lastFrame = slot->frame;
     }
     EXPECT_EQ(rendered, expected);
-    EXPECT_EQ(renderer->presentCount, slots);
+    EXPECT_EQ(player->presentCount, slots);
     EXPECT_EQ(lastFrame, kFrameLimit);
 }
 

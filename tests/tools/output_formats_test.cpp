@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include "app/renderer.h"
+#include "app/player.h"
 #include "tests/tools/tool_test_support.h"
 #include "tools/render/ansi_text.h"
 #include "tools/render/console_picture.h"
@@ -51,7 +51,7 @@ TEST(ConsolePicture, PaletteFollowsTheConsoleBitOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.colour));
-        const Rgb got = pixelColour(c.colour, c.colour);
+        const Rgb got = pixelColor(c.colour, c.colour);
         EXPECT_EQ(got.r, c.rgb.r);
         EXPECT_EQ(got.g, c.rgb.g);
         EXPECT_EQ(got.b, c.rgb.b);
@@ -66,7 +66,7 @@ TEST(ConsolePicture, PhasesPickTheirCellsAndBlendAverages) {
     EXPECT_EQ(odd.first[0], 0x9);
     EXPECT_EQ(odd.second[0], 0x9);
     EXPECT_EQ(even.first[0], 0xF);
-    const Rgb mixed = pixelColour(blend.first[0], blend.second[0]);
+    const Rgb mixed = pixelColor(blend.first[0], blend.second[0]);
     EXPECT_EQ(mixed.r, 0x7F);
     EXPECT_EQ(mixed.g, 0x7F);
     EXPECT_EQ(mixed.b, 0xFF);
@@ -190,7 +190,7 @@ TEST(GifAnimation, UnchangedPicturesMergeAndChangesAreWrittenAsTheirRectangle) {
     EXPECT_EQ(frames[1].height, 2);
     // The colour map holds the blend exactly.
     const GifColorType c = read->SColorMap->Colors[read->SavedImages[1].RasterBits[0]];
-    const Rgb want = pixelColour(0xF, 0x9);
+    const Rgb want = pixelColor(0xF, 0x9);
     EXPECT_EQ(c.Red, want.r);
     EXPECT_EQ(c.Green, want.g);
     EXPECT_EQ(c.Blue, want.b);

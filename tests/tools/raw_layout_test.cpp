@@ -44,8 +44,8 @@ std::vector<Expected> renderDirectly(const std::vector<int32_t>& frames) {
         for (const CHAR_INFO& c : cells) e.odd.push_back(c.Attributes);
         buildCells(r->frame, tables, false, cells);
         for (const CHAR_INFO& c : cells) e.even.push_back(c.Attributes);
-        e.color.assign(r->colorBuffer, r->colorBuffer + r->width * r->height);
-        e.depth.assign(r->depthBuffer, r->depthBuffer + r->width * r->height);
+        e.color.assign(r->colorBuffer(), r->colorBuffer() + r->width * r->height);
+        e.depth.assign(r->depthBuffer(), r->depthBuffer() + r->width * r->height);
         out.push_back(std::move(e));
     }
     return out;

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-namespace glyph::tools::testing {
+namespace glyph::testing {
 
 // A folder under the system's temporary folder, removed with the object.
 class TempDir {
@@ -52,4 +52,4 @@ inline uint16_t le16(const std::vector<uint8_t>& b, size_t at) {
     return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
 }
 
-}  // namespace glyph::tools::testing
+}  // namespace glyph::testing

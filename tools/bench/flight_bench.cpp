@@ -60,8 +60,8 @@ std::string runFlightBench(const BenchSettings& settings, BenchResult& result) {
     if (!plan.classic) builder.prepare(plan);
     // A 24-bit picture covers its whole buffer: every cell is marked as one.
     const size_t bufferCells = static_cast<size_t>(plan.columns) * static_cast<size_t>(plan.rows);
-    const std::vector<CHAR_INFO> underneath(plan.trueColour ? bufferCells : 0);
-    const std::vector<uint8_t> allTrue(plan.trueColour ? bufferCells : 0, 1);
+    const std::vector<CHAR_INFO> underneath(plan.trueColor ? bufferCells : 0);
+    const std::vector<uint8_t> allTrue(plan.trueColor ? bufferCells : 0, 1);
 
     StageClock clock;
     AttachedProbe attached(settings.stages ? &clock : nullptr);
@@ -69,7 +69,7 @@ std::string runFlightBench(const BenchSettings& settings, BenchResult& result) {
     result.frameMs.reserve(frames.size());
     // A 24-bit picture is written once per rendered frame; the others on
     // every pass, flipping the dither.
-    result.presentsPerFrame = plan.trueColour ? 1 : settings.presentsPerFrame;
+    result.presentsPerFrame = plan.trueColor ? 1 : settings.presentsPerFrame;
     int32_t presentCount = 0;
     uint32_t generation = 0;
 
@@ -95,7 +95,7 @@ std::string runFlightBench(const BenchSettings& settings, BenchResult& result) {
             } else {
                 builder.build(session.target(), session.tables(), plan, oddPhase, generation);
                 built = Clock::now();
-                bytes = plan.trueColour
+                bytes = plan.trueColor
                             ? encoder.encode(underneath.data(), builder.trueCells().data(), allTrue.data())
                             : encoder.encode(builder.cells().data());
             }

@@ -76,12 +76,9 @@ std::vector<KeyPose> sourceViews(const ImportOptions& options, const SourceModel
 
 // The script's vertices in the order of its "v" lines, as the player loaded them.
 std::vector<Point> loadedVertices(const glyph::Scene& scene) {
-    std::vector<const glyph::Mesh*> meshes;
-    for (const glyph::Mesh* mesh = scene.meshes; mesh != nullptr; mesh = mesh->next) meshes.push_back(mesh);
     std::vector<Point> points;
-    for (auto it = meshes.rbegin(); it != meshes.rend(); ++it)
-        for (int32_t v = 0; v < (*it)->vertexCount; ++v)
-            points.push_back({(*it)->vertices[v].x, (*it)->vertices[v].y, (*it)->vertices[v].z});
+    for (const glyph::Mesh& mesh : scene.meshes)
+        for (const glyph::Vec3& v : mesh.vertices) points.push_back({v.x, v.y, v.z});
     return points;
 }
 

@@ -50,7 +50,7 @@ ConsolePicture consolePicture(const FrameCapture& capture, Phase phase) {
     return picture;
 }
 
-Rgb pixelColour(uint8_t first, uint8_t second) {
+Rgb pixelColor(uint8_t first, uint8_t second) {
     const Rgb a = kConsolePalette[first & 0x0F];
     const Rgb b = kConsolePalette[second & 0x0F];
     return Rgb{static_cast<uint8_t>((a.r + b.r) / 2), static_cast<uint8_t>((a.g + b.g) / 2),
@@ -97,7 +97,7 @@ Image renderPicture(const ConsolePicture& picture, int32_t scale) {
     for (int32_t y = 0; y < kFrameHeight; ++y) {
         for (int32_t x = 0; x < kFrameWidth; ++x) {
             const size_t i = static_cast<size_t>(y) * kFrameWidth + x;
-            const Rgb colour = pixelColour(picture.first[i], picture.second[i]);
+            const Rgb colour = pixelColor(picture.first[i], picture.second[i]);
             for (int32_t dy = 0; dy < scale; ++dy) {
                 for (int32_t dx = 0; dx < scale; ++dx) image.set(x * scale + dx, y * scale + dy, colour);
             }

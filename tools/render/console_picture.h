@@ -30,7 +30,7 @@ struct ConsolePicture {
 ConsolePicture consolePicture(const FrameCapture& capture, Phase phase);
 
 // The pixel's colour: the mean of its pair, channel by channel, rounded down.
-Rgb pixelColour(uint8_t first, uint8_t second);
+Rgb pixelColor(uint8_t first, uint8_t second);
 
 struct Image {
     int32_t width = 0;

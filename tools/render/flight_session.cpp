@@ -42,8 +42,8 @@ FrameCapture FlightSession::capture(bool withHires) const {
     out.height = r.height;
     if (withHires) {
         const size_t count = static_cast<size_t>(r.width) * r.height;
-        out.colorBuffer.assign(r.colorBuffer, r.colorBuffer + count);
-        out.depthBuffer.assign(r.depthBuffer, r.depthBuffer + count);
+        out.colorBuffer.assign(r.colorBuffer(), r.colorBuffer() + count);
+        out.depthBuffer.assign(r.depthBuffer(), r.depthBuffer() + count);
     }
     return out;
 }

@@ -26,7 +26,7 @@ struct PairTable {
         for (int a = 0; a < 16; ++a) {
             for (int b = a; b < 16; ++b) {
                 index[a][b] = index[b][a] = static_cast<uint8_t>(n);
-                const Rgb c = pixelColour(static_cast<uint8_t>(a), static_cast<uint8_t>(b));
+                const Rgb c = pixelColor(static_cast<uint8_t>(a), static_cast<uint8_t>(b));
                 colours[n] = GifColorType{c.r, c.g, c.b};
                 ++n;
             }

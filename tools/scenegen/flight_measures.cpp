@@ -27,7 +27,8 @@ bool isTitle(const glyph::Mesh& mesh) { return std::strcmp(mesh.name, "Text01") 
 double titleWidth(LoadedScene& loaded, const glyph::FrameView& view) {
     glyph::RasterTarget& target = loaded.target;
     target.clear();
-    for (const glyph::Mesh* mesh = loaded.scene.meshes; mesh != nullptr; mesh = mesh->next) {
+    // Drawn in the player's order, the last mesh first.
+    for (auto mesh = loaded.scene.meshes.rbegin(); mesh != loaded.scene.meshes.rend(); ++mesh) {
         if (!isTitle(*mesh)) continue;
         glyph::transformMesh(target, view, *mesh);
         glyph::queueTriangles(target, *mesh);
@@ -58,7 +59,7 @@ bool centreInView(const glyph::RasterTarget& scene, const glyph::FrameView& came
     const double y = (1.0 - static_cast<double>(c.y) / c.w) * (scene.height / 2);
     const double depth = (static_cast<double>(c.z) - camera.nearPlane) / (static_cast<double>(camera.farPlane) - camera.nearPlane);
     if (!(x >= 0 && x < scene.width && y >= 0 && y < scene.height && depth > 0.0 && depth < 1.0)) return false;
-    const uint32_t stored = scene.depthBuffer[static_cast<int32_t>(y) * scene.width + static_cast<int32_t>(x)];
+    const uint32_t stored = scene.depthBuffer()[static_cast<int32_t>(y) * scene.width + static_cast<int32_t>(x)];
     return depth * 16777216.0 <= static_cast<double>(stored);
 }
 
@@ -69,9 +70,8 @@ FlightMeasures measureFlight(LoadedScene& loaded) {
     glyph::RasterTarget& target = loaded.target;
     FlightMeasures result;
     std::vector<const glyph::Mesh*> lights;
-    for (const glyph::Mesh* mesh = scene.meshes; mesh != nullptr; mesh = mesh->next)
-        if (mesh->isGlow()) lights.push_back(mesh);
-    std::reverse(lights.begin(), lights.end());
+    for (const glyph::Mesh& mesh : scene.meshes)
+        if (mesh.isGlow()) lights.push_back(&mesh);
     std::vector<int32_t> lightRun(lights.size(), 0);
     for (const glyph::Mesh* mesh : lights) result.lights.push_back({mesh->name, 0});
     result.narrowestOpeningTitle = result.narrowestClosingTitle = 1.0;

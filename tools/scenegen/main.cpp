@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/renderer.h"
+#include "app/player.h"
 #include "flight_measures.h"
 #include "flight_path.h"
 #include "loaded_scene.h"

@@ -33,8 +33,7 @@ constexpr int32_t kGlowMeshes = 12;
 
 std::vector<const glyph::Mesh*> scriptOrder(const glyph::Scene& scene) {
     std::vector<const glyph::Mesh*> meshes;
-    for (const glyph::Mesh* m = scene.meshes; m != nullptr; m = m->next) meshes.push_back(m);
-    std::reverse(meshes.begin(), meshes.end());
+    for (const glyph::Mesh& m : scene.meshes) meshes.push_back(&m);
     return meshes;
 }
 
@@ -53,13 +52,13 @@ bool isStyledName(const std::string& name) {
 
 std::vector<Triangle> facesOf(const glyph::Mesh& mesh) {
     std::vector<Triangle> faces;
-    for (int32_t i = 0; i < mesh.faceCount; ++i) faces.push_back({mesh.faces[i].a, mesh.faces[i].b, mesh.faces[i].c});
+    for (int32_t i = 0; i < mesh.faceCount(); ++i) faces.push_back({mesh.faces[i].a, mesh.faces[i].b, mesh.faces[i].c});
     return faces;
 }
 
 std::vector<Point> verticesOf(const glyph::Mesh& mesh) {
     std::vector<Point> vertices;
-    for (int32_t i = 0; i < mesh.vertexCount; ++i) vertices.push_back(pointOf(mesh.vertices[i]));
+    for (int32_t i = 0; i < mesh.vertexCount(); ++i) vertices.push_back(pointOf(mesh.vertices[i]));
     return vertices;
 }
 
@@ -199,12 +198,12 @@ void checkStructure(const glyph::Scene& scene, CheckReport& report) {
         const std::string name = mesh.name;
         if (!names.insert(name).second) report.fail("mesh name " + name + " is used twice");
         if (name.size() > kMaxNameLength || !isStyledName(name)) report.fail("mesh name " + name + " is out of style");
-        const bool empty = mesh.vertexCount == 0 && mesh.faceCount == 0;
+        const bool empty = mesh.vertexCount() == 0 && mesh.faceCount() == 0;
         if (empty != (name == "Text02" || name == kCameraMeshName)) report.fail("mesh " + name + " is wrongly empty or filled");
         if (empty) continue;
-        if (mesh.vertexCount > kMaxVertices || mesh.faceCount > kMaxFaces)
-            report.fail("mesh " + name + " has " + std::to_string(mesh.vertexCount) + " vertices and " +
-                        std::to_string(mesh.faceCount) + " faces");
+        if (mesh.vertexCount() > kMaxVertices || mesh.faceCount() > kMaxFaces)
+            report.fail("mesh " + name + " has " + std::to_string(mesh.vertexCount()) + " vertices and " +
+                        std::to_string(mesh.faceCount()) + " faces");
         const std::vector<Triangle> faces = facesOf(mesh);
         if (!isClosedSurface(faces)) report.fail("mesh " + name + " is not a closed, consistently wound surface");
         else if (!(signedVolume(verticesOf(mesh), faces) > 0.0)) report.fail("mesh " + name + " is wound inside out");
@@ -260,7 +259,7 @@ DistanceFigures checkDistances(const glyph::Scene& scene, CheckReport& report) {
     std::vector<std::vector<TriangleSphere>> spheres(meshes.size());
     for (size_t m = 0; m < meshes.size(); ++m) {
         const glyph::Mesh& mesh = *meshes[m];
-        for (int32_t i = 0; i < mesh.faceCount; ++i) {
+        for (int32_t i = 0; i < mesh.faceCount(); ++i) {
             const glyph::Face& f = mesh.faces[i];
             const Point a = pointOf(mesh.vertices[f.a]), b = pointOf(mesh.vertices[f.b]), c = pointOf(mesh.vertices[f.c]);
             const Point centre = (a + b + c) * (1.0 / 3.0);
@@ -274,13 +273,13 @@ DistanceFigures checkDistances(const glyph::Scene& scene, CheckReport& report) {
         const double need = nearByFrame[static_cast<size_t>(frame)] + kClearanceMargin;
         for (size_t m = 0; m < meshes.size(); ++m) {
             const glyph::Mesh& mesh = *meshes[m];
-            if (mesh.faceCount == 0) continue;
+            if (mesh.faceCount() == 0) continue;
             const Point centre{mesh.center.x, mesh.center.y, mesh.center.z};
             // Nothing farther than the closest approach so far can matter,
             // except a fault, which is always looked for.
             const double threshold = std::max(figures.smallestSlack, 0.0);
             if (length(eye - centre) - mesh.radius - need > threshold) continue;
-            for (int32_t i = 0; i < mesh.faceCount; ++i) {
+            for (int32_t i = 0; i < mesh.faceCount(); ++i) {
                 const TriangleSphere& s = spheres[m][static_cast<size_t>(i)];
                 if (length(eye - s.centre) - s.radius - need > std::max(figures.smallestSlack, 0.0)) continue;
                 const glyph::Face& f = mesh.faces[i];
@@ -315,10 +314,11 @@ int32_t countMirroredTriangleFrames(LoadedScene& loaded, int32_t& worstFrame) {
         const glyph::FrameView view = glyph::viewOfFrame(scene, frame);
         const glyph::Matrix4 toCamera = view.view.inverse();
         int32_t count = 0;
-        for (const glyph::Mesh* mesh = scene.meshes; mesh != nullptr; mesh = mesh->next) {
+        for (const glyph::Mesh& each : scene.meshes) {
+            const glyph::Mesh* mesh = &each;
             const glyph::Vec4 offset = glyph::subtract(view.eye, mesh->center);
             if (!(std::sqrt(glyph::dot(offset, offset)) < static_cast<double>(view.farPlane) + mesh->radius)) continue;
-            if (mesh->vertexCount == 0) continue;
+            if (mesh->vertexCount() == 0) continue;
             // Only a mesh that the camera plane cuts can have a face on both sides of it.
             const double centreDepth = -(toCamera[2][0] * static_cast<double>(mesh->center.x) +
                                          toCamera[2][1] * static_cast<double>(mesh->center.y) +
@@ -326,7 +326,7 @@ int32_t countMirroredTriangleFrames(LoadedScene& loaded, int32_t& worstFrame) {
             if (std::fabs(centreDepth) > static_cast<double>(mesh->radius) * 1.01 + 1.0) continue;
             glyph::transformMesh(target, view, *mesh);
             const glyph::ProjectedVertex* projected = target.vertices.get();
-            for (int32_t i = 0; i < mesh->faceCount; ++i) {
+            for (int32_t i = 0; i < mesh->faceCount(); ++i) {
                 const glyph::Face& f = mesh->faces[i];
                 const int32_t idx[3] = {f.a, f.b, f.c};
                 bool mirrored = false, anyDepth = false;

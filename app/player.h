@@ -14,11 +14,11 @@
 
 namespace glyph {
 
-class Renderer {
+class Player {
 public:
-    Renderer();
-    Renderer(const Renderer&) = delete;
-    Renderer& operator=(const Renderer&) = delete;
+    Player();
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
 
     // Sizes and allocates the buffers, opens the console and parses the
     // embedded scene script, or takes a scene parsed before.

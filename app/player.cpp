@@ -1,5 +1,5 @@
 // Start-up and presenting of the player's composition.
-#include "app/renderer.h"
+#include "app/player.h"
 
 #include <utility>
 
@@ -10,23 +10,23 @@
 
 namespace glyph {
 
-Renderer::Renderer() : tables(buildAttributeTables()) {}
+Player::Player() : tables(buildAttributeTables()) {}
 
 // The embedded script is parsed by the same checked reader as any file; the
 // tests hold it to being accepted.
-void Renderer::initialize(int32_t factor, const char* title) {
+void Player::initialize(int32_t factor, const char* title) {
     target.allocate(factor);
     console = openConsole(title);
     scene.clear();
     parseScene(embeddedScene, embeddedSceneSize, "embedded scene", scene);
 }
 
-void Renderer::initialize(int32_t factor, const char* title, Scene&& parsed) {
+void Player::initialize(int32_t factor, const char* title, Scene&& parsed) {
     target.allocate(factor);
     console = openConsole(title);
     scene = std::move(parsed);
 }
 
-void Renderer::present() { output.present(*this, framesRendered); }
+void Player::present() { output.present(console, target, tables, presentCount, framesRendered); }
 
 }  // namespace glyph
