@@ -8,6 +8,7 @@
 #include "app/overlay.h"
 #include "app/player_options.h"
 #include "app/renderer.h"
+#include "platform/audio_api.h"
 #include "platform/console_api.h"
 #include "platform/terminal_colors.h"
 #include "raster/frame_renderer.h"
@@ -62,6 +63,8 @@ int runFrameLoop(Renderer& renderer, const std::function<void(int32_t, float)>& 
     float spinAngle = kSpinPerFrame * static_cast<float>(firstFrame);
     DWORD lastTick = GetTickCount();
     int32_t frameNumber = firstFrame - 1;
+    bool rendered = false;
+    bool audioPrepared = false;
 
     for (;;) {
         if (_kbhit()) break;
@@ -74,10 +77,18 @@ int runFrameLoop(Renderer& renderer, const std::function<void(int32_t, float)>& 
                 spinAngle += kSpinPerFrame;
             }
             render(frameNumber, spinAngle);
+            rendered = true;
         }
 
         Sleep(kPassSleepMs);
         renderer.present();
+        // Once the first picture is out, the audio layer may load what the
+        // music needs beside the flight: not before it (a slower start), nor
+        // when the music starts (a stall mid-flight).
+        if (rendered && !audioPrepared && renderer.playMusic) {
+            PrepareAudio();
+            audioPrepared = true;
+        }
     }
     return 0;
 }

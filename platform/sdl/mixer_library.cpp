@@ -5,6 +5,8 @@
 
 #include <dlfcn.h>
 
+#include <thread>
+
 namespace glyph::audio {
 
 namespace {
@@ -42,6 +44,31 @@ const MixerLibrary* load() {
 const MixerLibrary* mixerLibrary() {
     static const MixerLibrary* const library = load();
     return library;
+}
+
+namespace {
+
+// Never destroyed: a static thread object still joinable at exit would end
+// the process. Touched only by the main thread (PrepareAudio, BASS_Free).
+std::thread*& preparingThread() {
+    static std::thread* thread = nullptr;
+    return thread;
+}
+
+}  // namespace
+
+void prepareMixerLibrary() {
+    if (preparingThread() != nullptr) return;
+    // Without a thread the libraries load on first use instead.
+    try {
+        preparingThread() = new std::thread([] { mixerLibrary(); });
+    } catch (const std::exception&) {
+    }
+}
+
+void finishPreparing() {
+    std::thread* const thread = preparingThread();
+    if (thread != nullptr && thread->joinable()) thread->join();
 }
 
 const MixerLibrary& loadedMixer() { return *mixerLibrary(); }

@@ -46,6 +46,14 @@ struct MixerLibrary {
 // missing, on this call and every later one.
 const MixerLibrary* mixerLibrary();
 
+// Loads the libraries on a thread of their own, so a later mixerLibrary()
+// finds them loaded (or waits for the load to end). Only the first call
+// starts a thread.
+void prepareMixerLibrary();
+// Waits for that thread, if there is one; before the process ends, so that
+// it is not torn down in the middle of loading a library.
+void finishPreparing();
+
 // The functions once mixerLibrary() has found them. Only code that runs
 // with the output device open, which needs them, calls this.
 const MixerLibrary& loadedMixer();

@@ -81,6 +81,8 @@ void releaseIdleDecoders() {
 
 }  // namespace
 
+void PrepareAudio() { glyph::audio::prepareMixerLibrary(); }
+
 DWORD BASS_GetVersion() { return kVersion; }
 
 BOOL BASS_Init(int, DWORD frequency, DWORD, HWND, const void*) {
@@ -146,6 +148,7 @@ DWORD BASS_ChannelIsActive(DWORD handle) {
 }
 
 BOOL BASS_Free() {
+    glyph::audio::finishPreparing();
     StreamTable& t = table();
     const bool wasOpen = glyph::audio::isOutputDeviceOpen();
     if (wasOpen) {
