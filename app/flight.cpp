@@ -9,6 +9,7 @@
 #include "app/overlay.h"
 #include "app/player.h"
 #include "app/player_options.h"
+#include "platform/audio_api.h"
 #include "platform/console_api.h"
 #include "platform/terminal_colors.h"
 #include "raster/frame_renderer.h"
@@ -64,6 +65,8 @@ int runFrameLoop(Player& player, const std::function<void(int32_t, float)>& rend
     float spinAngle = kSpinPerFrame * static_cast<float>(firstFrame);
     DWORD lastTick = GetTickCount();
     int32_t frameNumber = firstFrame - 1;
+    bool rendered = false;
+    bool audioPrepared = false;
 
     for (;;) {
         if (_kbhit()) break;
@@ -76,10 +79,18 @@ int runFrameLoop(Player& player, const std::function<void(int32_t, float)>& rend
                 spinAngle += kSpinPerFrame;
             }
             render(frameNumber, spinAngle);
+            rendered = true;
         }
 
         Sleep(kPassSleepMs);
         player.present();
+        // Once the first picture is out, the audio layer may load what the
+        // music needs beside the flight: not before it (a slower start), nor
+        // when the music starts (a stall mid-flight).
+        if (rendered && !audioPrepared && player.playMusic) {
+            PrepareAudio();
+            audioPrepared = true;
+        }
     }
     return 0;
 }

@@ -50,7 +50,14 @@ bool parseColor(std::string_view text, ColorMode& mode) {
 // Stores a value into the options, or returns why it cannot (one line).
 using ValueSetter = std::optional<std::string> (*)(std::string_view value, PlayerOptions& options);
 
-std::string quoted(std::string_view value) { return "\"" + std::string(value) + "\""; }
+// Appended piecewise: GCC 12 inlines `"\"" + std::string` into a copy it
+// then wrongly warns may overlap (-Wrestrict, in a Release build).
+std::string quoted(std::string_view value) {
+    std::string text = "\"";
+    text += value;
+    text += '"';
+    return text;
+}
 
 struct ValueOption {
     std::string_view name;

@@ -26,6 +26,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${GLYPH_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The player opens SDL2_mixer at run time, so the binaries do not name it;
+# the music needs it all the same. CPack adds the libraries found in the
+# binaries to this.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-mixer-2.0-0")
 # The first line is the summary; the rest is the long description, its
 # paragraphs separated by a line holding a dot.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${PROJECT_DESCRIPTION}

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#if (defined(__SSE2__) || defined(_M_X64)) && !defined(__EMSCRIPTEN__)
+#if (defined(__SSE2__) || defined(_M_X64)) && !defined(__EMSCRIPTEN__) && !defined(GLYPH_SCALAR_KERNELS)
 #include <emmintrin.h>
 #define GLYPH_TRUNCATE_SSE2 1
 #endif

@@ -30,4 +30,11 @@ DWORD BASS_ChannelIsActive(DWORD handle);
 // unknown handle or a position the stream cannot reach.
 BOOL BASS_ChannelSetPosition(DWORD handle, QWORD position, DWORD mode);
 // Stops and releases every stream and closes the device; safe without BASS_Init.
+// Also waits for a PrepareAudio still under way.
 BOOL BASS_Free();
+
+// Not a call of the audio library: a hint that its calls will come, so a
+// layer that loads code for them can do so in the background instead of in
+// the middle of the flight. Makes no audio call and plays nothing; calls
+// after the first do nothing.
+void PrepareAudio();

@@ -10,7 +10,7 @@
 #include "math/numeric.h"
 #include "math/packed_color.h"
 
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#if (defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)) && !defined(GLYPH_SCALAR_KERNELS)
 #define GLYPH_SPAN_SSE2 1
 #include <emmintrin.h>
 #else
@@ -19,7 +19,7 @@
 
 // AVX2 code is compiled beside the baseline wherever the compiler takes a
 // per-function target; whether it runs is decided when the program starts.
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__) && !defined(__EMSCRIPTEN__) && !defined(GLYPH_SCALAR_KERNELS)
 #define GLYPH_SPAN_AVX2 1
 #else
 #define GLYPH_SPAN_AVX2 0

@@ -27,7 +27,7 @@ if ! cmp -s "$root/platform/web/package-lock.json" "$npm_dir/package-lock.json" 
   (cd "$npm_dir" && npm ci --no-audit --no-fund --loglevel=error)
 fi
 
-emcmake cmake -S "$root" -B "$build/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLYPH_WEB_OUTPUT_DIR="$build" >/dev/null
+emcmake cmake -S "$root" --preset wasm -B "$build/cmake" -DGLYPH_WEB_OUTPUT_DIR="$build" >/dev/null
 cmake --build "$build/cmake" -j "${GLYPH_JOBS:-2}" --target glyphmotor-web golden_frames_test
 
 site="$build/site"

@@ -10,7 +10,5 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build-win}"
 
-cmake -S "$root" -B "$build" -G Ninja \
-      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-      -DCMAKE_BUILD_TYPE=Release -DGLYPH_BUILD_TESTS=OFF -DGLYPH_BUILD_BENCH=OFF >/dev/null
+cmake -S "$root" --preset mingw -B "$build" >/dev/null
 cmake --build "$build" -j "${GLYPH_JOBS:-2}" --target glyphmotor waveout_audio_test golden_frames_test

@@ -20,10 +20,7 @@ seconds="${1:-60}"
 build="${2:-$root/build-fuzz}"
 jobs="${GLYPH_JOBS:-2}"
 
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
-      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLYPH_FUZZ=ON -DGLYPH_SANITIZE=ON \
-      -DGLYPH_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link \
-      -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
+cmake -S "$root" --preset fuzz -B "$build" >/dev/null
 
 names=()
 commands=()

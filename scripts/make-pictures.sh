@@ -10,7 +10,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${GLYPH_BUILD_DIR:-$root/build-pictures}"
 limit=$((3 * 1024 * 1024))
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+# The release build, with the test fixtures' generator (import_fixture).
+cmake -S "$root" --preset release -B "$build" -DGLYPH_BUILD_TESTS=ON -DGLYPH_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" -j "${GLYPH_JOBS:-2}" --target glyphmotor-render glyphmotor-import import_fixture >/dev/null
 tool="$build/tools/render/glyphmotor-render"
 docs="$root/docs"

@@ -13,8 +13,7 @@ jobs="${GLYPH_JOBS:-2}"
 "$root/scripts/deps.sh" package
 
 build="$root/build-release"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DGLYPH_BUILD_TESTS=OFF -DGLYPH_BUILD_BENCH=OFF >/dev/null
+cmake -S "$root" --preset release -B "$build" >/dev/null
 cmake --build "$build" -j "$jobs"
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out" >/dev/null
 

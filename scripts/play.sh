@@ -12,8 +12,7 @@ say() { printf 'play.sh: %s\n' "$*" >&2; }
 "$root/scripts/deps.sh" play
 if [ ! -f "$build/build.ninja" ]; then
   say "first run: configuring and building the player in $build (a few minutes)"
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DGLYPH_BUILD_TESTS=OFF -DGLYPH_BUILD_BENCH=OFF >/dev/null
+  cmake -S "$root" --preset release -B "$build" >/dev/null
 fi
 # The build's own progress lines, one per step; the two it prints on every
 # run with nothing to rebuild are dropped, so the player then starts without

@@ -16,6 +16,9 @@
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="${GLYPH_JOBS:-$(nproc)}"
+# Every build below, and those of the scripts it runs, fails on a warning
+# (the presets pass this on); a user's own build only reports them.
+export GLYPH_WARNINGS_AS_ERRORS=ON
 "$root/scripts/deps.sh" test || exit 1
 
 names=()
@@ -45,15 +48,14 @@ skip_stage() {
 ctest_jobs=$((jobs + 1))
 
 build() {
-  cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake -S "$root" --preset dev -B "$root/build" >/dev/null
   cmake --build "$root/build" -j "$jobs"
 }
 tests() {
   ctest --test-dir "$root/build" --output-on-failure --timeout 300 -j "$ctest_jobs"
 }
 sanitizer_build() {
-  cmake -S "$root" -B "$root/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLYPH_SANITIZE=ON \
-        -DGLYPH_BUILD_BENCH=OFF >/dev/null
+  cmake -S "$root" --preset asan -B "$root/build-sanitize" >/dev/null
   cmake --build "$root/build-sanitize" -j "$jobs"
 }
 sanitizer_tests() {

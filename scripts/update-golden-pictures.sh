@@ -9,7 +9,7 @@ build="${GLYPH_BUILD_DIR:-$root/build-golden}"
 frames="0,5,366,430,2600,7000"
 scene="$root/tests/scenes/golden_scene.txt"
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$root" --preset dev -B "$build" >/dev/null
 cmake --build "$build" -j "${GLYPH_JOBS:-2}" --target glyphmotor-render >/dev/null
 tool="$build/tools/render/glyphmotor-render"
 

@@ -3,6 +3,11 @@
 
 using fake::platform;
 
+// Not recorded: the fakes record the audio library's calls, and this is none.
+void PrepareAudio() {
+    if (platform().audioPrepared++ == 0) platform().presentsBeforeAudioPrepared = platform().count("WriteConsoleOutputA");
+}
+
 DWORD BASS_GetVersion() {
     fake::record("BASS_GetVersion");
     return platform().bassVersion;

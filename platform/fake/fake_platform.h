@@ -56,6 +56,10 @@ struct Platform {
     DWORD bassVersion = 2;
     std::deque<HSTREAM> createResults;  // empty: every create fails (0)
     std::function<DWORD(DWORD)> isActiveHook;  // default: 0
+    // PrepareAudio calls, kept out of the log, and how many presents the
+    // log held at the first.
+    int audioPrepared = 0;
+    int presentsBeforeAudioPrepared = -1;
 
     // Which calls to log; clock and keyboard reads are frequent, so a test
     // that only cares about console or audio calls can leave them out.

@@ -44,3 +44,4 @@ BOOL BASS_StreamPlay(HSTREAM, BOOL, DWORD) { return FALSE; }
 BOOL BASS_ChannelSetPosition(DWORD, QWORD, DWORD) { return FALSE; }
 DWORD BASS_ChannelIsActive(DWORD) { return 0; }
 BOOL BASS_Free() { return TRUE; }
+void PrepareAudio() {}

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(GLYPH_SCALAR_KERNELS)
 #include <emmintrin.h>
 #endif
 
@@ -28,7 +28,7 @@ void findRowChanges(const CHAR_INFO* cells, int columns, uint64_t* shown, bool e
     int x = 0;
     // No attribute matches this before the first cell.
     uint32_t previousAttribute = 0xFFFFFFFFu;
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(GLYPH_SCALAR_KERNELS)
     static_assert(sizeof(CHAR_INFO) == 4);
     const __m128i lowByte = _mm_set1_epi32(0xFF);
     const __m128i secondByte = _mm_set1_epi32(0xFF00);
@@ -83,7 +83,7 @@ void findRowChanges(const TrueColorCell* cells, int columns, uint64_t* shown, bo
     int x = 0;
     // No key is zero: none matches this before the first cell.
     uint64_t previousKey = 0;
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(GLYPH_SCALAR_KERNELS)
     static_assert(sizeof(TrueColorCell) == 8);
     const __m128i colourBits = _mm_set1_epi32(0xFFFFFF);
     const __m128i lowHalf = _mm_set_epi32(0, -1, 0, -1);

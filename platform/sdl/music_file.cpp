@@ -2,7 +2,6 @@
 // descriptor.
 #include "platform/sdl/music_file.h"
 
-#include <SDL.h>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -10,6 +9,8 @@
 
 #include <cstdio>
 #include <cstring>
+
+#include "platform/sdl/mixer_library.h"
 
 namespace glyph::audio {
 
@@ -48,14 +49,15 @@ Mix_Music* loadMusicFile(const char* path) {
         close(fd);
         return nullptr;
     }
-    SDL_RWops* source = SDL_RWFromFP(file, SDL_TRUE);
+    const MixerLibrary& sdl = loadedMixer();
+    SDL_RWops* source = sdl.SDL_RWFromFP(file, SDL_TRUE);
     if (source == nullptr) {
         std::fclose(file);
         return nullptr;
     }
     // The mixer closes the source when loading fails as well as when the
     // music is freed.
-    return Mix_LoadMUSType_RW(source, typeByName(path), 1);
+    return sdl.Mix_LoadMUSType_RW(source, typeByName(path), 1);
 }
 
 }  // namespace glyph::audio

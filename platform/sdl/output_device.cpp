@@ -4,9 +4,7 @@
 // forced, so a machine without sound runs the same code path, silently.
 #include "platform/sdl/output_device.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
-
+#include "platform/sdl/mixer_library.h"
 #include "platform/sdl/quiet_stderr.h"
 
 namespace glyph::audio {
@@ -23,10 +21,10 @@ constexpr int kBufferFrames = 2048;
 
 bool deviceOpen = false;
 
-bool openWithCurrentDriver(int rate) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    if (Mix_OpenAudio(rate, AUDIO_S16SYS, kChannels, kBufferFrames) == 0) return true;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+bool openWithCurrentDriver(const MixerLibrary& sdl, int rate) {
+    if (sdl.SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (sdl.Mix_OpenAudio(rate, AUDIO_S16SYS, kChannels, kBufferFrames) == 0) return true;
+    sdl.SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
 }
 
@@ -37,17 +35,20 @@ bool openOutputDevice(int rate) {
     if (rate < kLowestRate || rate > kHighestRate) rate = kDefaultRate;
 
     const QuietStderr quiet;
+    const MixerLibrary* const library = mixerLibrary();
+    if (library == nullptr) return false;
+    const MixerLibrary& sdl = *library;
     // The terminal layer owns SIGINT and SIGTERM (it restores the terminal).
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    Mix_Init(MIX_INIT_OGG);
-    deviceOpen = openWithCurrentDriver(rate);
+    sdl.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl.Mix_Init(MIX_INIT_OGG);
+    deviceOpen = openWithCurrentDriver(sdl, rate);
     if (!deviceOpen) {
-        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        deviceOpen = openWithCurrentDriver(rate);
-        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+        sdl.SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        deviceOpen = openWithCurrentDriver(sdl, rate);
+        sdl.SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     }
     if (!deviceOpen) {
-        Mix_Quit();
+        sdl.Mix_Quit();
         return false;
     }
     silenceAudioLibraryMessages();
@@ -59,10 +60,11 @@ bool isOutputDeviceOpen() { return deviceOpen; }
 void closeOutputDevice() {
     if (!deviceOpen) return;
     const QuietStderr quiet;
-    Mix_CloseAudio();
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    const MixerLibrary& sdl = loadedMixer();
+    sdl.Mix_CloseAudio();
+    sdl.Mix_Quit();
+    sdl.SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (sdl.SDL_WasInit(SDL_INIT_EVERYTHING) == 0) sdl.SDL_Quit();
     deviceOpen = false;
 }
 

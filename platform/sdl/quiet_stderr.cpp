@@ -5,12 +5,13 @@
 // whole process's stderr.
 #include "platform/sdl/quiet_stderr.h"
 
-#include <SDL.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
+
+#include "platform/sdl/mixer_library.h"
 
 namespace glyph::audio {
 
@@ -63,7 +64,7 @@ void ignoreSdlLog(void*, int, SDL_LogPriority, const char*) {}
 
 void silenceAudioLibraryMessages() {
     silenceAlsa();
-    SDL_LogSetOutputFunction(&ignoreSdlLog, nullptr);
+    loadedMixer().SDL_LogSetOutputFunction(&ignoreSdlLog, nullptr);
 }
 
 }  // namespace glyph::audio

@@ -3,18 +3,20 @@
 // whatever the length of the piece. SDL_mixer plays one music at a time,
 // which is all the player needs (it starts a stream only when the last one
 // has ended); playing a stream stops the one before it.
-#include <SDL.h>
-#include <SDL_mixer.h>
-
 #include <atomic>
 #include <string>
 #include <vector>
 
 #include "platform/audio_api.h"
+#include "platform/sdl/mixer_library.h"
 #include "platform/sdl/music_file.h"
 #include "platform/sdl/output_device.h"
 
 namespace {
+
+// Every call that reaches the mixer runs with the output device open, which
+// loaded it.
+const glyph::audio::MixerLibrary& mixer() { return glyph::audio::loadedMixer(); }
 
 constexpr DWORD kVersion = 2;
 constexpr DWORD kActivePlaying = 1;
@@ -71,7 +73,7 @@ void releaseIdleDecoders() {
     const HSTREAM playing = playingHandle.load(std::memory_order_acquire);
     for (Stream& s : table().streams) {
         if (s.music != nullptr && s.handle != playing) {
-            Mix_FreeMusic(s.music);
+            mixer().Mix_FreeMusic(s.music);
             s.music = nullptr;
         }
     }
@@ -79,12 +81,14 @@ void releaseIdleDecoders() {
 
 }  // namespace
 
+void PrepareAudio() { glyph::audio::prepareMixerLibrary(); }
+
 DWORD BASS_GetVersion() { return kVersion; }
 
 BOOL BASS_Init(int, DWORD frequency, DWORD, HWND, const void*) {
     const bool wasOpen = glyph::audio::isOutputDeviceOpen();
     if (!glyph::audio::openOutputDevice(frequency <= 0x7FFFFFFF ? static_cast<int>(frequency) : 0)) return FALSE;
-    if (!wasOpen) Mix_HookMusicFinished(&onMusicFinished);
+    if (!wasOpen) mixer().Mix_HookMusicFinished(&onMusicFinished);
     return TRUE;
 }
 
@@ -99,8 +103,8 @@ HSTREAM BASS_StreamCreateFile(BOOL fromMemory, const void* file, DWORD offset, D
     // A file cut short after its headers loads, but its end cannot be
     // found and the mixer refuses to play it: no stream, as for any file
     // that does not decode. (A length the format does not tell is -1.)
-    if (Mix_MusicDuration(music) == 0.0) {
-        Mix_FreeMusic(music);
+    if (mixer().Mix_MusicDuration(music) == 0.0) {
+        mixer().Mix_FreeMusic(music);
         return 0;
     }
     releaseIdleDecoders();
@@ -118,12 +122,12 @@ BOOL BASS_StreamPlay(HSTREAM stream, BOOL, DWORD) {
     // finished hook) happens before it returns, so after the store below
     // only the new piece can clear the handle. A piece too short to outlive
     // the gap before the store is caught by asking the mixer once more.
-    if (Mix_PlayMusic(s->music, 0) != 0) {
+    if (mixer().Mix_PlayMusic(s->music, 0) != 0) {
         playingHandle.store(0, std::memory_order_release);
         return FALSE;
     }
     playingHandle.store(stream, std::memory_order_release);
-    if (Mix_PlayingMusic() == 0) {
+    if (mixer().Mix_PlayingMusic() == 0) {
         HSTREAM expected = stream;
         playingHandle.compare_exchange_strong(expected, 0, std::memory_order_acq_rel);
     }
@@ -134,9 +138,9 @@ BOOL BASS_ChannelSetPosition(DWORD handle, QWORD position, DWORD mode) {
     if (mode != BASS_POS_BYTE || handle == 0 || playingHandle.load(std::memory_order_acquire) != handle) return FALSE;
     int frequency = 0, channels = 0;
     Uint16 format = 0;
-    if (Mix_QuerySpec(&frequency, &format, &channels) == 0 || frequency <= 0) return FALSE;
+    if (mixer().Mix_QuerySpec(&frequency, &format, &channels) == 0 || frequency <= 0) return FALSE;
     const double seconds = static_cast<double>(position) / (static_cast<double>(frequency) * 4.0);
-    return Mix_SetMusicPosition(seconds) == 0 ? TRUE : FALSE;
+    return mixer().Mix_SetMusicPosition(seconds) == 0 ? TRUE : FALSE;
 }
 
 DWORD BASS_ChannelIsActive(DWORD handle) {
@@ -144,15 +148,16 @@ DWORD BASS_ChannelIsActive(DWORD handle) {
 }
 
 BOOL BASS_Free() {
+    glyph::audio::finishPreparing();
     StreamTable& t = table();
     const bool wasOpen = glyph::audio::isOutputDeviceOpen();
     if (wasOpen) {
-        Mix_HaltMusic();
-        Mix_HookMusicFinished(nullptr);
+        mixer().Mix_HaltMusic();
+        mixer().Mix_HookMusicFinished(nullptr);
     }
     playingHandle.store(0, std::memory_order_release);
     for (Stream& s : t.streams) {
-        if (s.music != nullptr) Mix_FreeMusic(s.music);
+        if (s.music != nullptr) mixer().Mix_FreeMusic(s.music);
     }
     t.streams.clear();
     t.streams.shrink_to_fit();

@@ -10,6 +10,9 @@ constexpr DWORD kVersion = 2;
 
 DWORD BASS_GetVersion() { return kVersion; }
 
+// The page's audio is part of the browser: nothing to load.
+void PrepareAudio() {}
+
 // The page opened its audio output on the key that started the flight
 // (browsers allow sound only after a user gesture), so there is nothing
 // left to open here.

@@ -52,6 +52,9 @@ void forgetEndedStreams() {
 
 DWORD BASS_GetVersion() { return kLibraryVersion; }
 
+// WINMM is linked in: nothing to load.
+void PrepareAudio() {}
+
 BOOL BASS_Init(int device, DWORD, DWORD, HWND, const void*) {
     AudioLibrary& audio = library();
     if (audio.initialised) return TRUE;

@@ -2,6 +2,7 @@
 // rendered, what each pass does, and how the loop ends.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "app/flight.h"
@@ -75,6 +76,27 @@ TEST_F(FrameLoopTest, FrameNIsRenderedAtTheFirstPassAfter40TimesNPlus1) {
     }
     // Until the first step is due, the passes present the black frame.
     EXPECT_EQ(fake::platform().names()[0], "WriteConsoleOutputA");
+}
+
+TEST_F(FrameLoopTest, TheAudioIsPreparedOnceJustAfterTheFirstPicture) {
+    keyAtPass(60);
+    run();
+    ASSERT_FALSE(rendered.empty());
+    // The black frame's presents, then the one of frame 0's pass.
+    int presentsOfFirstPicture = 1;
+    for (const std::string& name : fake::platform().names()) {
+        if (name == "render") break;
+        if (name == "WriteConsoleOutputA") ++presentsOfFirstPicture;
+    }
+    EXPECT_EQ(fake::platform().audioPrepared, 1);
+    EXPECT_EQ(fake::platform().presentsBeforeAudioPrepared, presentsOfFirstPicture);
+}
+
+TEST_F(FrameLoopTest, WithoutMusicTheAudioIsNotPrepared) {
+    r->playMusic = false;
+    keyAtPass(60);
+    run();
+    EXPECT_EQ(fake::platform().audioPrepared, 0);
 }
 
 TEST_F(FrameLoopTest, AStallSkipsFramesAndRendersOnlyTheNewest) {
