@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace flightkit {
 
@@ -18,6 +19,16 @@ FrameClipping clippingByFrame(const glyph::Timeline& timeline, float lensNear, f
         result.farDistance.push_back(d.farPlane);
     }
     return result;
+}
+
+Box3 emptyBox() {
+    const double inf = std::numeric_limits<double>::infinity();
+    return {{inf, inf, inf}, {-inf, -inf, -inf}};
+}
+
+void grow(Box3& box, Point p) {
+    box.low = {std::min(box.low.x, p.x), std::min(box.low.y, p.y), std::min(box.low.z, p.z)};
+    box.high = {std::max(box.high.x, p.x), std::max(box.high.y, p.y), std::max(box.high.z, p.z)};
 }
 
 double distanceToBox(Point p, const Box3& box) {

@@ -27,6 +27,9 @@ struct Box3 {
     Point high;
 };
 
+// A box that holds nothing yet: the first grow makes it the point.
+Box3 emptyBox();
+void grow(Box3& box, Point p);
 double distanceToBox(Point p, const Box3& box);
 
 class Clearance {

@@ -25,6 +25,8 @@ namespace import {
 namespace {
 
 using flightkit::Box3;
+using flightkit::emptyBox;
+using flightkit::grow;
 
 // The largest coordinate after scaling stays within this many world units:
 // 10^8 thousandths, a twentieth of what 32 bits hold.
@@ -44,16 +46,6 @@ constexpr size_t kMostSamples = 4096;
 using Lines = flightkit::ScriptLines;
 
 long long milli(double v) { return std::llround(v * 1000.0); }
-
-Box3 emptyBox() {
-    const double inf = std::numeric_limits<double>::infinity();
-    return {{inf, inf, inf}, {-inf, -inf, -inf}};
-}
-
-void grow(Box3& box, Point p) {
-    box.low = {std::min(box.low.x, p.x), std::min(box.low.y, p.y), std::min(box.low.z, p.z)};
-    box.high = {std::max(box.high.x, p.x), std::max(box.high.y, p.y), std::max(box.high.z, p.z)};
-}
 
 double largestCoordinate(const Box3& box) {
     return std::max({std::abs(box.low.x), std::abs(box.low.y), std::abs(box.low.z), std::abs(box.high.x),

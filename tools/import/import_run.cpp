@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "clearance.h"
 #include "flight_script.h"
 #include "gltf_camera.h"
 #include "model_reader.h"
@@ -31,13 +32,10 @@ constexpr double kPiecesAcross = 32.0;
 constexpr size_t kExtraFaces = 100000;
 
 double modelDiagonal(const SourceModel& model) {
-    Point low{1e300, 1e300, 1e300}, high{-1e300, -1e300, -1e300};
+    flightkit::Box3 box = flightkit::emptyBox();
     for (const SourceMesh& mesh : model.meshes)
-        for (const Point& p : mesh.vertices) {
-            low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
-            high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
-        }
-    return high.x >= low.x ? flightkit::length(high - low) : 0.0;
+        for (const Point& p : mesh.vertices) flightkit::grow(box, p);
+    return box.high.x >= box.low.x ? flightkit::length(box.high - box.low) : 0.0;
 }
 
 // The source's camera on every frame of the flight, from a reading of the

@@ -9,21 +9,13 @@ namespace import {
 namespace {
 
 using flightkit::Box3;
+using flightkit::emptyBox;
+using flightkit::grow;
 
 constexpr uint32_t kLeafTriangles = 4;
 // Boxes are compared with this much slack, so that rounding in the box test
 // can only let extra triangles through to the exact test, never keep one out.
 constexpr double kBoxSlack = 1e-9;
-
-Box3 emptyBox() {
-    const double inf = std::numeric_limits<double>::infinity();
-    return {{inf, inf, inf}, {-inf, -inf, -inf}};
-}
-
-void grow(Box3& box, Point p) {
-    box.low = {std::min(box.low.x, p.x), std::min(box.low.y, p.y), std::min(box.low.z, p.z)};
-    box.high = {std::max(box.high.x, p.x), std::max(box.high.y, p.y), std::max(box.high.z, p.z)};
-}
 
 double axisOf(Point p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
 
