@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "import_tool_fixture.h"
 #include "camera_keys.h"
 #include "model_fixtures.h"
 #include "palette_mapping.h"
@@ -27,29 +28,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ImportTest : public ::testing::Test {
+class ImportTest : public import::testing::ImportToolTest {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / ("glyph-import-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    // Runs a command line, keeping its standard output and error.
-    int run(const std::string& command) {
-        const std::string line = command + " >" + (dir_ / "stdout").string() + " 2>" + (dir_ / "stderr").string();
-        const int status = std::system(line.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    int import(const fs::path& input, const fs::path& output, const std::string& extra = "") {
-        return run(std::string(GLYPH_IMPORT_TOOL) + " '" + input.string() + "' -o '" + output.string() + "' " + extra);
-    }
-    std::string text(const std::string& name) const {
-        std::ifstream in(dir_ / name);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
     double printedScale() const {
         const std::string out = text("stdout");
         const size_t at = out.find("1 model unit = ");
@@ -84,7 +64,6 @@ protected:
         return sides;
     }
 
-    fs::path dir_;
 };
 
 flightkit::Basis fixtureBasis(double yaw) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "import_options.h"
+#include "import_tool_fixture.h"
 #include "palette_mapping.h"
 #include "scene/frame_view.h"
 #include "scene/scene.h"
@@ -31,28 +32,8 @@ namespace fs = std::filesystem;
 
 using Picture = std::vector<uint32_t>;  // 80 x 100 frame words
 
-class ViewTest : public ::testing::Test {
+class ViewTest : public import::testing::ImportToolTest {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / ("glyph-view-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    int run(const std::string& command) {
-        const std::string line = command + " >" + (dir_ / "stdout").string() + " 2>" + (dir_ / "stderr").string();
-        const int status = std::system(line.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    int import(const fs::path& input, const fs::path& output, const std::string& extra = "") {
-        return run(std::string(GLYPH_IMPORT_TOOL) + " '" + input.string() + "' -o '" + output.string() + "' " + extra);
-    }
-    std::string text(const std::string& name) const {
-        std::ifstream in(dir_ / name);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
     double printedViewError() const {
         const std::string out = text("stdout");
         const size_t at = out.find("view error: ");
@@ -79,7 +60,6 @@ protected:
         }
         return pictures;
     }
-    fs::path dir_;
 };
 
 int red(uint32_t w) { return (w >> 16) & 0xFF; }
