@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/explore_flight.h"
 #include "app/flight.h"
 #include "app/player.h"
 #include "app/player_options.h"
@@ -54,5 +55,6 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (parsed.options.explore) return glyph::exploreFlight(player, parsed.options, scene.get(), nullptr);
     return glyph::playFlight(player, parsed.options, scene.get());
 }

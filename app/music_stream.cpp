@@ -34,15 +34,36 @@ void MusicStream::play() {
 
 bool MusicStream::isActive() { return BASS_ChannelIsActive(handle) != 0; }
 
+namespace {
+QWORD bytesOf(uint32_t milliseconds) {
+    // 16-bit stereo at the output rate: 4 bytes per sample frame.
+    return static_cast<QWORD>(milliseconds) * kOutputRate * 4 / 1000;
+}
+}  // namespace
+
+void MusicStream::pause() {
+    if (handle != 0) BASS_ChannelPause(handle);
+}
+
+void MusicStream::resume() {
+    if (handle != 0) BASS_ChannelPlay(handle, FALSE);
+}
+
+void MusicStream::moveTo(uint32_t milliseconds) {
+    if (handle != 0 && isActive()) {
+        BASS_ChannelSetPosition(handle, bytesOf(milliseconds), BASS_POS_BYTE);
+    } else {
+        firstStartMs = milliseconds;
+    }
+}
+
 void MusicStream::startIfIdle() {
     if (isActive()) return;
     if (!initAudio()) return;
     if (!open(fileName.c_str())) return;
     play();
     if (firstStartMs != 0 && handle != 0) {
-        // 16-bit stereo at the output rate: 4 bytes per sample frame.
-        const QWORD bytes = static_cast<QWORD>(firstStartMs) * kOutputRate * 4 / 1000;
-        BASS_ChannelSetPosition(handle, bytes, BASS_POS_BYTE);
+        BASS_ChannelSetPosition(handle, bytesOf(firstStartMs), BASS_POS_BYTE);
     }
     firstStartMs = 0;
 }

@@ -24,6 +24,12 @@ public:
     // Starts the music when it is not playing: at the first call, and again
     // each time it has played to its end. Failures only mean silence.
     void startIfIdle();
+    // Holds a playing piece where it is, and lets it go on from there.
+    void pause();
+    void resume();
+    // Moves a piece that plays (or is held) to a position; one that does
+    // not play yet will start there.
+    void moveTo(uint32_t milliseconds);
 
     uint32_t handle = 0;
     // The file to play: by default a bare name in the current folder. Owned,

@@ -28,6 +28,24 @@ void PictureOutput::configure(SizeMode size, ColorMode color) {
     fixedClassic_ = plan.anyTerminal && plan.classic;
 }
 
+void PictureOutput::setBottomLine(const char* text) {
+    if (text == bottomLine_) return;
+    bottomLine_ = text;
+    // The next present writes the whole picture again, with or without it.
+    written_ = PresentPlan{};
+    writtenGeneration_ = UINT32_MAX;
+}
+
+void fillTextRow(const char* text, int32_t width, CHAR_INFO* cells) {
+    constexpr WORD kWhiteOnBlack = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE | FOREGROUND_INTENSITY;
+    bool ended = text == nullptr;
+    for (int32_t i = 0; i < width; ++i) {
+        if (!ended && text[i] == '\0') ended = true;
+        cells[i].Char.AsciiChar = ended ? ' ' : text[i];
+        cells[i].Attributes = kWhiteOnBlack;
+    }
+}
+
 void PictureOutput::setBufferSize(HANDLE console, int32_t columns, int32_t rows) {
     if (columns == bufferColumns_ && rows == bufferRows_) return;
     SetConsoleScreenBufferSize(console, COORD{static_cast<SHORT>(columns), static_cast<SHORT>(rows)});
@@ -37,7 +55,7 @@ void PictureOutput::setBufferSize(HANDLE console, int32_t columns, int32_t rows)
 
 void PictureOutput::present(HANDLE console, const RasterTarget& target, const AttributeTables& tables,
                             int32_t& presentCount, uint32_t frameGeneration) {
-    if (fixedClassic_) {
+    if (fixedClassic_ && bottomLine_ == nullptr) {
         glyph::present(console, target.frame, tables, presentCount);
         return;
     }
@@ -50,7 +68,17 @@ void PictureOutput::present(HANDLE console, const RasterTarget& target, const At
     const PresentPlan plan = planPresent(size_, color_, columns, rows);
     if (plan.classic) {
         setBufferSize(console, kConsoleColumns, kConsoleRows);
-        glyph::present(console, target.frame, tables, presentCount);
+        if (bottomLine_ == nullptr) {
+            glyph::present(console, target.frame, tables, presentCount);
+        } else {
+            // One write with the line in place of the bottom row, so the
+            // terminal never shows that row's picture in between.
+            presentCount = wrapAdd(presentCount, 1);
+            CHAR_INFO cells[kConsoleCells];
+            buildCells(target.frame, tables, (presentCount & 1) != 0, cells);
+            fillTextRow(bottomLine_, kConsoleColumns, cells + (kConsoleRows - 1) * kConsoleColumns);
+            writeCells(console, cells);
+        }
         written_ = plan;
         return;
     }
@@ -65,7 +93,9 @@ void PictureOutput::present(HANDLE console, const RasterTarget& target, const At
         oddPhase = (presentCount & 1) != 0;
     }
     builder_.build(target, tables, plan, oddPhase, frameGeneration);
-    SMALL_RECT region{0, 0, static_cast<SHORT>(plan.columns - 1), static_cast<SHORT>(plan.rows - 1)};
+    // With a line at the bottom the picture stops a row above it.
+    const int32_t pictureRows = bottomLine_ != nullptr && plan.rows > 1 ? plan.rows - 1 : plan.rows;
+    SMALL_RECT region{0, 0, static_cast<SHORT>(plan.columns - 1), static_cast<SHORT>(pictureRows - 1)};
     const COORD size{static_cast<SHORT>(plan.columns), static_cast<SHORT>(plan.rows)};
     if (plan.trueColor) {
         if (!WriteConsoleOutputTrueColor(console, builder_.trueCells().data(), size, COORD{0, 0}, &region)) {
@@ -77,6 +107,13 @@ void PictureOutput::present(HANDLE console, const RasterTarget& target, const At
         }
     } else {
         WriteConsoleOutputA(console, builder_.cells().data(), size, COORD{0, 0}, &region);
+    }
+    if (pictureRows < plan.rows) {
+        std::vector<CHAR_INFO> line(static_cast<size_t>(plan.columns));
+        fillTextRow(bottomLine_, plan.columns, line.data());
+        SMALL_RECT lineRegion{0, static_cast<SHORT>(plan.rows - 1), static_cast<SHORT>(plan.columns - 1),
+                              static_cast<SHORT>(plan.rows - 1)};
+        WriteConsoleOutputA(console, line.data(), COORD{static_cast<SHORT>(plan.columns), 1}, COORD{0, 0}, &lineRegion);
     }
     const CONSOLE_CURSOR_INFO cursor{1, FALSE};
     SetConsoleCursorInfo(console, &cursor);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "console/attribute_tables.h"
 #include "console/picture_plan.h"
@@ -26,6 +27,10 @@ public:
     void present(HANDLE console, const RasterTarget& target, const AttributeTables& tables, int32_t& presentCount,
                  uint32_t frameGeneration);
 
+    // A line of text over the picture's bottom row (the explore mode's
+    // keys), or none (null, the default). Never set in the plain flight.
+    void setBottomLine(const char* text);
+
 private:
     void setBufferSize(HANDLE console, int32_t columns, int32_t rows);
 
@@ -38,6 +43,11 @@ private:
     PresentPlan written_;
     uint32_t writtenGeneration_ = UINT32_MAX;
     PictureBuilder builder_;
+    const char* bottomLine_ = nullptr;
 };
+
+// The cells of a line of text: the characters in white on black, cut or
+// padded with blanks to the width.
+void fillTextRow(const char* text, int32_t width, CHAR_INFO* cells);
 
 }  // namespace glyph

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "app/explore_keys.h"
 #include "app/flight.h"
 #include "app/music_stream.h"
 #include "scene/timeline_check.h"
@@ -94,6 +95,13 @@ const ValueOption kValueOptions[] = {
          if (parseColor(value, options.color)) return std::nullopt;
          return "--color takes auto, 16, console or true, not " + quoted(value);
      }},
+    {"--record",
+     [](std::string_view value, PlayerOptions& options) -> std::optional<std::string> {
+         if (value.empty()) return "--record needs a file name";
+         options.recordPath = value;
+         options.explore = true;
+         return std::nullopt;
+     }},
     {"--overlay",
      [](std::string_view value, PlayerOptions& options) -> std::optional<std::string> {
          if (value != "on" && value != "off") return "--overlay takes on or off, not " + quoted(value);
@@ -119,10 +127,12 @@ ParsedCommandLine failure(std::string message) {
 }  // namespace
 
 std::string playerUsage() {
-    return "Usage: glyphmotor [options]\n"
+    return "Usage: glyphmotor [options] [MODEL]\n"
            "\n"
            "Plays a 3D flythrough in the terminal. Any key ends it; Ctrl-Z suspends\n"
-           "it and fg brings it back.\n"
+           "it and fg brings it back. With --explore, or a 3D model (glTF, GLB, OBJ,\n"
+           "FBX, DAE, PLY or STL, imported as glyphmotor-import does), the keys steer\n"
+           "a free camera instead.\n"
            "\n"
            "  --scene FILE      play this scene script instead of the embedded flight\n"
            "  --music FILE      play this Ogg Vorbis file as the music; a file that is\n"
@@ -146,10 +156,16 @@ std::string playerUsage() {
            "                    colours, no dither\n"
            "  --overlay on|off  show or hide the three spinning triangles (default: as\n"
            "                    the scene says; on for the embedded flight)\n"
+           "  --explore         steer the camera with the keys below; q or Esc ends\n"
+           "  --record FILE     explore, and write what was shown as a scene script\n"
+           "                    that --scene plays back\n"
            "  --help            show this text\n"
            "  --version         show the version\n"
            "\n"
-           "An option's value may also follow an equals sign: --start=411.\n";
+           "An option's value may also follow an equals sign: --start=411.\n"
+           "\n"
+           "Keys while exploring:\n" +
+           exploreKeysUsage();
 }
 
 std::string usageHint() { return "Try 'glyphmotor --help' for more information."; }
@@ -159,15 +175,26 @@ ParsedCommandLine parsePlayerOptions(int argc, const char* const* argv) {
     PlayerOptions& options = parsed.options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        if (!arg.empty() && arg[0] != '-') {
+            if (!options.modelPath.empty()) return failure("one model at a time, not " + quoted(arg));
+            options.modelPath = arg;
+            options.explore = true;
+            continue;
+        }
         const size_t equals = arg.starts_with("--") ? arg.find('=') : std::string_view::npos;
         const std::string_view name = arg.substr(0, equals);
         const ValueOption* valueOption = findValueOption(name);
         if (valueOption == nullptr) {
-            const bool known = name == "--help" || name == "-h" || name == "--version" || name == "--no-music";
+            const bool known = name == "--help" || name == "-h" || name == "--version" || name == "--no-music" ||
+                               name == "--explore";
             if (!known) return failure("unknown option " + std::string(name));
             if (equals != std::string_view::npos) return failure(std::string(name) + " takes no value");
             if (name == "--no-music") {
                 options.music = false;
+                continue;
+            }
+            if (name == "--explore") {
+                options.explore = true;
                 continue;
             }
             parsed.outcome = name == "--version" ? ParseOutcome::Version : ParseOutcome::Help;
@@ -182,6 +209,8 @@ ParsedCommandLine parsePlayerOptions(int argc, const char* const* argv) {
         }
         if (auto refusal = valueOption->set(value, options)) return failure(std::move(*refusal));
     }
+    if (!options.modelPath.empty() && !options.scenePath.empty())
+        return failure("a model and --scene " + options.scenePath + " cannot be played together");
     return parsed;
 }
 

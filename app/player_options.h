@@ -19,6 +19,12 @@ struct PlayerOptions {
     ColorMode color = ColorMode::Auto;
     // The spinning triangles: nothing keeps what the scene says.
     std::optional<bool> overlay;
+    // The free camera instead of the plain flight, where any key ends it.
+    bool explore = false;
+    // Where the explore mode writes what it showed as a scene script; empty: nowhere.
+    std::string recordPath;
+    // A 3D model to import and explore instead of a scene script.
+    std::string modelPath;
 };
 
 enum class ParseOutcome { Play, Help, Version, Error };

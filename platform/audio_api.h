@@ -29,6 +29,11 @@ DWORD BASS_ChannelIsActive(DWORD handle);
 // Moves a playing stream to a position of its decoded output; FALSE for an
 // unknown handle or a position the stream cannot reach.
 BOOL BASS_ChannelSetPosition(DWORD handle, QWORD position, DWORD mode);
+// Pauses a playing stream where it is; it still counts as active.
+BOOL BASS_ChannelPause(DWORD handle);
+// Resumes a paused stream from where it was (restart FALSE) or plays it
+// from the start (restart TRUE).
+BOOL BASS_ChannelPlay(DWORD handle, BOOL restart);
 // Stops and releases every stream and closes the device; safe without BASS_Init.
 // Also waits for a PrepareAudio still under way.
 BOOL BASS_Free();

@@ -70,6 +70,63 @@ constexpr WORD BACKGROUND_GREEN = 0x0020;
 constexpr WORD BACKGROUND_RED = 0x0040;
 constexpr WORD BACKGROUND_INTENSITY = 0x0080;
 
+// Console input: key and mouse events, as the explore mode reads them.
+struct KEY_EVENT_RECORD {
+    BOOL bKeyDown;
+    WORD wRepeatCount;
+    WORD wVirtualKeyCode;
+    WORD wVirtualScanCode;
+    union {
+        WCHAR UnicodeChar;
+        CHAR AsciiChar;
+    } uChar;
+    DWORD dwControlKeyState;
+};
+
+struct MOUSE_EVENT_RECORD {
+    COORD dwMousePosition;
+    DWORD dwButtonState;  // for a wheel event the high word is the signed distance
+    DWORD dwControlKeyState;
+    DWORD dwEventFlags;
+};
+
+struct INPUT_RECORD {
+    WORD EventType;
+    union {
+        KEY_EVENT_RECORD KeyEvent;
+        MOUSE_EVENT_RECORD MouseEvent;
+    } Event;
+};
+
+constexpr WORD KEY_EVENT = 0x0001;
+constexpr WORD MOUSE_EVENT = 0x0002;
+constexpr DWORD FROM_LEFT_1ST_BUTTON_PRESSED = 0x0001;
+constexpr DWORD RIGHTMOST_BUTTON_PRESSED = 0x0002;
+constexpr DWORD MOUSE_MOVED = 0x0001;
+constexpr DWORD MOUSE_WHEELED = 0x0004;
+constexpr DWORD LEFT_CTRL_PRESSED = 0x0008;
+constexpr DWORD SHIFT_PRESSED = 0x0010;
+constexpr WORD VK_BACK = 0x08;
+constexpr WORD VK_RETURN = 0x0D;
+constexpr WORD VK_ESCAPE = 0x1B;
+constexpr WORD VK_SPACE = 0x20;
+constexpr WORD VK_PRIOR = 0x21;
+constexpr WORD VK_NEXT = 0x22;
+constexpr WORD VK_END = 0x23;
+constexpr WORD VK_HOME = 0x24;
+constexpr WORD VK_LEFT = 0x25;
+constexpr WORD VK_UP = 0x26;
+constexpr WORD VK_RIGHT = 0x27;
+constexpr WORD VK_DOWN = 0x28;
+constexpr WORD VK_INSERT = 0x2D;
+constexpr WORD VK_DELETE = 0x2E;
+constexpr WORD VK_F1 = 0x70;
+constexpr DWORD STD_INPUT_HANDLE = static_cast<DWORD>(-10);
+constexpr DWORD ENABLE_PROCESSED_INPUT = 0x0001;
+constexpr DWORD ENABLE_WINDOW_INPUT = 0x0008;
+constexpr DWORD ENABLE_MOUSE_INPUT = 0x0010;
+constexpr DWORD ENABLE_EXTENDED_FLAGS = 0x0080;
+
 constexpr DWORD GENERIC_WRITE = 0x40000000;
 constexpr DWORD CONSOLE_TEXTMODE_BUFFER = 1;
 constexpr int SW_SHOWMAXIMIZED = 3;
@@ -98,4 +155,10 @@ BOOL ShowWindow(HWND window, int command);
 DWORD GetTickCount();
 void Sleep(DWORD milliseconds);
 int _kbhit();
+HANDLE GetStdHandle(DWORD which);
+// Console input without waiting: how many events can be read now, and
+// reading them (ReadConsoleInputA waits only when none is there).
+BOOL GetConsoleMode(HANDLE console, DWORD* mode);
+BOOL GetNumberOfConsoleInputEvents(HANDLE input, DWORD* count);
+BOOL ReadConsoleInputA(HANDLE input, INPUT_RECORD* records, DWORD length, DWORD* read);
 #endif

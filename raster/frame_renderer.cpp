@@ -45,7 +45,11 @@ void sortNearestFirst(GlowEntry* list, int32_t count) {
 
 void renderFrame(RasterTarget& target, const Scene& scene, int32_t frameNumber) {
     markStage(Stage::Other);
-    const FrameView view = viewOfFrame(scene, frameNumber);
+    renderFrame(target, scene, frameNumber, viewOfFrame(scene, frameNumber));
+}
+
+void renderFrame(RasterTarget& target, const Scene& scene, int32_t frameNumber, const FrameView& view) {
+    markStage(Stage::Other);
     const Vec4& eye = view.eye;
 
     GlowEntry glowList[kGlowListCapacity];

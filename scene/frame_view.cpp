@@ -7,9 +7,13 @@
 namespace glyph {
 
 FrameView viewOfFrame(const Scene& scene, int32_t frameNumber) {
+    return viewOfFrame(scene, frameNumber, scene.camera.frameView(frameNumber, scene.timeline.fixedCameraAfter));
+}
+
+FrameView viewOfFrame(const Scene& scene, int32_t frameNumber, const Matrix4& view) {
     const Camera& camera = scene.camera;
     FrameView frame;
-    frame.view = camera.frameView(frameNumber, scene.timeline.fixedCameraAfter);
+    frame.view = view;
     const ClippingDistances distances = clippingDistancesOf(scene.timeline, frameNumber, camera.nearPlane, camera.farPlane);
     frame.nearPlane = distances.nearPlane;
     frame.farPlane = distances.farPlane;

@@ -23,5 +23,8 @@ struct FrameView {
 };
 
 FrameView viewOfFrame(const Scene& scene, int32_t frameNumber);
+// Frame n's clipping distances and projection seen from another camera
+// (a camera-to-world matrix): what the explore mode shows off the path.
+FrameView viewOfFrame(const Scene& scene, int32_t frameNumber, const Matrix4& view);
 
 }  // namespace glyph

@@ -36,6 +36,16 @@ BOOL BASS_ChannelSetPosition(DWORD handle, QWORD position, DWORD mode) {
     return TRUE;
 }
 
+BOOL BASS_ChannelPause(DWORD handle) {
+    fake::record("BASS_ChannelPause", {handle});
+    return TRUE;
+}
+
+BOOL BASS_ChannelPlay(DWORD handle, BOOL restart) {
+    fake::record("BASS_ChannelPlay", {handle, restart});
+    return TRUE;
+}
+
 DWORD BASS_ChannelIsActive(DWORD handle) {
     fake::record("BASS_ChannelIsActive", {handle});
     return platform().isActiveHook ? platform().isActiveHook(handle) : 0;

@@ -109,3 +109,34 @@ int _kbhit() {
     if (platform().logKeyboard) fake::record("_kbhit", {key ? 1 : 0});
     return key ? 1 : 0;
 }
+
+HANDLE GetStdHandle(DWORD which) {
+    fake::record("GetStdHandle", {which});
+    return which == STD_INPUT_HANDLE ? platform().inputHandle : nullptr;
+}
+
+BOOL GetConsoleMode(HANDLE console, DWORD* mode) {
+    fake::record("GetConsoleMode", {handleValue(console)});
+    if (mode == nullptr) return FALSE;
+    *mode = platform().inputMode;
+    return TRUE;
+}
+
+BOOL GetNumberOfConsoleInputEvents(HANDLE input, DWORD* count) {
+    if (platform().onInputCheck) platform().onInputCheck();
+    if (count == nullptr) return FALSE;
+    *count = static_cast<DWORD>(platform().inputEvents.size());
+    if (platform().logKeyboard) fake::record("GetNumberOfConsoleInputEvents", {handleValue(input), *count});
+    return TRUE;
+}
+
+BOOL ReadConsoleInputA(HANDLE input, INPUT_RECORD* records, DWORD length, DWORD* read) {
+    DWORD n = 0;
+    while (n < length && !platform().inputEvents.empty()) {
+        records[n++] = platform().inputEvents.front();
+        platform().inputEvents.pop_front();
+    }
+    if (read != nullptr) *read = n;
+    fake::record("ReadConsoleInputA", {handleValue(input), length, n});
+    return TRUE;
+}

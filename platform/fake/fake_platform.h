@@ -52,6 +52,14 @@ struct Platform {
     std::deque<bool> keyScript;
     std::function<bool()> keyHook;  // overrides keyScript when set
 
+    // Console input: events waiting to be read, and the handle of the input.
+    // onInputCheck, when set, runs before every count of the waiting events
+    // (a test can queue keys there as time goes on).
+    HANDLE inputHandle = reinterpret_cast<HANDLE>(0x9ABC);
+    std::deque<INPUT_RECORD> inputEvents;
+    std::function<void()> onInputCheck;
+    DWORD inputMode = 0x1F7;
+
     // Audio.
     DWORD bassVersion = 2;
     std::deque<HSTREAM> createResults;  // empty: every create fails (0)

@@ -35,6 +35,19 @@ BOOL ShowWindow(HWND, int) { return FALSE; }
 DWORD GetTickCount() { return nullClock; }
 void Sleep(DWORD milliseconds) { nullClock += milliseconds; }
 int _kbhit() { return 0; }
+HANDLE GetStdHandle(DWORD) { return nullptr; }
+BOOL GetConsoleMode(HANDLE, DWORD* mode) {
+    if (mode != nullptr) *mode = 0;
+    return TRUE;
+}
+BOOL GetNumberOfConsoleInputEvents(HANDLE, DWORD* count) {
+    if (count != nullptr) *count = 0;
+    return TRUE;
+}
+BOOL ReadConsoleInputA(HANDLE, INPUT_RECORD*, DWORD, DWORD* read) {
+    if (read != nullptr) *read = 0;
+    return TRUE;
+}
 
 // No audio library: the music's start sequence stops at the version check.
 DWORD BASS_GetVersion() { return 0; }
@@ -42,6 +55,8 @@ BOOL BASS_Init(int, DWORD, DWORD, HWND, const void*) { return FALSE; }
 HSTREAM BASS_StreamCreateFile(BOOL, const void*, DWORD, DWORD, DWORD) { return 0; }
 BOOL BASS_StreamPlay(HSTREAM, BOOL, DWORD) { return FALSE; }
 BOOL BASS_ChannelSetPosition(DWORD, QWORD, DWORD) { return FALSE; }
+BOOL BASS_ChannelPause(DWORD) { return FALSE; }
+BOOL BASS_ChannelPlay(DWORD, BOOL) { return FALSE; }
 DWORD BASS_ChannelIsActive(DWORD) { return 0; }
 BOOL BASS_Free() { return TRUE; }
 void PrepareAudio() {}

@@ -11,6 +11,7 @@
 
 using glyph::term::processTerminal;
 using glyph::term::ScreenBuffer;
+using glyph::term::setInputMode;
 
 namespace {
 
@@ -49,6 +50,7 @@ BOOL SetConsoleScreenBufferSize(HANDLE console, COORD size) {
 // output, wrapping at the end of a line); the block writes the player makes
 // never depend on it, so it is recorded and nothing else.
 BOOL SetConsoleMode(HANDLE console, DWORD mode) {
+    if (setInputMode(console, mode)) return TRUE;
     ScreenBuffer* buffer = bufferOf(console);
     if (buffer == nullptr) return FALSE;
     buffer->mode = mode;

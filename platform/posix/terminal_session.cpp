@@ -30,6 +30,10 @@ constexpr std::string_view kShowCursor = "\x1b[?25h";
 constexpr std::string_view kMaximise = "\x1b[9;1t";
 constexpr std::string_view kUnmaximise = "\x1b[9;0t";
 constexpr std::string_view kMinimise = "\x1b[2t";
+// Presses and drags of any button (1002) reported in the SGR form (1006),
+// so columns past 223 come through; the wheel comes as buttons 64 and 65.
+constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
 
 constexpr int kFallbackColumns = 80;
 constexpr int kFallbackRows = 24;
@@ -145,6 +149,10 @@ void TerminalSession::takeTerminal() {
     if (maximiseWanted_) {
         maximised_ = 1;
         send(kMaximise);
+    }
+    if (mouseWanted_) {
+        mouseOn_ = 1;
+        send(kMouseOn);
     }
     if (active_ == nullptr) return;
     enterScreen(true);
@@ -320,6 +328,30 @@ bool TerminalSession::isKeyWaiting() const {
     return (input.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
 }
 
+int TerminalSession::readInput(char* bytes, int capacity) {
+    if (!inputIsTerminal_ || !foreground_ || capacity <= 0) return 0;
+    pollfd input{inputFd_, POLLIN, 0};
+    if (poll(&input, 1, 0) <= 0) return 0;
+    if ((input.revents & POLLIN) == 0) return (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 ? -1 : 0;
+    const ssize_t got = read(inputFd_, bytes, static_cast<size_t>(capacity));
+    if (got > 0) return static_cast<int>(got);
+    if (got == 0) return -1;
+    return errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
+}
+
+void TerminalSession::setMouseReporting(bool on) {
+    mouseWanted_ = on;
+    if (on == (mouseOn_ != 0)) return;
+    if (on) {
+        if (!canDraw()) return;  // sent when the terminal is taken
+        mouseOn_ = 1;
+        send(kMouseOn);
+    } else {
+        mouseOn_ = 0;
+        send(kMouseOff);
+    }
+}
+
 void TerminalSession::terminalResized() {
     if (active_ == nullptr) return;
     readTerminalSize();
@@ -343,6 +375,10 @@ void TerminalSession::restore(bool discardInput) {
     if (maximised_) {
         maximised_ = 0;
         writeAll(outputFd_, kUnmaximise.data(), kUnmaximise.size());
+    }
+    if (mouseOn_) {
+        mouseOn_ = 0;
+        writeAll(outputFd_, kMouseOff.data(), kMouseOff.size());
     }
     if (titlePushed_) {
         titlePushed_ = 0;

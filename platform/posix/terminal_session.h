@@ -77,6 +77,17 @@ public:
     void followForeground();
     bool isForeground() const { return foreground_; }
 
+    // Reads what the input terminal has now, without waiting: the number of
+    // bytes read, 0 when none is there (or the process is not the
+    // foreground job), -1 when the terminal has hung up.
+    int readInput(char* bytes, int capacity);
+
+    // Mouse reports (button presses, drags and the wheel, in the SGR form)
+    // on or off; they go off again with every restore and come back when
+    // the terminal is taken again.
+    void setMouseReporting(bool on);
+    bool isMouseReporting() const { return mouseWanted_; }
+
     // The terminal changed size: the next frame repaints all of it.
     void terminalResized();
     // The process was stopped and continued: the next followForeground
@@ -120,6 +131,8 @@ private:
     volatile sig_atomic_t screenEntered_ = 0;
     volatile sig_atomic_t titlePushed_ = 0;
     volatile sig_atomic_t maximised_ = 0;
+    volatile sig_atomic_t mouseOn_ = 0;
+    bool mouseWanted_ = false;
     termios savedModes_{};
     termios keyModes_{};
     bool keyModesKnown_ = false;

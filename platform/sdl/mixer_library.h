@@ -33,7 +33,9 @@ namespace glyph::audio {
     X(Mix_PlayingMusic)              \
     X(Mix_HaltMusic)                 \
     X(Mix_HookMusicFinished)         \
-    X(Mix_SetMusicPosition)
+    X(Mix_SetMusicPosition)          \
+    X(Mix_PauseMusic)                \
+    X(Mix_ResumeMusic)
 
 struct MixerLibrary {
 #define GLYPH_MIXER_LIBRARY_POINTER(name) decltype(&::name) name;

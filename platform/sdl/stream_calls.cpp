@@ -1,4 +1,4 @@
-// The audio library's six calls over SDL_mixer. A stream is a Mix_Music:
+// The audio library's calls over SDL_mixer. A stream is a Mix_Music:
 // decoded piecewise from its file while it plays, so memory stays small
 // whatever the length of the piece. SDL_mixer plays one music at a time,
 // which is all the player needs (it starts a stream only when the last one
@@ -141,6 +141,20 @@ BOOL BASS_ChannelSetPosition(DWORD handle, QWORD position, DWORD mode) {
     if (mixer().Mix_QuerySpec(&frequency, &format, &channels) == 0 || frequency <= 0) return FALSE;
     const double seconds = static_cast<double>(position) / (static_cast<double>(frequency) * 4.0);
     return mixer().Mix_SetMusicPosition(seconds) == 0 ? TRUE : FALSE;
+}
+
+// A paused piece keeps its handle as the one playing: it is still active.
+BOOL BASS_ChannelPause(DWORD handle) {
+    if (handle == 0 || playingHandle.load(std::memory_order_acquire) != handle) return FALSE;
+    mixer().Mix_PauseMusic();
+    return TRUE;
+}
+
+BOOL BASS_ChannelPlay(DWORD handle, BOOL restart) {
+    if (handle == 0 || playingHandle.load(std::memory_order_acquire) != handle) return BASS_StreamPlay(handle, FALSE, 0);
+    if (restart) mixer().Mix_SetMusicPosition(0.0);
+    mixer().Mix_ResumeMusic();
+    return TRUE;
 }
 
 DWORD BASS_ChannelIsActive(DWORD handle) {

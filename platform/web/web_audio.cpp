@@ -31,6 +31,10 @@ DWORD BASS_ChannelIsActive(DWORD handle) { return handle != 0 && glyph_host_audi
 // The page always starts the flight from its first frame: no seeking.
 BOOL BASS_ChannelSetPosition(DWORD, QWORD, DWORD) { return FALSE; }
 
+// Nor pausing: the music plays on while the explore mode's flight stands.
+BOOL BASS_ChannelPause(DWORD) { return FALSE; }
+BOOL BASS_ChannelPlay(DWORD handle, BOOL) { return BASS_ChannelIsActive(handle) != 0 ? TRUE : BASS_StreamPlay(handle, FALSE, 0); }
+
 BOOL BASS_Free() {
     glyph_host_audio_free();
     return TRUE;

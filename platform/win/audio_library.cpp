@@ -97,6 +97,10 @@ DWORD BASS_ChannelIsActive(DWORD handle) {
 // Seeking is not offered by this decoder: a late start plays from the top.
 BOOL BASS_ChannelSetPosition(DWORD, QWORD, DWORD) { return FALSE; }
 
+// Nor pausing: the music plays on while the explore mode's flight stands.
+BOOL BASS_ChannelPause(DWORD) { return FALSE; }
+BOOL BASS_ChannelPlay(DWORD handle, BOOL) { return BASS_ChannelIsActive(handle) != 0 ? TRUE : BASS_StreamPlay(handle, FALSE, 0); }
+
 BOOL BASS_Free() {
     AudioLibrary& audio = library();
     for (auto& entry : audio.streams) entry.second->stop();
