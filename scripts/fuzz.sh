@@ -2,6 +2,7 @@
 # Builds the fuzzers with clang, ASan and UBSan in a build directory of its
 # own and runs each for a bounded time over its seed corpus:
 #   scene_fuzzer   the scene parser
+#   input_fuzzer   the terminal input decoder (keys, escape sequences, mouse)
 #   music_fuzzer   the Windows player's music decoder (the reference Ogg
 #                  Vorbis decoder, fetched from Debian's sources on the
 #                  first build; needs dpkg-dev and network access once)
@@ -68,6 +69,8 @@ run_fuzzers() {
 # Inputs reach 17000 bytes, enough for one line over the 16384-byte line
 # buffer.
 run_fuzzer scene -rss_limit_mb=4096 -max_len=17000 -dict="$root/tests/fuzz/scene.dict" "$root/tests/fuzz/corpus"
+# Terminal input: short reads of keys, escape sequences and mouse reports.
+run_fuzzer input -rss_limit_mb=1024 -max_len=4096
 # Seeds: small pieces in several layouts, and the files that crashed the
 # decoder the Windows player used before.
 run_fuzzer music -rss_limit_mb=2048 -max_len=16384 "$root/tests/fuzz/music-corpus" "$root/tests/music"
