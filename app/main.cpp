@@ -1,15 +1,23 @@
 // Entry point of the player. The one Player has static storage: it is
 // built before main and torn down on the normal exit path after it. The
-// command line, a scene file and a music file are checked before the
-// terminal is touched.
+// command line, a scene file, a music file and a recording's destination
+// are checked before the terminal is touched.
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/explore_flight.h"
 #include "app/flight.h"
+#include "app/flight_recording.h"
 #include "app/player.h"
 #include "app/player_options.h"
+#include "app/recording_file.h"
+#include "assets/embedded_scene.h"
 #include "glyph_version.h"
 #include "platform/music_file_check.h"
 #include "scene/scene.h"
@@ -18,7 +26,20 @@
 
 namespace {
 glyph::Player player;
+
+// A message for after the terminal is given back: printed on the way out,
+// by a handler registered before the terminal's own restore (handlers run
+// in the reverse order), so it lands on the screen the user returns to.
+std::string closingMessage;
+void printClosingMessage() {
+    if (!closingMessage.empty()) std::fputs(closingMessage.c_str(), stderr);
 }
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+}  // namespace
 
 int main(int argc, char** argv) {
     const glyph::ParsedCommandLine parsed = glyph::parsePlayerOptions(argc, argv);
@@ -35,26 +56,48 @@ int main(int argc, char** argv) {
         case glyph::ParseOutcome::Play:
             break;
     }
+    const glyph::PlayerOptions& options = parsed.options;
+    if (!options.recordPath.empty()) {
+        if (const auto refusal = glyph::recordingRefusal(options.recordPath, {options.scenePath, options.modelPath})) {
+            std::fprintf(stderr, "glyphmotor: --record %s: %s\n", options.recordPath.c_str(), refusal->c_str());
+            return 2;
+        }
+    }
     std::unique_ptr<glyph::Scene> scene;
-    if (!parsed.options.scenePath.empty()) {
+    if (!options.scenePath.empty()) {
         scene = std::make_unique<glyph::Scene>();
-        if (const auto refusal = glyph::loadSceneFile(parsed.options.scenePath, *scene)) {
+        if (const auto refusal = glyph::loadSceneFile(options.scenePath, *scene)) {
             std::fprintf(stderr, "%s\n", refusal->c_str());
             return 2;
         }
     }
     const int32_t frameLimit = scene ? scene->timeline.frameLimit : glyph::Timeline::embedded().frameLimit;
-    if (const auto refusal = glyph::startRefusal(parsed.options, frameLimit)) {
+    if (const auto refusal = glyph::startRefusal(options, frameLimit)) {
         std::fprintf(stderr, "glyphmotor: %s\n%s\n", refusal->c_str(), glyph::usageHint().c_str());
         return 2;
     }
     // A file the user named must play; the default one may be missing.
-    if (parsed.options.music && !parsed.options.musicPath.empty()) {
-        if (const auto refusal = glyph::musicFileRefusal(parsed.options.musicPath.c_str())) {
-            std::fprintf(stderr, "glyphmotor: --music %s: %s\n", parsed.options.musicPath.c_str(), refusal->c_str());
+    if (options.music && !options.musicPath.empty()) {
+        if (const auto refusal = glyph::musicFileRefusal(options.musicPath.c_str())) {
+            std::fprintf(stderr, "glyphmotor: --music %s: %s\n", options.musicPath.c_str(), refusal->c_str());
             return 2;
         }
     }
-    if (parsed.options.explore) return glyph::exploreFlight(player, parsed.options, scene.get(), nullptr);
-    return glyph::playFlight(player, parsed.options, scene.get());
+    if (!options.explore) return glyph::playFlight(player, options, scene.get());
+
+    if (options.recordPath.empty()) return glyph::exploreFlight(player, options, scene.get(), nullptr);
+    // The script the meshes and palette are copied from.
+    const std::string source = options.scenePath.empty()
+                                   ? std::string(reinterpret_cast<const char*>(glyph::embeddedScene), glyph::embeddedSceneSize)
+                                   : fileBytes(options.scenePath);
+    std::atexit(printClosingMessage);
+    std::vector<glyph::ShownFrame> shown;
+    const int status = glyph::exploreFlight(player, options, scene.get(), &shown);
+    if (shown.empty()) return status;
+    std::string reason;
+    if (!glyph::writeRecording(options.recordPath, glyph::recordingScript(player.scene, source, shown), reason)) {
+        closingMessage = "glyphmotor: --record " + options.recordPath + ": " + reason + "\n";
+        return 1;
+    }
+    return status;
 }

@@ -24,9 +24,14 @@ set(allowed_bench math scene raster console platform app assets tools)
 # through. A listed file that no longer exists is reported, so the entry can go.
 # The web program's entry (its main, which builds the player) sits with the
 # web backend instead of beside app/main.cpp.
+# The explore mode's recording encodes its camera keys with the encoder the
+# scene generator and the importer share (tools/flightkit), so a recording
+# replays within the same bound as an imported flight; it is built into a
+# library of its own that only the player links, never glyph_app.
 set(known_exceptions
   "platform/web/web_main.cpp>app"
-  "platform/web/web_main.cpp>scene")
+  "platform/web/web_main.cpp>scene"
+  "app/flight_recording.cpp>tools")
 
 if(NOT DEFINED ROOT)
   message(FATAL_ERROR "usage: cmake -DROOT=<source tree> -P include_layering.cmake")
