@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/explore_flight.h"
@@ -19,9 +20,11 @@
 #include "app/recording_file.h"
 #include "assets/embedded_scene.h"
 #include "glyph_version.h"
+#include "platform/model_import.h"
 #include "platform/music_file_check.h"
 #include "scene/scene.h"
 #include "scene/scene_file.h"
+#include "scene/scene_parser.h"
 #include "scene/timeline.h"
 
 namespace {
@@ -64,6 +67,21 @@ int main(int argc, char** argv) {
         }
     }
     std::unique_ptr<glyph::Scene> scene;
+    // A model: imported into a script in memory, which the recording also
+    // copies its meshes from.
+    std::string importedScript;
+    if (!options.modelPath.empty()) {
+        glyph::ImportedModel imported = glyph::importModel(argc > 0 ? argv[0] : nullptr, options.modelPath);
+        if (imported.status != 0) return imported.status;
+        importedScript = std::move(imported.script);
+        scene = std::make_unique<glyph::Scene>();
+        const std::string bytes = importedScript + '\xFF';
+        if (const auto refusal = glyph::parseScene(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                                   options.modelPath.c_str(), *scene)) {
+            std::fprintf(stderr, "%s\n", refusal->c_str());
+            return 2;
+        }
+    }
     if (!options.scenePath.empty()) {
         scene = std::make_unique<glyph::Scene>();
         if (const auto refusal = glyph::loadSceneFile(options.scenePath, *scene)) {
@@ -87,9 +105,10 @@ int main(int argc, char** argv) {
 
     if (options.recordPath.empty()) return glyph::exploreFlight(player, options, scene.get(), nullptr);
     // The script the meshes and palette are copied from.
-    const std::string source = options.scenePath.empty()
-                                   ? std::string(reinterpret_cast<const char*>(glyph::embeddedScene), glyph::embeddedSceneSize)
-                                   : fileBytes(options.scenePath);
+    const std::string source =
+        !options.modelPath.empty() ? importedScript
+        : options.scenePath.empty() ? std::string(reinterpret_cast<const char*>(glyph::embeddedScene), glyph::embeddedSceneSize)
+                                    : fileBytes(options.scenePath);
     std::atexit(printClosingMessage);
     std::vector<glyph::ShownFrame> shown;
     const int status = glyph::exploreFlight(player, options, scene.get(), &shown);
