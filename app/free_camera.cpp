@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "scene/scene.h"
 
@@ -109,7 +110,7 @@ bool FreeCamera::advance() {
     };
     const double turnSmall = kTurnStep / 64.0;
     const double moveSmall = std::max(stepLength() / 64.0, kSettled);
-    heading_ = std::remainder(heading_ + share(pendingTurn_[0], turnSmall), 2.0 * M_PI);
+    heading_ = std::remainder(heading_ + share(pendingTurn_[0], turnSmall), 2.0 * std::numbers::pi);
     pitch_ = std::clamp(pitch_ + share(pendingTurn_[1], turnSmall), -kMaxPitch, kMaxPitch);
     const double forward = share(pendingMove_[0], moveSmall);
     const double right = share(pendingMove_[1], moveSmall);

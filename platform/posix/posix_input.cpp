@@ -7,7 +7,7 @@
 #include <atomic>
 
 #include "platform/console_api.h"
-#include "platform/posix/input_decoder.h"
+#include "platform/vt/input_decoder.h"
 #include "platform/posix/process_terminal.h"
 #include "platform/posix/terminal_signals.h"
 

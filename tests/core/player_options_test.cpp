@@ -32,7 +32,13 @@ TEST(PlayerOptions, OutcomesAndMessages) {
         {{"--size", "fit", "--help"}, ParseOutcome::Help, ""},
         {{"--version"}, ParseOutcome::Version, ""},
         {{"--bogus"}, ParseOutcome::Error, "unknown option --bogus"},
-        {{"scene.txt"}, ParseOutcome::Error, "unknown option scene.txt"},
+        // A bare path is a model to explore.
+        {{"model.glb"}, ParseOutcome::Play, ""},
+        {{"a.glb", "b.obj"}, ParseOutcome::Error, "one model at a time, not \"b.obj\""},
+        {{"--scene", "s.txt", "m.glb"}, ParseOutcome::Error, "a model and --scene s.txt cannot be played together"},
+        {{"--explore=yes"}, ParseOutcome::Error, "--explore takes no value"},
+        {{"--record"}, ParseOutcome::Error, "--record needs a value"},
+        {{"--record="}, ParseOutcome::Error, "--record needs a file name"},
         {{"--scene"}, ParseOutcome::Error, "--scene needs a value"},
         {{"--scene", ""}, ParseOutcome::Error, "--scene needs a file name"},
         {{"--start", "7200"}, ParseOutcome::Play, ""},
@@ -62,6 +68,18 @@ TEST(PlayerOptions, OutcomesAndMessages) {
         EXPECT_NE(parsed.error.find(c.errorPart), std::string::npos) << parsed.error;
         EXPECT_EQ(parsed.error.find('\n'), std::string::npos);
     }
+}
+
+TEST(PlayerOptions, ExploringIsAskedForByTheFlagARecordingOrAModel) {
+    EXPECT_FALSE(parse({}).options.explore);
+    EXPECT_TRUE(parse({"--explore"}).options.explore);
+    const ParsedCommandLine recorded = parse({"--record", "out.txt"});
+    EXPECT_TRUE(recorded.options.explore);
+    EXPECT_EQ(recorded.options.recordPath, "out.txt");
+    const ParsedCommandLine model = parse({"--start=5", "city.glb"});
+    EXPECT_TRUE(model.options.explore);
+    EXPECT_EQ(model.options.modelPath, "city.glb");
+    EXPECT_EQ(model.options.startFrame, 5);
 }
 
 TEST(PlayerOptions, ValuesReachTheOptions) {

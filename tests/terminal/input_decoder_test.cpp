@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/input_decoder.h"
+#include "platform/vt/input_decoder.h"
 
 namespace glyph::term {
 namespace {

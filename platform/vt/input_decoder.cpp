@@ -3,7 +3,7 @@
 // mode and F1-F4), SGR and legacy mouse reports. Anything else a terminal
 // may send (focus reports, F5 and up, answers to queries) is consumed and
 // dropped, so it never reaches the player as stray keys.
-#include "platform/posix/input_decoder.h"
+#include "platform/vt/input_decoder.h"
 
 #include <algorithm>
 #include <cstdlib>
