@@ -107,6 +107,7 @@ int exploreFlight(Player& player, const PlayerOptions& options, Scene* scene, st
         if (session.hasEnded()) break;
         player.output.setBottomLine(session.isHelpShown() ? exploreHelpLine() : nullptr);
 
+        const bool changed = session.takeChange();
         if (stepDue(lastTick, GetTickCount())) {
             while (stepDue(lastTick, GetTickCount())) {
                 lastTick += kFrameStepMs;
@@ -115,6 +116,10 @@ int exploreFlight(Player& player, const PlayerOptions& options, Scene* scene, st
                 started = true;
                 if (recording != nullptr) recording->push_back(ShownFrame{session.frame(), session.viewMatrix()});
             }
+            renderShown(player, session);
+            music.follow(session.frame(), session.isPaused(), session.takeJump());
+        } else if (changed && started) {
+            // Between steps: the key's effect now, not at the next step.
             renderShown(player, session);
             music.follow(session.frame(), session.isPaused(), session.takeJump());
         }

@@ -32,6 +32,9 @@ void ExploreSession::seek(int32_t frames) {
 }
 
 void ExploreSession::apply(ExploreAction action) {
+    const int32_t frameBefore = frame_;
+    const bool onPathBefore = onPath_;
+    const bool settlingBefore = camera_.isSettling();
     switch (action) {
         case ExploreAction::None: break;
         case ExploreAction::Quit: ended_ = true; break;
@@ -59,6 +62,10 @@ void ExploreSession::apply(ExploreAction action) {
         case ExploreAction::ReturnToPath: onPath_ = true; break;
         case ExploreAction::Help: helpShown_ = !helpShown_; break;
     }
+    // The first share of a new step is taken at once, so the picture
+    // answers the key without waiting for the next frame.
+    if (!settlingBefore && camera_.isSettling()) camera_.advance();
+    if (frame_ != frameBefore || onPath_ != onPathBefore || camera_.isSettling()) changed_ = true;
 }
 
 void ExploreSession::handle(const INPUT_RECORD& record) {
@@ -72,6 +79,7 @@ void ExploreSession::handle(const INPUT_RECORD& record) {
         const int distance = static_cast<int16_t>(static_cast<uint16_t>(mouse.dwButtonState >> 16));
         leavePath();
         camera_.move(static_cast<double>(distance) / kWheelStep, 0.0, 0.0);
+        changed_ = true;
         return;
     }
     const int column = mouse.dwMousePosition.X;
@@ -87,6 +95,7 @@ void ExploreSession::handle(const INPUT_RECORD& record) {
         if (across != 0 || down != 0) {
             leavePath();
             camera_.turn(across * kTurnsPerCell, down * kTurnsPerCell);
+            changed_ = true;
         }
     }
     dragColumn_ = column;

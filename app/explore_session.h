@@ -39,6 +39,9 @@ public:
     bool hasEnded() const { return ended_; }
     // True once after a seek or a step moved the frame (not after play).
     bool takeJump() { return std::exchange(jumped_, false); }
+    // True once after an event changed what is shown (a move, a turn, a
+    // seek), so the picture can follow before the next frame is due.
+    bool takeChange() { return std::exchange(changed_, false); }
     const FreeCamera& camera() const { return camera_; }
     // The camera-to-world matrix shown now, and the frame's full view.
     Matrix4 viewMatrix() const;
@@ -56,6 +59,7 @@ private:
     bool helpShown_ = false;
     bool ended_ = false;
     bool jumped_ = false;
+    bool changed_ = false;
     FreeCamera camera_;
     // The last mouse position while the left button is held; -1: not dragging.
     int dragColumn_ = -1;
