@@ -15,6 +15,7 @@
 #include "platform/console_api.h"
 #include "platform/terminal_colors.h"
 #include "raster/frame_renderer.h"
+#include "scene/camera.h"
 #include "scene/scene.h"
 
 namespace glyph {
@@ -24,6 +25,9 @@ namespace {
 bool stepDue(DWORD mark, DWORD now) { return static_cast<DWORD>(now - mark) > kFrameStepMs; }
 
 constexpr DWORD kEventsPerRead = 32;
+// A script holds at most kMaxCameraKeys keys, one more than its frames: a
+// recording keeps the first 2 h 54 min of an exploration.
+constexpr size_t kMostRecordedSteps = kMaxCameraKeys - 1;
 
 // Where the music is on a frame: it starts after frame 410 and has played
 // 40 ms a frame since.
@@ -114,7 +118,8 @@ int exploreFlight(Player& player, const PlayerOptions& options, Scene* scene, st
                 // The first step shows the start frame itself.
                 if (started) session.advance();
                 started = true;
-                if (recording != nullptr) recording->push_back(ShownFrame{session.frame(), session.viewMatrix()});
+                if (recording != nullptr && recording->size() < kMostRecordedSteps)
+                    recording->push_back(ShownFrame{session.frame(), session.viewMatrix()});
             }
             renderShown(player, session);
             music.follow(session.frame(), session.isPaused(), session.takeJump());

@@ -23,6 +23,8 @@ struct ShownFrame {
 
 // Initialises the player as playFlight does and explores the scene (the
 // embedded one when null) until q, Esc or Ctrl-C. Returns the exit status (0).
+// recording, when given, receives every step shown, up to the most camera
+// keys a script may hold.
 int exploreFlight(Player& player, const PlayerOptions& options, Scene* scene, std::vector<ShownFrame>* recording);
 
 }  // namespace glyph
