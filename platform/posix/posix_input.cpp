@@ -2,8 +2,9 @@
 // waiting, become key and mouse events through the input decoder. The mode
 // of the input handle switches the terminal's mouse reports on and off; the
 // terminal session turns them off again on every way out. A hang-up of the
-// terminal and an interrupt signal each come as Ctrl-C, which ends a
-// program that reads keys the way the interrupt key would.
+// terminal, an interrupt signal and an input that is no terminal each come
+// as Ctrl-C, which ends a program that reads keys the way the interrupt key
+// would.
 #include <atomic>
 
 #include "platform/console_api.h"
@@ -42,6 +43,9 @@ void queueEnd(InputState& input) {
 void takeInput() {
     InputState& input = state();
     glyph::term::TerminalSession& terminal = glyph::term::processTerminal();
+    // No keyboard at all (no terminal on the input and no controlling
+    // one): nothing could ever end a program that waits for its keys.
+    if (!terminal.isInputTerminal()) queueEnd(input);
     char bytes[kReadSize];
     while (input.decoder.eventCount() < kMostEvents) {
         const int got = terminal.readInput(bytes, kReadSize);
