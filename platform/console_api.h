@@ -1,8 +1,9 @@
 // The console, window, clock and keyboard calls the player makes, under the
 // names the Windows console API gives them. On Windows they come from the
 // system headers; elsewhere this header declares our own versions, which the
-// POSIX terminal layer (platform/posix) or the recording fakes
-// (platform/fake) implement. Portable code includes only this header.
+// terminal layer (platform/vt, over a POSIX terminal or the web page's), the
+// null backend or the recording fakes (platform/fake) implement. Portable
+// code includes only this header.
 #pragma once
 
 #ifdef _WIN32

@@ -34,7 +34,7 @@ site="$build/site"
 rm -rf "$site"
 mkdir -p "$site"
 cp "$root"/platform/web/site/{index.html,page.js,page.css} "$site/"
-cp "$build"/cmake/platform/web/glyphmotor-web.{js,wasm} "$site/"
+cp "$build"/cmake/app/glyphmotor-web.{js,wasm} "$site/"
 cp "$npm_dir/node_modules/@xterm/xterm/lib/xterm.js" "$npm_dir/node_modules/@xterm/xterm/css/xterm.css" \
    "$npm_dir/node_modules/@xterm/addon-webgl/lib/addon-webgl.js" "$site/"
 cp "$root/README.md" "$site/"

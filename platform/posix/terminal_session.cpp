@@ -245,10 +245,11 @@ bool TerminalSession::writeTrueColorCells(ScreenBuffer& buffer, const TrueColorC
     return true;
 }
 
-void TerminalSession::setColorForm(TerminalColorForm form) {
-    if (form == encoder_.colorForm()) return;
+bool TerminalSession::setColorForm(TerminalColorForm form) {
+    if (form == encoder_.colorForm()) return true;
     encoder_.setColorForm(form);
     refresh();
+    return true;
 }
 
 // Read from the terminal on every call rather than from the last resize

@@ -13,17 +13,16 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/vt/console_terminal.h"
 #include "platform/vt/screen_buffer.h"
 #include "platform/vt/terminal_encoder.h"
 
 namespace glyph::term {
 
-class TerminalSession {
+class TerminalSession final : public ConsoleTerminal {
 public:
-    static constexpr size_t kMaxBuffers = 64;
-
     TerminalSession(int inputFd, int outputFd);
-    ~TerminalSession();
+    ~TerminalSession() override;
     TerminalSession(const TerminalSession&) = delete;
     TerminalSession& operator=(const TerminalSession&) = delete;
 
@@ -34,30 +33,26 @@ public:
     bool isOutputTerminal() const { return outputIsTerminal_; }
     bool isInputTerminal() const { return inputIsTerminal_; }
 
-    // Null when the buffer limit is reached.
-    ScreenBuffer* createBuffer();
-    // The buffer a handle stands for, or null for any other value.
-    ScreenBuffer* findBuffer(const void* handle) const;
+    // New buffers take the terminal's size.
+    ScreenBuffer* createBuffer() override;
+    ScreenBuffer* findBuffer(const void* handle) const override;
 
     // Shows the buffer on the alternate screen (entered on first use).
-    void activate(ScreenBuffer& buffer);
-    bool resizeBuffer(ScreenBuffer& buffer, int columns, int rows);
+    void activate(ScreenBuffer& buffer) override;
+    bool resizeBuffer(ScreenBuffer& buffer, int columns, int rows) override;
     bool writeCells(ScreenBuffer& buffer, const CHAR_INFO* source, COORD sourceSize, COORD sourceOrigin,
-                    SMALL_RECT& region);
-    void setCursor(ScreenBuffer& buffer, bool visible, DWORD size);
+                    SMALL_RECT& region) override;
+    void setCursor(ScreenBuffer& buffer, bool visible, DWORD size) override;
     bool writeTrueColorCells(ScreenBuffer& buffer, const TrueColorCell* source, COORD sourceSize,
-                             COORD sourceOrigin, SMALL_RECT& region);
-    // How console colours are written; a change repaints the picture.
-    void setColorForm(TerminalColorForm form);
-    // The buffer's size, and the terminal's as the window onto it.
-    void bufferInfo(const ScreenBuffer& buffer, CONSOLE_SCREEN_BUFFER_INFO& info) const;
+                             COORD sourceOrigin, SMALL_RECT& region) override;
+    // A change of form repaints the picture.
+    bool setColorForm(TerminalColorForm form) override;
+    void bufferInfo(const ScreenBuffer& buffer, CONSOLE_SCREEN_BUFFER_INFO& info) const override;
 
-    void setTitle(const char* title);
-    const std::string& title() const { return title_; }
-    bool hasTitle() const { return hasTitle_; }
-    // Maximise, restore or minimise the terminal window, where the terminal
-    // supports the request; other commands are ignored.
-    void sendWindowCommand(int command);
+    void setTitle(const char* title) override;
+    const std::string& title() const override { return title_; }
+    bool hasTitle() const override { return hasTitle_; }
+    void sendWindowCommand(int command) override;
 
     // True when a byte (or a hang-up) waits on the input terminal; the
     // byte is left where it is. Never true when the input is no terminal,

@@ -6,6 +6,7 @@
 
 #include <string_view>
 
+#include "platform/vt/cp437_unicode.h"
 #include "platform/web/browser_host.h"
 
 namespace glyph::web {
@@ -13,6 +14,8 @@ namespace glyph::web {
 namespace {
 constexpr std::string_view kShowCursor = "\x1b[?25h";
 constexpr std::string_view kHideCursor = "\x1b[?25l";
+// The browser tab's title is cut here, as a console's is.
+constexpr size_t kMaxTitleBytes = 1024;
 
 void send(std::string_view bytes) {
     if (!bytes.empty()) glyph_host_write(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
@@ -23,7 +26,6 @@ BrowserTerminal::BrowserTerminal() { encoder_.setTerminalSize(kTerminalColumns, 
 
 term::ScreenBuffer* BrowserTerminal::createBuffer() {
     if (buffers_.size() >= kMaxBuffers) return nullptr;
-    // The console's default buffer size, until the caller sets its own.
     buffers_.push_back(std::make_unique<term::ScreenBuffer>(kTerminalColumns, kTerminalRows));
     return buffers_.back().get();
 }
@@ -62,6 +64,29 @@ void BrowserTerminal::setCursor(term::ScreenBuffer& buffer, bool visible, DWORD 
     buffer.cursorVisible = visible;
     buffer.cursorSize = size;
     if (&buffer == active_) applyCursor();
+}
+
+void BrowserTerminal::bufferInfo(const term::ScreenBuffer& buffer, CONSOLE_SCREEN_BUFFER_INFO& info) const {
+    const auto columns = static_cast<SHORT>(kTerminalColumns);
+    const auto rows = static_cast<SHORT>(kTerminalRows);
+    info.dwSize = COORD{static_cast<SHORT>(buffer.columns()), static_cast<SHORT>(buffer.rows())};
+    info.dwCursorPosition = COORD{0, 0};
+    info.wAttributes = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
+    info.srWindow = SMALL_RECT{0, 0, static_cast<SHORT>(columns - 1), static_cast<SHORT>(rows - 1)};
+    info.dwMaximumWindowSize = COORD{columns, rows};
+}
+
+// The title is in the console's code page, like the cells; the tab shows
+// each byte's code page 437 glyph.
+void BrowserTerminal::setTitle(const char* title) {
+    title_ = title;
+    hasTitle_ = true;
+    std::string text;
+    for (size_t i = 0; i < title_.size() && i < kMaxTitleBytes; ++i) {
+        const term::Utf8Glyph& glyph = term::cp437ToUtf8(static_cast<uint8_t>(title_[i]));
+        text.append(glyph.bytes, glyph.length);
+    }
+    glyph_host_set_title(text.c_str());
 }
 
 void BrowserTerminal::refresh() {

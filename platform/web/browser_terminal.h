@@ -4,8 +4,10 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "platform/vt/console_terminal.h"
 #include "platform/vt/screen_buffer.h"
 #include "platform/vt/terminal_encoder.h"
 
@@ -16,22 +18,36 @@ namespace glyph::web {
 constexpr int kTerminalColumns = 80;
 constexpr int kTerminalRows = 50;
 
-class BrowserTerminal {
+class BrowserTerminal final : public term::ConsoleTerminal {
 public:
-    static constexpr size_t kMaxBuffers = 64;
-
     BrowserTerminal();
 
-    // Null when the buffer limit is reached.
-    term::ScreenBuffer* createBuffer();
-    // The buffer a handle stands for, or null for any other value.
-    term::ScreenBuffer* findBuffer(const void* handle) const;
+    // New buffers are the console's default size, until the caller sets its own.
+    term::ScreenBuffer* createBuffer() override;
+    term::ScreenBuffer* findBuffer(const void* handle) const override;
 
-    void activate(term::ScreenBuffer& buffer);
-    bool resizeBuffer(term::ScreenBuffer& buffer, int columns, int rows);
+    void activate(term::ScreenBuffer& buffer) override;
+    bool resizeBuffer(term::ScreenBuffer& buffer, int columns, int rows) override;
     bool writeCells(term::ScreenBuffer& buffer, const CHAR_INFO* source, COORD sourceSize, COORD sourceOrigin,
-                    SMALL_RECT& region);
-    void setCursor(term::ScreenBuffer& buffer, bool visible, DWORD size);
+                    SMALL_RECT& region) override;
+    void setCursor(term::ScreenBuffer& buffer, bool visible, DWORD size) override;
+    // The page's terminal already shows the console's own palette for the
+    // 16 colours, and its encoder writes no 24-bit cells yet: both report
+    // that they change nothing, and the player keeps to the console's cells.
+    bool writeTrueColorCells(term::ScreenBuffer&, const TrueColorCell*, COORD, COORD, SMALL_RECT&) override {
+        return false;
+    }
+    bool setColorForm(TerminalColorForm) override { return false; }
+    // The page's terminal is the window onto the buffer; it is always 80 x 50.
+    void bufferInfo(const term::ScreenBuffer& buffer, CONSOLE_SCREEN_BUFFER_INFO& info) const override;
+
+    // The tab's title.
+    void setTitle(const char* title) override;
+    const std::string& title() const override { return title_; }
+    bool hasTitle() const override { return hasTitle_; }
+    // The page always fits its terminal to the window, so every show
+    // command is already in effect.
+    void sendWindowCommand(int) override {}
 
 private:
     // Brings the page's terminal up to date with the active buffer.
@@ -42,6 +58,8 @@ private:
     term::ScreenBuffer* active_ = nullptr;
     term::TerminalEncoder encoder_;
     int cursorShown_ = -1;  // what the terminal shows: 0 hidden, 1 visible, -1 unknown
+    std::string title_;
+    bool hasTitle_ = false;
 };
 
 // The one terminal of the page.

@@ -22,16 +22,11 @@ set(allowed_bench math scene raster console platform app assets tools)
 
 # Includes that run against the flow today, each with the reason it is let
 # through. A listed file that no longer exists is reported, so the entry can go.
-# The web program's entry (its main, which builds the player) sits with the
-# web backend instead of beside app/main.cpp.
 # The explore mode's recording encodes its camera keys with the encoder the
 # scene generator and the importer share (tools/flightkit), so a recording
 # replays within the same bound as an imported flight; it is built into a
 # library of its own that only the player links, never glyph_app.
-set(known_exceptions
-  "platform/web/web_main.cpp>app"
-  "platform/web/web_main.cpp>scene"
-  "app/flight_recording.cpp>tools")
+set(known_exceptions "app/flight_recording.cpp>tools")
 
 if(NOT DEFINED ROOT)
   message(FATAL_ERROR "usage: cmake -DROOT=<source tree> -P include_layering.cmake")
@@ -40,6 +35,7 @@ get_filename_component(ROOT "${ROOT}" ABSOLUTE)
 
 set(violations "")
 set(edges "")
+set(platform_edges "")
 foreach(from IN LISTS stages)
   if(NOT IS_DIRECTORY "${ROOT}/${from}")
     continue()
@@ -54,13 +50,37 @@ foreach(from IN LISTS stages)
       # A path from the tree's root, or one beside the including file;
       # anything else (a generated header) belongs to no folder.
       set(to "")
+      set(target "")
       if(included MATCHES "^([a-z_]+)/" AND EXISTS "${ROOT}/${included}")
         set(to "${CMAKE_MATCH_1}")
+        set(target "${included}")
       elseif(EXISTS "${source_dir}/${included}")
         get_filename_component(resolved "${source_dir}/${included}" ABSOLUTE)
         file(RELATIVE_PATH relative "${ROOT}" "${resolved}")
         if(relative MATCHES "^([a-z_]+)/")
           set(to "${CMAKE_MATCH_1}")
+          set(target "${relative}")
+        endif()
+      endif()
+      # Inside the platform: its top holds the names every backend answers
+      # to and sees no folder below it; the terminal layer (vt) sees only
+      # the top; a backend sees the top, the terminal layer and itself,
+      # never another backend.
+      if(from STREQUAL "platform" AND to STREQUAL "platform")
+        set(source_part "")
+        set(target_part "")
+        if(source MATCHES "^platform/([a-z_]+)/")
+          set(source_part "${CMAKE_MATCH_1}")
+        endif()
+        if(target MATCHES "^platform/([a-z_]+)/")
+          set(target_part "${CMAKE_MATCH_1}")
+        endif()
+        if(NOT target_part STREQUAL "" AND NOT target_part STREQUAL source_part)
+          list(APPEND platform_edges "platform/${source_part}>platform/${target_part}")
+          if(source_part STREQUAL "" OR source_part STREQUAL "vt" OR NOT target_part STREQUAL "vt")
+            list(APPEND violations
+                 "${source}: #include \"${included}\" (platform/${source_part} may not see platform/${target_part})")
+          endif()
         endif()
       endif()
       if(to STREQUAL "" OR to STREQUAL from)
@@ -95,6 +115,11 @@ foreach(from IN LISTS stages)
   endif()
 endforeach()
 message("Includes by folder:\n${graph}")
+list(SORT platform_edges)
+list(REMOVE_DUPLICATES platform_edges)
+list(TRANSFORM platform_edges REPLACE ">" " -> ")
+list(JOIN platform_edges "\n  " platform_graph)
+message("Inside platform/:\n  ${platform_graph}\n")
 
 set(exception_files ${known_exceptions})
 list(TRANSFORM exception_files REPLACE ">.*" "")

@@ -1,0 +1,63 @@
+// The terminal behind the console and window calls: what a backend that
+// shows the console on a terminal (a POSIX terminal, the web page's
+// emulator) answers, so the calls themselves are written once
+// (console_calls.cpp). Screen buffers live in memory; handles are their
+// addresses, and a handle that is no buffer of this terminal is refused.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "platform/console_api.h"
+#include "platform/terminal_colors.h"
+#include "platform/vt/screen_buffer.h"
+
+namespace glyph::term {
+
+class ConsoleTerminal {
+public:
+    static constexpr size_t kMaxBuffers = 64;
+
+    virtual ~ConsoleTerminal() = default;
+
+    // Null when the buffer limit is reached.
+    virtual ScreenBuffer* createBuffer() = 0;
+    // The buffer a handle stands for, or null for any other value.
+    virtual ScreenBuffer* findBuffer(const void* handle) const = 0;
+
+    // Shows the buffer on the terminal.
+    virtual void activate(ScreenBuffer& buffer) = 0;
+    virtual bool resizeBuffer(ScreenBuffer& buffer, int columns, int rows) = 0;
+    virtual bool writeCells(ScreenBuffer& buffer, const CHAR_INFO* source, COORD sourceSize, COORD sourceOrigin,
+                            SMALL_RECT& region) = 0;
+    // False, with nothing written, where the terminal has no 24-bit cells.
+    virtual bool writeTrueColorCells(ScreenBuffer& buffer, const TrueColorCell* source, COORD sourceSize,
+                                     COORD sourceOrigin, SMALL_RECT& region) = 0;
+    virtual void setCursor(ScreenBuffer& buffer, bool visible, DWORD size) = 0;
+    // How console colours are written; false where the terminal has no
+    // choice to make.
+    virtual bool setColorForm(TerminalColorForm form) = 0;
+    // The buffer's size, and the terminal's as the window onto it.
+    virtual void bufferInfo(const ScreenBuffer& buffer, CONSOLE_SCREEN_BUFFER_INFO& info) const = 0;
+
+    virtual void setTitle(const char* title) = 0;
+    virtual const std::string& title() const = 0;
+    virtual bool hasTitle() const = 0;
+    // Maximise, restore or minimise the window, where the terminal supports
+    // the request; other commands are ignored.
+    virtual void sendWindowCommand(int command) = 0;
+};
+
+// The backend's one terminal behind the console calls.
+ConsoleTerminal& consoleTerminal();
+
+// Called first by every CreateConsoleScreenBuffer: where a console program
+// without a console would fail to start, the backend ends the process here.
+void requireConsoleOutput();
+
+// SetConsoleMode on the handle of the backend's input (GetStdHandle's
+// STD_INPUT_HANDLE): true when the handle was that input and the mode was
+// taken; false for any other handle, which is then a screen buffer's.
+bool setConsoleInputMode(HANDLE handle, DWORD mode);
+
+}  // namespace glyph::term

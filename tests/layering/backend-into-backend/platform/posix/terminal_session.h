@@ -1,0 +1,2 @@
+// A POSIX backend header, which no other backend may include.
+#pragma once

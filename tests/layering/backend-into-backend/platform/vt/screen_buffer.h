@@ -1,0 +1,2 @@
+// A terminal layer header, which every backend may include.
+#pragma once
