@@ -5,7 +5,9 @@
 
 #include <cstring>
 
-#if defined(__SSE2__) && !defined(GLYPH_SCALAR_KERNELS)
+#include "simd/lanes.h"
+
+#if GLYPH_SIMD_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -28,13 +30,14 @@ void findRowChanges(const CHAR_INFO* cells, int columns, uint64_t* shown, bool e
     int x = 0;
     // No attribute matches this before the first cell.
     uint32_t previousAttribute = 0xFFFFFFFFu;
-#if defined(__SSE2__) && !defined(GLYPH_SCALAR_KERNELS)
+#if GLYPH_SIMD_SSE2
     static_assert(sizeof(CHAR_INFO) == 4);
+    const bool vectors = simd::activeLanes() != simd::Lanes::Scalar;
     const __m128i lowByte = _mm_set1_epi32(0xFF);
     const __m128i secondByte = _mm_set1_epi32(0xFF00);
     const __m128i zero = _mm_setzero_si128();
     __m128i previousAttributes = _mm_set1_epi32(-1);
-    for (; x + 4 <= columns; x += 4) {
+    for (; vectors && x + 4 <= columns; x += 4) {
         const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + x));
         // Glyph byte | attribute low byte << 8, as shownKeyOf.
         const __m128i keys =
@@ -83,13 +86,14 @@ void findRowChanges(const TrueColorCell* cells, int columns, uint64_t* shown, bo
     int x = 0;
     // No key is zero: none matches this before the first cell.
     uint64_t previousKey = 0;
-#if defined(__SSE2__) && !defined(GLYPH_SCALAR_KERNELS)
+#if GLYPH_SIMD_SSE2
     static_assert(sizeof(TrueColorCell) == 8);
+    const bool vectors = simd::activeLanes() != simd::Lanes::Scalar;
     const __m128i colourBits = _mm_set1_epi32(0xFFFFFF);
     const __m128i lowHalf = _mm_set_epi32(0, -1, 0, -1);
     const __m128i mark = _mm_set1_epi64x(int64_t{1} << 48);
     __m128i previousKeys = _mm_setzero_si128();
-    for (; x + 2 <= columns; x += 2) {
+    for (; vectors && x + 2 <= columns; x += 2) {
         // Each 64-bit lane holds one cell, lower colour in its low half.
         const __m128i two = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + x)), colourBits);
         const __m128i keys = _mm_or_si128(

@@ -2,7 +2,8 @@
 // which have the same colours as their left neighbour, as bit masks (bit x
 // of word x / 64); what the terminal shows is brought up to date on the way.
 // Four cells at a time with SSE2, the baseline of x86-64 (WebAssembly SIMD
-// in the web build); one at a time elsewhere.
+// in the web build), at either vector width (simd/lanes.h); one at a time
+// at the scalar width and in builds without SSE2.
 #pragma once
 
 #include <cstdint>
