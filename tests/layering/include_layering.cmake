@@ -1,6 +1,7 @@
 # Checks that every quoted include follows the data flow between the source
 # folders: a stage sees only the stages before it, the platform backends see
-# only each other, and the programs and their tests see everything.
+# only each other and the vector width below everything (simd), and the
+# programs and their tests see everything.
 #   cmake -DROOT=<source tree> -P include_layering.cmake
 # Prints the include graph by folder; fails naming each include against it.
 cmake_minimum_required(VERSION 3.20)
