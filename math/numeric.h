@@ -18,9 +18,9 @@ namespace glyph {
 inline int32_t toInt32(double v) {
 #if GLYPH_SIMD_SSE2_NATIVE
     // One instruction of the baseline, not a vector kernel: no width choice
-    // applies. The processor's truncation answers INT32_MIN for NaN and for every
-    // value out of range; any other answer is the truncated value itself,
-    // so only that one answer needs the tests below.
+    // applies. The processor's truncation answers INT32_MIN for NaN and for
+    // every value out of range; any other answer is the truncated value
+    // itself, so only that one answer needs the tests below.
     const int32_t truncated = _mm_cvttsd_si32(_mm_set_sd(v));
     if (truncated != INT32_MIN) return truncated;
 #endif
