@@ -1,17 +1,16 @@
 // Half-block cells thirty-two columns at a time with AVX2. Only this file's
 // functions carry the AVX2 target; they run only when the processor reports
 // AVX2.
-#include "console/picture_cells_lanes.h"
+#include "console/picture_cells.h"
 
 #include <cstddef>
 
-#if GLYPH_SPAN_AVX2
+#include "simd/simd_config.h"
+
+#if GLYPH_SIMD_AVX2
 #include <immintrin.h>
-#endif
 
 namespace glyph::detail {
-
-#if GLYPH_SPAN_AVX2
 
 namespace {
 
@@ -124,12 +123,6 @@ __attribute__((target("avx2"))) int32_t pictureCellsAvx2(const PackedColor* pixe
     return columns;
 }
 
-#else
-
-int32_t pictureCellsAvx2(const PackedColor*, int32_t, int32_t, bool, CHAR_INFO*, int32_t, int32_t firstColumn) {
-    return firstColumn;
-}
+}  // namespace glyph::detail
 
 #endif
-
-}  // namespace glyph::detail

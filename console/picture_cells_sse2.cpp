@@ -1,13 +1,16 @@
 // The SSE2 cells (every x86-64 processor, and WebAssembly SIMD through
 // emscripten's SSE2 headers): half-block cells sixteen columns at a time,
 // and 24-bit cells four at a time.
-#include "console/picture_cells_lanes.h"
+#include "console/picture_cells.h"
 
 #include <cstddef>
 
-namespace glyph::detail {
+#include "simd/simd_config.h"
 
-#if GLYPH_SPAN_SSE2
+#if GLYPH_SIMD_SSE2
+#include <emmintrin.h>
+
+namespace glyph::detail {
 
 static_assert(sizeof(CHAR_INFO) == 4, "a cell is stored as one 32-bit word");
 static_assert(sizeof(TrueColorCell) == 8, "a true-colour cell is stored as two 32-bit words");
@@ -160,13 +163,6 @@ int32_t trueColorCellsSse2(const PackedColor* pixels, int32_t width, int32_t hei
     return columns;
 }
 
-#else
-
-int32_t pictureCellsSse2(const PackedColor*, int32_t, int32_t, bool, CHAR_INFO*, int32_t, int32_t firstColumn) {
-    return firstColumn;
-}
-int32_t trueColorCellsSse2(const PackedColor*, int32_t, int32_t, TrueColorCell*, int32_t) { return 0; }
+}  // namespace glyph::detail
 
 #endif
-
-}  // namespace glyph::detail

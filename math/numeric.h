@@ -6,19 +6,21 @@
 
 #include <cstdint>
 
-#if (defined(__SSE2__) || defined(_M_X64)) && !defined(__EMSCRIPTEN__) && !defined(GLYPH_SCALAR_KERNELS)
+#include "simd/simd_config.h"
+
+#if GLYPH_SIMD_SSE2_NATIVE
 #include <emmintrin.h>
-#define GLYPH_TRUNCATE_SSE2 1
 #endif
 
 namespace glyph {
 
 // Truncates toward zero; saturates at the int32 limits; NaN gives 0.
 inline int32_t toInt32(double v) {
-#ifdef GLYPH_TRUNCATE_SSE2
-    // The processor's truncation answers INT32_MIN for NaN and for every
-    // value out of range; any other answer is the truncated value itself,
-    // so only that one answer needs the tests below.
+#if GLYPH_SIMD_SSE2_NATIVE
+    // One instruction of the baseline, not a vector kernel: no width choice
+    // applies. The processor's truncation answers INT32_MIN for NaN and for
+    // every value out of range; any other answer is the truncated value
+    // itself, so only that one answer needs the tests below.
     const int32_t truncated = _mm_cvttsd_si32(_mm_set_sd(v));
     if (truncated != INT32_MIN) return truncated;
 #endif

@@ -6,9 +6,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "raster/box_rows.h"
 #include "raster/downsample.h"
-#include "raster/downsample_lanes.h"
-#include "raster/span_row.h"
 
 namespace glyph {
 
@@ -97,141 +96,26 @@ inline uint32_t divideSmall(uint32_t sum, int32_t n) {
     return static_cast<uint32_t>((sum * kReciprocals.of[n]) >> 32);
 }
 
-// Column by column, one source row's channels into the box's running sums:
-// blue and red under one mask, green under another. `first` starts them.
-void addRowToColumnSums(const PackedColor* row, int32_t count, uint32_t* blueRed, uint32_t* green, bool first) {
-    int32_t col = 0;
-#if GLYPH_SPAN_SSE2
-    const __m128i blueRedMask = _mm_set1_epi32(0x00FF00FF);
-    const __m128i greenMask = _mm_set1_epi32(0x0000FF00);
-    for (; count - col >= 4; col += 4) {
-        const __m128i samples = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + col));
-        __m128i br = _mm_and_si128(samples, blueRedMask);
-        __m128i g = _mm_and_si128(samples, greenMask);
-        if (!first) {
-            br = _mm_add_epi32(br, _mm_loadu_si128(reinterpret_cast<const __m128i*>(blueRed + col)));
-            g = _mm_add_epi32(g, _mm_loadu_si128(reinterpret_cast<const __m128i*>(green + col)));
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(blueRed + col), br);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(green + col), g);
-    }
-#endif
-    for (; col < count; ++col) {
-        blueRed[col] = (first ? 0u : blueRed[col]) + (row[col] & 0x00FF00FFu);
-        green[col] = (first ? 0u : green[col]) + (row[col] & 0x0000FF00u);
-    }
-}
-
 int32_t edgeOf(int32_t index, int32_t source, int32_t count) {
     return static_cast<int32_t>(static_cast<int64_t>(index) * source / count);
 }
 
-// Per column, the sums of one sample of each of two rows: blue and red in
-// the low word; green in the high one (two samples of 255 leave room), with
-// the flag byte of the upper sample above it.
-void addRowPair(const PackedColor* top, const PackedColor* bottom, int32_t count, uint64_t* sums) {
-    int32_t col = 0;
-#if GLYPH_SPAN_SSE2
-    if (detail::spanLanes != detail::SpanLanes::Scalar) {
-        const __m128i blueRedMask = _mm_set1_epi32(0x00FF00FF);
-        const __m128i greenMask = _mm_set1_epi32(0x0000FF00);
-        const __m128i flagMask = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
-        for (; count - col >= 4; col += 4) {
-            const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + col));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + col));
-            const __m128i blueRed = _mm_add_epi32(_mm_and_si128(t, blueRedMask), _mm_and_si128(b, blueRedMask));
-            const __m128i green = _mm_or_si128(_mm_add_epi32(_mm_and_si128(t, greenMask), _mm_and_si128(b, greenMask)),
-                                               _mm_and_si128(t, flagMask));
-            auto* out = reinterpret_cast<__m128i*>(sums + col);
-            _mm_storeu_si128(out, _mm_unpacklo_epi32(blueRed, green));
-            _mm_storeu_si128(out + 1, _mm_unpackhi_epi32(blueRed, green));
-        }
-    }
-#endif
-    for (; col < count; ++col) {
-        const uint64_t blueRed = (top[col] & 0x00FF00FFu) + (bottom[col] & 0x00FF00FFu);
-        const uint64_t green = ((top[col] & 0x0000FF00u) + (bottom[col] & 0x0000FF00u)) | (top[col] & 0xFF000000u);
-        sums[col] = blueRed | green << 32;
-    }
-}
-
-// One output pixel from the column sums of its box's first and second
-// columns: the flags add up above green and never reach it.
-inline PackedColor boxFromSums(uint64_t first, uint64_t second) {
-    const uint64_t sum = first + second;
-    return (static_cast<uint32_t>(first >> 32) & 0xFF000000u) | ((static_cast<uint32_t>(sum) >> 2) & 0x00FF00FFu) |
-           ((static_cast<uint32_t>(sum >> 32) >> 2) & 0x0000FF00u);
-}
-
-// A row of output pixels from the column sums, four at a time with SSE2:
-// each pixel's two sums are gathered into two registers, added lane by lane,
-// and the blue-red and green-flag words sorted apart.
-void boxesFromSums(const uint64_t* sums, const int32_t* lefts, const int32_t* seconds, int32_t width,
-                   PackedColor* out) {
-    int32_t x = 0;
-#if GLYPH_SPAN_SSE2
-    if (detail::spanLanes != detail::SpanLanes::Scalar) {
-        const __m128i blueRedMask = _mm_set1_epi32(0x00FF00FF);
-        const __m128i greenMask = _mm_set1_epi32(0x0000FF00);
-        const __m128i flagMask = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
-        auto pair = [sums](int32_t a, int32_t b) {
-            return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(sums + a)),
-                                      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(sums + b)));
-        };
-        auto words = [](__m128i low, __m128i high, int word) {
-            const __m128 l = _mm_castsi128_ps(low), h = _mm_castsi128_ps(high);
-            return _mm_castps_si128(word == 0 ? _mm_shuffle_ps(l, h, _MM_SHUFFLE(2, 0, 2, 0))
-                                              : _mm_shuffle_ps(l, h, _MM_SHUFFLE(3, 1, 3, 1)));
-        };
-        for (; width - x >= 4; x += 4) {
-            const __m128i first01 = pair(lefts[x], lefts[x + 1]), first23 = pair(lefts[x + 2], lefts[x + 3]);
-            const __m128i sum01 = _mm_add_epi32(first01, pair(seconds[x], seconds[x + 1]));
-            const __m128i sum23 = _mm_add_epi32(first23, pair(seconds[x + 2], seconds[x + 3]));
-            const __m128i blueRed = _mm_and_si128(_mm_srli_epi32(words(sum01, sum23, 0), 2), blueRedMask);
-            const __m128i green = _mm_and_si128(_mm_srli_epi32(words(sum01, sum23, 1), 2), greenMask);
-            const __m128i flag = _mm_and_si128(words(first01, first23, 1), flagMask);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_or_si128(flag, _mm_or_si128(blueRed, green)));
-        }
-    }
-#endif
-    for (; x < width; ++x) out[x] = boxFromSums(sums[lefts[x]], sums[seconds[x]]);
-}
-
 // Boxes of one or two columns and rows read as four samples each: a
 // one-column box counts its column twice and a one-row box its row, so
-// every sum divides by four (a shift) and gives the same means. The AVX2
-// rows take what they can; otherwise the two rows are added column by
-// column first and each box adds two of those sums.
+// every sum divides by four (a shift) and gives the same means.
 void halfOrLargerRows(const RasterTarget& target, int32_t width, int32_t height, const std::vector<int32_t>& lefts,
                       const std::vector<int32_t>& rights, PackedColor* out) {
     const int32_t sourceWidth = target.width;
     std::vector<int32_t> seconds(static_cast<size_t>(width));
     for (size_t x = 0; x < seconds.size(); ++x) seconds[x] = rights[x] - lefts[x] == 2 ? lefts[x] + 1 : lefts[x];
-    const bool avx2 = detail::spanLanes == detail::SpanLanes::Avx2;
-    std::vector<uint64_t> columnSums(avx2 ? 0 : static_cast<size_t>(sourceWidth));
+    std::vector<uint64_t> columnSums(static_cast<size_t>(sourceWidth));
     for (int32_t y = 0; y < height; ++y) {
         const int32_t top = edgeOf(y, target.height, height);
         const int32_t bottom = std::max(top + 1, edgeOf(y + 1, target.height, height));
         const PackedColor* topRow = target.colorBuffer() + static_cast<ptrdiff_t>(top) * sourceWidth;
         const PackedColor* bottomRow = target.colorBuffer() + static_cast<ptrdiff_t>(bottom - 1) * sourceWidth;
-        PackedColor* outRow = out + static_cast<ptrdiff_t>(y) * width;
-        if (avx2) {
-            int32_t x = detail::boxRowAvx2(topRow, bottomRow, lefts.data(), seconds.data(), width, sourceWidth, outRow);
-            for (; x < width; ++x) {
-                const size_t first = static_cast<size_t>(lefts[static_cast<size_t>(x)]);
-                const size_t second = static_cast<size_t>(seconds[static_cast<size_t>(x)]);
-                const PackedColor samples[4] = {topRow[first], topRow[second], bottomRow[first], bottomRow[second]};
-                uint32_t blueRed = 0, green = 0;
-                for (const PackedColor sample : samples) {
-                    blueRed += sample & 0x00FF00FFu;
-                    green += sample & 0x0000FF00u;
-                }
-                outRow[x] = (samples[0] & 0xFF000000u) | ((blueRed >> 2) & 0x00FF00FFu) | ((green >> 2) & 0x0000FF00u);
-            }
-            continue;
-        }
-        addRowPair(topRow, bottomRow, sourceWidth, columnSums.data());
-        boxesFromSums(columnSums.data(), lefts.data(), seconds.data(), width, outRow);
+        detail::halfBoxRow(topRow, bottomRow, lefts.data(), seconds.data(), width, sourceWidth, columnSums.data(),
+                           out + static_cast<ptrdiff_t>(y) * width);
     }
 }
 
@@ -273,7 +157,7 @@ void filterColumns(const RasterTarget& target, int32_t width, int32_t height, in
         PackedColor* outRow = out + static_cast<ptrdiff_t>(y) * width;
         if (packed) {
             for (int32_t row = top; row < bottom; ++row) {
-                addRowToColumnSums(target.colorBuffer() + static_cast<ptrdiff_t>(row) * sourceWidth, sourceWidth,
+                detail::addRowToColumnSums(target.colorBuffer() + static_cast<ptrdiff_t>(row) * sourceWidth, sourceWidth,
                                    blueRed.data(), green.data(), row == top);
             }
             for (int32_t x = 0; x < width; ++x) {

@@ -3,13 +3,12 @@
 // the queue to the opaque or the glow triangle routine. The two lists are
 // scratch space reused by every mesh of every frame.
 #include <algorithm>
-#include <limits>
 
 #include "raster/geometry_pipeline.h"
 
 #include "math/matrix4.h"
 #include "raster/beside_buffer.h"
-#include "raster/span_row.h"
+#include "raster/projected_bounds.h"
 #include "raster/triangle_fill.h"
 #include "raster/triangle_tap.h"
 #include "raster/vertex_projection.h"
@@ -43,53 +42,10 @@ void transformMesh(RasterTarget& target, const FrameView& view, const Mesh& mesh
     target.vertexCount = count;
 }
 
-namespace {
-
-// The least and greatest of each projected component, and whether any was NaN.
-struct ProjectedBounds {
-    float low[4];
-    float high[4];
-    bool unordered;
-};
-
-ProjectedBounds boundsOf(const ProjectedVertex* vertices, int32_t count) {
-    ProjectedBounds b{};
-#if GLYPH_SPAN_SSE2
-    __m128 low = _mm_set1_ps(std::numeric_limits<float>::infinity());
-    __m128 high = _mm_set1_ps(-std::numeric_limits<float>::infinity());
-    __m128 unordered = _mm_setzero_ps();
-    for (int32_t i = 0; i < count; ++i) {
-        const __m128 v = _mm_loadu_ps(&vertices[i].x);
-        low = _mm_min_ps(low, v);
-        high = _mm_max_ps(high, v);
-        unordered = _mm_or_ps(unordered, _mm_cmpunord_ps(v, v));
-    }
-    _mm_storeu_ps(b.low, low);
-    _mm_storeu_ps(b.high, high);
-    b.unordered = _mm_movemask_ps(unordered) != 0;
-#else
-    for (int k = 0; k < 4; ++k) {
-        b.low[k] = std::numeric_limits<float>::infinity();
-        b.high[k] = -std::numeric_limits<float>::infinity();
-    }
-    for (int32_t i = 0; i < count; ++i) {
-        const float v[4] = {vertices[i].x, vertices[i].y, vertices[i].z, vertices[i].w};
-        for (int k = 0; k < 4; ++k) {
-            if (v[k] != v[k]) b.unordered = true;
-            b.low[k] = std::min(b.low[k], v[k]);
-            b.high[k] = std::max(b.high[k], v[k]);
-        }
-    }
-#endif
-    return b;
-}
-
-}  // namespace
-
 bool projectedMeshMayDraw(const RasterTarget& target) {
     // An observer is owed every queued list, drawn or not.
     if (triangleTap != nullptr) return true;
-    const ProjectedBounds b = boundsOf(target.vertices.get(), target.vertexCount);
+    const detail::ProjectedBounds b = detail::boundsOf(target.vertices.get(), target.vertexCount);
     // NaN upsets the bounds (and every rule below); such a mesh takes the
     // faces' own tests.
     if (b.unordered) return true;

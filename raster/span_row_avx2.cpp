@@ -1,17 +1,16 @@
 // The 8-lane AVX2 walk of one span row. Only this file's functions carry the
 // AVX2 target, so the rest of the program keeps the SSE2 baseline; they run
-// only when the processor reports AVX2 (see span_lanes.cpp). The last one to
+// only when the processor reports AVX2 (simd/lanes.h). The last one to
 // seven columns go through masked loads and stores, which never touch the
 // columns outside the span.
 #include "raster/span_row.h"
 
-#if GLYPH_SPAN_AVX2
+#include "math/numeric.h"
+
+#if GLYPH_SIMD_AVX2
 #include <immintrin.h>
-#endif
 
 namespace glyph::detail {
-
-#if GLYPH_SPAN_AVX2
 
 namespace {
 
@@ -63,28 +62,15 @@ __attribute__((target("avx2"))) inline void walk(PackedColor* colors, uint32_t* 
 
 }  // namespace
 
-void spanRowAvx2Fill(PackedColor* colors, uint32_t* depths, int32_t first, int32_t last, int32_t z, int32_t step,
-                     PackedColor color) {
-    walk<false>(colors, depths, first, last, z, step, color);
+template <bool Glow>
+__attribute__((target("avx2"))) void spanRowAvx2(PackedColor* colors, uint32_t* depths, int32_t first, int32_t last, int32_t z, int32_t step,
+                 PackedColor color) {
+    walk<Glow>(colors, depths, first, last, z, step, color);
 }
 
-void spanRowAvx2Glow(PackedColor* colors, uint32_t* depths, int32_t first, int32_t last, int32_t z, int32_t step) {
-    walk<true>(colors, depths, first, last, z, step, 0);
-}
-
-#else
-
-// Never chosen in a build without AVX2 code; the scalar walk keeps the
-// pictures the same should it be called anyway.
-void spanRowAvx2Fill(PackedColor* colors, uint32_t* depths, int32_t first, int32_t last, int32_t z, int32_t step,
-                     PackedColor color) {
-    spanRowScalar<false>(colors, depths, first, last, z, step, color);
-}
-
-void spanRowAvx2Glow(PackedColor* colors, uint32_t* depths, int32_t first, int32_t last, int32_t z, int32_t step) {
-    spanRowScalar<true>(colors, depths, first, last, z, step, 0);
-}
-
-#endif
+template void spanRowAvx2<false>(PackedColor*, uint32_t*, int32_t, int32_t, int32_t, int32_t, PackedColor);
+template void spanRowAvx2<true>(PackedColor*, uint32_t*, int32_t, int32_t, int32_t, int32_t, PackedColor);
 
 }  // namespace glyph::detail
+
+#endif

@@ -68,17 +68,10 @@ struct EdgeWalk {
 };
 
 // The edge from one corner toward another `height` rows below: x and z
-// steps per row, each the double quotient rounded to float. Both quotients
-// come from one two-lane division where SSE2 has it.
+// steps per row, each the double quotient rounded to float.
 EdgeWalk edgeFrom(const Vec3& from, const Vec3& to, double height) {
-#if GLYPH_SPAN_SSE2
-    const __m128d differences = _mm_sub_pd(_mm_set_pd(to.z, to.x), _mm_set_pd(from.z, from.x));
-    const __m128 steps = _mm_cvtpd_ps(_mm_div_pd(differences, _mm_set1_pd(height)));
-    return {from.x, from.z, _mm_cvtss_f32(steps), _mm_cvtss_f32(_mm_shuffle_ps(steps, steps, 1))};
-#else
     return {from.x, from.z, static_cast<float>((static_cast<double>(to.x) - from.x) / height),
             static_cast<float>((static_cast<double>(to.z) - from.z) / height)};
-#endif
 }
 
 // Draws rows from..to-1 between the long edge and a short one; rows above

@@ -40,9 +40,12 @@ inline ProjectedVertex projectOne(const Projection& p, const Vec3& v) {
                            static_cast<float>(w)};
 }
 
-// The whole list with the lanes the program chose (see span_row.h): two
-// vertices a step in SSE2, four in AVX2 (vertex_projection_avx2.cpp).
+// The whole list at the chosen width (simd/lanes.h): one vertex a step in
+// the scalar reference (vertex_projection.cpp), two in SSE2
+// (vertex_projection_sse2.cpp), four in AVX2 (vertex_projection_avx2.cpp).
 void projectVertices(const Projection& p, const Vec3* in, int32_t count, ProjectedVertex* out);
+void projectVerticesScalar(const Projection& p, const Vec3* in, int32_t count, ProjectedVertex* out);
+void projectVerticesSse2(const Projection& p, const Vec3* in, int32_t count, ProjectedVertex* out);
 void projectVerticesAvx2(const Projection& p, const Vec3* in, int32_t count, ProjectedVertex* out);
 
 }  // namespace glyph::detail

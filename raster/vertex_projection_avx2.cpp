@@ -1,16 +1,15 @@
 // Four vertices at a time in 256-bit registers. Only this function carries
 // the AVX2 target; it runs only when the processor reports AVX2. The lanes
 // take the same operations in the same order as projectOne.
-#include "raster/span_row.h"
 #include "raster/vertex_projection.h"
 
-#if GLYPH_SPAN_AVX2
+#include "simd/simd_config.h"
+
+#if GLYPH_SIMD_AVX2
 #include <immintrin.h>
-#endif
 
 namespace glyph::detail {
 
-#if GLYPH_SPAN_AVX2
 __attribute__((target("avx2"))) void projectVerticesAvx2(const Projection& p, const Vec3* in, int32_t count,
                                                          ProjectedVertex* out) {
     __m256d m[4][4];
@@ -55,10 +54,7 @@ __attribute__((target("avx2"))) void projectVerticesAvx2(const Projection& p, co
     }
     for (; i < count; ++i) out[i] = projectOne(p, in[i]);
 }
-#else
-void projectVerticesAvx2(const Projection& p, const Vec3* in, int32_t count, ProjectedVertex* out) {
-    for (int32_t i = 0; i < count; ++i) out[i] = projectOne(p, in[i]);
-}
-#endif
 
 }  // namespace glyph::detail
+
+#endif

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test, in stages: the normal build and its
-# tests; a second build under AddressSanitizer and UndefinedBehaviorSanitizer
+# tests; the kernel and picture tests built with the scalar kernels alone;
+# a second build under AddressSanitizer and UndefinedBehaviorSanitizer
 # and its tests; bounded fuzzing runs of the scene parser, the Windows music
 # decoder and the model importer; the Windows build's smoke test under Wine; the
 # web build, with its golden frames under Node and its page in headless
@@ -54,6 +55,18 @@ build() {
 tests() {
   ctest --test-dir "$root/build" --output-on-failure --timeout 300 -j "$ctest_jobs"
 }
+# The scalar reference of every vector kernel, compiled alone (the novector
+# preset) and run through the tests that check kernels and pictures: the
+# portable code's tests (the kernels, the renderer, the presenter and the
+# pictures), the terminal's row changes and encoder, and the golden pictures.
+# Only their programs are built, not the tree.
+scalar_kernels() {
+  cmake -S "$root" --preset novector -B "$root/build-novector" >/dev/null
+  cmake --build "$root/build-novector" -j "$jobs" --target core_tests terminal_tests tools_tests
+  "$root/build-novector/tests/core_tests" --gtest_brief=1
+  "$root/build-novector/tests/terminal/terminal_tests" --gtest_brief=1 --gtest_filter='RowChanges.*:Encoder*'
+  "$root/build-novector/tests/tools/tools_tests" --gtest_brief=1 --gtest_filter='GoldenPictures.*'
+}
 sanitizer_build() {
   cmake -S "$root" --preset asan -B "$root/build-sanitize" >/dev/null
   cmake --build "$root/build-sanitize" -j "$jobs"
@@ -82,6 +95,7 @@ run_stage build build
 if [ "$last" -eq 0 ]; then
   run_stage tests tests
   if [ "${GLYPH_QUICK:-0}" != 1 ]; then
+    run_stage "scalar kernels" scalar_kernels
     run_stage "sanitizer build" sanitizer_build
     if [ "$last" -eq 0 ]; then
       run_stage "sanitizer tests" sanitizer_tests

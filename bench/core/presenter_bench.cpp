@@ -9,8 +9,8 @@
 #include "app/player.h"
 #include "console/presenter.h"
 #include "raster/downsample.h"
-#include "raster/span_row.h"
 #include "platform/fake/fake_platform.h"
+#include "simd/lanes.h"
 
 namespace {
 
@@ -73,13 +73,13 @@ BENCHMARK(BM_FillPictureFilter);
 
 // The same filter with a chosen vector width (0 scalar, 1 SSE2, 2 AVX2).
 void BM_FillPictureFilterLanes(benchmark::State& state) {
-    const glyph::detail::SpanLanes saved = glyph::detail::spanLanes;
-    if (!glyph::detail::setSpanLanes(static_cast<glyph::detail::SpanLanes>(state.range(0)))) {
-        state.SkipWithError("this processor lacks these lanes");
+    const glyph::simd::Lanes saved = glyph::simd::activeLanes();
+    if (!glyph::simd::chooseLanes(static_cast<glyph::simd::Lanes>(state.range(0)))) {
+        state.SkipWithError("this build or processor lacks these lanes");
         return;
     }
     BM_FillPictureFilter(state);
-    glyph::detail::spanLanes = saved;
+    glyph::simd::chooseLanes(saved);
 }
 BENCHMARK(BM_FillPictureFilterLanes)->Arg(0)->Arg(1)->Arg(2);
 
@@ -114,13 +114,13 @@ BENCHMARK(BM_FillPictureTrueColorCells);
 
 // The same cells with a chosen vector width (0 scalar, 1 SSE2, 2 AVX2).
 void BM_FillPictureCellsLanes(benchmark::State& state) {
-    const glyph::detail::SpanLanes saved = glyph::detail::spanLanes;
-    if (!glyph::detail::setSpanLanes(static_cast<glyph::detail::SpanLanes>(state.range(0)))) {
-        state.SkipWithError("this processor lacks these lanes");
+    const glyph::simd::Lanes saved = glyph::simd::activeLanes();
+    if (!glyph::simd::chooseLanes(static_cast<glyph::simd::Lanes>(state.range(0)))) {
+        state.SkipWithError("this build or processor lacks these lanes");
         return;
     }
     BM_FillPictureCells(state);
-    glyph::detail::spanLanes = saved;
+    glyph::simd::chooseLanes(saved);
 }
 BENCHMARK(BM_FillPictureCellsLanes)->Arg(0)->Arg(1)->Arg(2);
 

@@ -17,10 +17,10 @@
 #include "bench/peer/dense_scene.h"
 #include "bench/peer/osmesa_peer.h"
 #include "bench/peer/triangle_capture.h"
-#include "raster/span_row.h"
 #include "scene/scene_file.h"
 #include "scene/scene.h"
 #include "scene/scene_parser.h"
+#include "simd/lanes.h"
 #include "tools/render/flight_session.h"
 #include "tools/render/frame_list.h"
 
@@ -98,9 +98,8 @@ int main(int argc, char** argv) {
             if (options.threads < 1 || options.threads > 64) return fail("--threads needs 1 to 64");
         } else if (a == "--lanes" && hasValue) {
             const std::string v = args[++i];
-            using detail::SpanLanes;
-            const SpanLanes lanes = v == "scalar" ? SpanLanes::Scalar : v == "sse2" ? SpanLanes::Sse2 : SpanLanes::Avx2;
-            if ((v != "scalar" && v != "sse2" && v != "avx2") || !detail::setSpanLanes(lanes))
+            const auto lanes = simd::lanesNamed(v);
+            if (!lanes || !simd::chooseLanes(*lanes))
                 return fail("--lanes needs scalar, sse2 or avx2, one this processor runs");
         } else {
             return fail("unknown option or missing value '" + a + "' (see --help)");

@@ -1,8 +1,10 @@
 // Which cells of a row differ from what the terminal shows, and
 // which have the same colours as their left neighbour, as bit masks (bit x
 // of word x / 64); what the terminal shows is brought up to date on the way.
-// Four cells at a time with SSE2, the baseline of x86-64 (WebAssembly SIMD
-// in the web build); one at a time elsewhere.
+// row_changes.cpp reads one cell at a time, the reference, and chooses the
+// width (simd/lanes.h); row_changes_sse2.cpp reads four console cells (or
+// two true-colour cells) at a time, at either vector width: AVX2 would save
+// little on rows of 80 to a few hundred cells.
 #pragma once
 
 #include <cstdint>
@@ -35,5 +37,17 @@ void findRowChanges(const CHAR_INFO* cells, int columns, uint64_t* shown, bool e
 // The same for a row of true-colour cells only.
 void findRowChanges(const TrueColorCell* cells, int columns, uint64_t* shown, bool everyCell, uint64_t* changed,
                     uint64_t* sameColours);
+
+// The forms of each width, into masks already cleared. The SSE2 form reads
+// the row's first cells and returns the column it stopped at; the scalar
+// reference reads the cells from `first` on.
+void findRowChangesScalar(const CHAR_INFO* cells, int columns, uint64_t* shown, bool everyCell, uint64_t* changed,
+                          uint64_t* sameColours, int first);
+void findRowChangesScalar(const TrueColorCell* cells, int columns, uint64_t* shown, bool everyCell,
+                          uint64_t* changed, uint64_t* sameColours, int first);
+int findRowChangesSse2(const CHAR_INFO* cells, int columns, uint64_t* shown, bool everyCell, uint64_t* changed,
+                       uint64_t* sameColours);
+int findRowChangesSse2(const TrueColorCell* cells, int columns, uint64_t* shown, bool everyCell, uint64_t* changed,
+                       uint64_t* sameColours);
 
 }  // namespace glyph::term::row

@@ -11,9 +11,9 @@
 #include "console/picture_layout.h"
 #include "platform/fake/fake_platform.h"
 #include "raster/downsample.h"
-#include "raster/span_row.h"
 #include "raster/triangle_fill.h"
 #include "raster_canvas.h"
+#include "tests/support/lane_choice.h"
 
 namespace glyph {
 namespace {
@@ -109,23 +109,22 @@ TEST(FillPicture, TheFilterKeepsAUniformSceneUniformAtEveryWidth) {
     testing::RasterCanvas canvas(320, 8);
     drawUniformScene(canvas.r(), kUniformScene);
     ASSERT_EQ(canvas.color(0, 0), kClearColor) << "the edge column is expected to stay clear";
-    const detail::SpanLanes saved = detail::spanLanes;
+    testing::LanesChoice choice;
     std::vector<PackedColor> pixels(320 * 8);
-    for (const detail::SpanLanes lanes : {detail::SpanLanes::Scalar, detail::SpanLanes::Sse2, detail::SpanLanes::Avx2}) {
-        if (!detail::setSpanLanes(lanes)) continue;
+    for (const simd::Lanes lanes : testing::availableLanes()) {
+        ASSERT_TRUE(choice.use(lanes));
         for (int32_t width = 1; width <= 320; ++width) {
             for (int32_t height = 1; height <= 8; ++height) {
                 downsampleDrawnTo(canvas.r(), width, height, pixels.data());
                 for (int32_t i = 0; i < width * height; ++i) {
                     if (pixels[static_cast<size_t>(i)] == kUniformScene) continue;
-                    ADD_FAILURE() << width << " x " << height << " (lanes " << static_cast<int>(lanes) << "): column "
+                    ADD_FAILURE() << width << " x " << height << " (lanes " << simd::lanesName(lanes) << "): column "
                                   << i % width << " is " << std::hex << pixels[static_cast<size_t>(i)];
                     break;
                 }
             }
         }
     }
-    detail::spanLanes = saved;
 }
 
 // The same scene through the whole fill present (plan, layout, filter and

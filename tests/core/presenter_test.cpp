@@ -9,7 +9,7 @@
 #include "app/player.h"
 #include "console/presenter.h"
 #include "platform/fake/fake_platform.h"
-#include "raster/span_row.h"
+#include "tests/support/lane_choice.h"
 
 namespace glyph {
 namespace {
@@ -178,12 +178,6 @@ void referenceCells(const std::vector<PackedColor>& pixels, int32_t width, int32
     }
 }
 
-// Restores the lane choice a test changed.
-struct LanesGuard {
-    detail::SpanLanes saved = detail::spanLanes;
-    ~LanesGuard() { detail::spanLanes = saved; }
-};
-
 struct PictureShape {
     const char* name;
     int32_t width, height, stride;
@@ -196,9 +190,6 @@ constexpr PictureShape kShapes[] = {
     {"one vector and a tail", 50, 6, 61}, {"narrower than a vector", 14, 4, 14}, {"one group", 2, 2, 3},
     {"too small for a cell", 1, 5, 1},
 };
-
-constexpr detail::SpanLanes kAllLanes[] = {detail::SpanLanes::Scalar, detail::SpanLanes::Sse2,
-                                           detail::SpanLanes::Avx2};
 
 // Random pixels: any flag byte, every level of every channel, and an eighth
 // of them saturated.
@@ -215,16 +206,16 @@ TEST(PictureCells, EveryLaneWidthMatchesTheTables) {
     AttributeTables odd = buildAttributeTables();
     odd.fgAttrA[5] = 0x1234;  // any other table takes the table walk
     const AttributeTables tableSets[] = {buildAttributeTables(), odd};
-    LanesGuard guard;
+    testing::LanesChoice choice;
     std::mt19937 rng(2026);
     for (const PictureShape& shape : shapes) {
         const std::vector<PackedColor> pixels = randomPixels(shape, rng);
         const size_t cellCount = static_cast<size_t>(shape.stride) * (shape.height / 2) + 8;
-        for (const detail::SpanLanes lanes : kAllLanes) {
-            if (!detail::setSpanLanes(lanes)) continue;
+        for (const simd::Lanes lanes : testing::availableLanes()) {
+            ASSERT_TRUE(choice.use(lanes));
             for (const AttributeTables& tables : tableSets) {
                 for (const bool oddPhase : {false, true}) {
-                    SCOPED_TRACE(::testing::Message() << shape.name << ", lanes " << static_cast<int>(lanes)
+                    SCOPED_TRACE(::testing::Message() << shape.name << ", lanes " << simd::lanesName(lanes)
                                                       << (oddPhase ? ", odd" : ", even")
                                                       << (&tables == &tableSets[0] ? "" : ", other tables"));
                     std::vector<CHAR_INFO> expected(cellCount), got(cellCount);
@@ -262,7 +253,7 @@ uint32_t seenReference(PackedColor pixel, bool oddWhite, bool evenWhite) {
 }
 
 TEST(PictureCells, TrueColourAtEveryLaneWidthMatchesThePhaseMeans) {
-    LanesGuard guard;
+    testing::LanesChoice choice;
     std::mt19937 rng(1215);
     for (const PictureShape& shape : kShapes) {
         const std::vector<PackedColor> pixels = randomPixels(shape, rng);
@@ -282,9 +273,9 @@ TEST(PictureCells, TrueColourAtEveryLaneWidthMatchesThePhaseMeans) {
                                   seenReference(pixels[at], upperOdd, upperEven)};
             }
         }
-        for (const detail::SpanLanes lanes : kAllLanes) {
-            if (!detail::setSpanLanes(lanes)) continue;
-            SCOPED_TRACE(::testing::Message() << shape.name << ", lanes " << static_cast<int>(lanes));
+        for (const simd::Lanes lanes : testing::availableLanes()) {
+            ASSERT_TRUE(choice.use(lanes));
+            SCOPED_TRACE(::testing::Message() << shape.name << ", lanes " << simd::lanesName(lanes));
             std::vector<TrueColorCell> got(cellCount, TrueColorCell{0x5A5A5A5Au, 0xA5A5A5A5u});
             buildTrueColorCells(pixels.data(), shape.width, shape.height, got.data(), shape.stride);
             int mismatches = 0;

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "raster/span_row.h"
 #include "raster_canvas.h"
+#include "tests/support/lane_choice.h"
 
 namespace glyph {
 namespace {
@@ -140,7 +140,7 @@ TEST(Downsample, PicturesOfAnySizeMatchChannelMeansAtEveryLaneWidth) {
         {"a small picture", 320, 400, 38, 48},   {"one column", 320, 400, 1, 200},
         {"edge boxes of one column", 320, 400, 318, 400},
     };
-    const detail::SpanLanes saved = detail::spanLanes;
+    testing::LanesChoice choice;
     for (const PictureCase& c : cases) {
         RasterCanvas canvas(c.sourceWidth, c.sourceHeight);
         std::mt19937 rng(static_cast<uint32_t>(c.width * 1000 + c.height));
@@ -151,11 +151,10 @@ TEST(Downsample, PicturesOfAnySizeMatchChannelMeansAtEveryLaneWidth) {
             const std::vector<PackedColor> expected =
                 drawnOnly ? plainBoxFilter(canvas, c.width, c.height, 1, c.sourceWidth - 1)
                           : plainBoxFilter(canvas, c.width, c.height, 0, c.sourceWidth);
-            for (const detail::SpanLanes lanes :
-                 {detail::SpanLanes::Scalar, detail::SpanLanes::Sse2, detail::SpanLanes::Avx2}) {
-                if (!detail::setSpanLanes(lanes)) continue;
+            for (const simd::Lanes lanes : testing::availableLanes()) {
+                ASSERT_TRUE(choice.use(lanes));
                 SCOPED_TRACE(::testing::Message() << c.name << (drawnOnly ? ", drawn columns" : ", whole rows")
-                                                  << ", lanes " << static_cast<int>(lanes));
+                                                  << ", lanes " << simd::lanesName(lanes));
                 // One pixel spare past the picture: the filter writes no further.
                 std::vector<PackedColor> got(expected.size() + 1, 0x5A5A5A5Au);
                 if (drawnOnly) {
@@ -176,7 +175,6 @@ TEST(Downsample, PicturesOfAnySizeMatchChannelMeansAtEveryLaneWidth) {
             }
         }
     }
-    detail::spanLanes = saved;
 }
 
 }  // namespace

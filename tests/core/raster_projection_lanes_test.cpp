@@ -13,13 +13,11 @@
 
 #include "hostile_geometry.h"
 #include "math/matrix4.h"
-#include "raster/span_row.h"
 #include "raster/vertex_projection.h"
+#include "tests/support/lane_choice.h"
 
 namespace glyph {
 namespace {
-
-using detail::SpanLanes;
 
 ProjectedVertex plainProjection(const Matrix4& worldToClip, double halfWidth, double halfHeight, float nearPlane,
                                 float farPlane, const Vec3& v) {
@@ -36,7 +34,7 @@ ProjectedVertex plainProjection(const Matrix4& worldToClip, double halfWidth, do
 bool sameBits(const ProjectedVertex& a, const ProjectedVertex& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 TEST(ProjectionLanes, EveryLaneWidthGivesThePlainProjectionsBits) {
-    const SpanLanes saved = detail::spanLanes;
+    testing::LanesChoice choice;
     std::mt19937 rng(31337);
     auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
     testing::Hostile hostile(271828, 320, 400);
@@ -74,14 +72,14 @@ TEST(ProjectionLanes, EveryLaneWidthGivesThePlainProjectionsBits) {
         p.nearDistance = nearPlane;
         p.depthRange = static_cast<double>(farPlane) - p.nearDistance;
 
-        for (const SpanLanes lanes : {SpanLanes::Scalar, SpanLanes::Sse2, SpanLanes::Avx2}) {
-            if (!detail::setSpanLanes(lanes)) continue;
+        for (const simd::Lanes lanes : testing::availableLanes()) {
+            ASSERT_TRUE(choice.use(lanes));
             std::vector<ProjectedVertex> out(count);
             detail::projectVertices(p, in.data(), count, out.data());
             for (int32_t i = 0; i < count; ++i) {
                 const ProjectedVertex expected = plainProjection(m, halfWidth, halfHeight, nearPlane, farPlane, in[i]);
                 ASSERT_TRUE(sameBits(out[i], expected))
-                    << "round " << round << " lanes " << static_cast<int>(lanes) << " vertex " << i << " of "
+                    << "round " << round << " lanes " << simd::lanesName(lanes) << " vertex " << i << " of "
                     << count << ": (" << in[i].x << ", " << in[i].y << ", " << in[i].z << ") gave " << out[i].x
                     << ", " << out[i].y << ", " << out[i].z << ", " << out[i].w << " instead of " << expected.x
                     << ", " << expected.y << ", " << expected.z << ", " << expected.w;
@@ -89,7 +87,6 @@ TEST(ProjectionLanes, EveryLaneWidthGivesThePlainProjectionsBits) {
             }
         }
     }
-    detail::spanLanes = saved;
     EXPECT_GT(compared, 5000);
 }
 

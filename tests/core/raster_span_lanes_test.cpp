@@ -1,7 +1,7 @@
-// The vector span walks against the scalar one: for random rows, depths,
-// start depths and steps (wrapping ones included), every walk the processor
-// runs leaves the colour and depth rows word for word as the scalar walk does,
-// inside the span and around it.
+// The span walk at every width against the scalar reference: for random
+// rows, depths, start depths and steps (wrapping ones included), every walk
+// this build and processor run leaves the colour and depth rows word for
+// word as the scalar walk does, inside the span and around it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,25 +10,15 @@
 #include <vector>
 
 #include "raster/span_row.h"
+#include "tests/support/lane_choice.h"
 
 namespace glyph {
 namespace {
 
-using detail::SpanLanes;
+using simd::Lanes;
+using testing::LanesChoice;
 
 constexpr int32_t kRowWords = 48;
-
-// Restores the program's walk when a test ends, however it ends.
-class LanesChoice {
-public:
-    LanesChoice() : saved_(detail::spanLanes) {}
-    ~LanesChoice() { detail::spanLanes = saved_; }
-    LanesChoice(const LanesChoice&) = delete;
-    LanesChoice& operator=(const LanesChoice&) = delete;
-
-private:
-    SpanLanes saved_;
-};
 
 struct Row {
     std::vector<uint32_t> colors = std::vector<uint32_t>(kRowWords);
@@ -79,18 +69,12 @@ private:
     std::mt19937 rng_;
 };
 
-template <bool Glow>
-void walk(SpanLanes lanes, Row& row, int32_t first, int32_t last, int32_t z, int32_t step, PackedColor color) {
-    detail::spanLanes = lanes;
-    detail::spanRow<Glow>(row.colors.data(), row.depths.data(), first, last, z, step, color);
-}
-
 TEST(SpanLanes, EveryWalkMatchesTheScalarWalk) {
-    LanesChoice restore;
-    for (const SpanLanes lanes : {SpanLanes::Sse2, SpanLanes::Avx2}) {
-        if (!detail::spanLanesSupported(lanes)) continue;
-        SCOPED_TRACE(lanes == SpanLanes::Sse2 ? "SSE2" : "AVX2");
-        RandomSpans random(lanes == SpanLanes::Sse2 ? 4242u : 2424u);
+    LanesChoice choice;
+    for (const Lanes lanes : testing::availableLanes()) {
+        SCOPED_TRACE(simd::lanesName(lanes));
+        ASSERT_TRUE(choice.use(lanes));
+        RandomSpans random(4242u + static_cast<uint32_t>(lanes));
         int32_t drawnColumns = 0;
         for (int32_t n = 0; n < 20000; ++n) {
             // Spans of 0 to 40 columns anywhere in the row, so every tail length occurs.
@@ -107,11 +91,11 @@ TEST(SpanLanes, EveryWalkMatchesTheScalarWalk) {
             Row actual = expected;
             const Row before = expected;
             if (glow) {
-                walk<true>(SpanLanes::Scalar, expected, first, last, z, step, color);
-                walk<true>(lanes, actual, first, last, z, step, color);
+                detail::spanRowScalar<true>(expected.colors.data(), expected.depths.data(), first, last, z, step, color);
+                detail::spanRow<true>(actual.colors.data(), actual.depths.data(), first, last, z, step, color);
             } else {
-                walk<false>(SpanLanes::Scalar, expected, first, last, z, step, color);
-                walk<false>(lanes, actual, first, last, z, step, color);
+                detail::spanRowScalar<false>(expected.colors.data(), expected.depths.data(), first, last, z, step, color);
+                detail::spanRow<false>(actual.colors.data(), actual.depths.data(), first, last, z, step, color);
             }
             ASSERT_EQ(actual.colors, expected.colors);
             ASSERT_EQ(actual.depths, expected.depths);

@@ -1,24 +1,28 @@
 # Checks that every quoted include follows the data flow between the source
 # folders: a stage sees only the stages before it, the platform backends see
-# only each other, and the programs and their tests see everything.
+# only each other and the vector width below everything (simd), and the
+# programs and their tests see everything.
 #   cmake -DROOT=<source tree> -P include_layering.cmake
 # Prints the include graph by folder; fails naming each include against it.
 cmake_minimum_required(VERSION 3.20)
 
-set(stages math scene raster console platform app assets tools tests bench)
+set(stages simd math scene raster console platform app assets tools tests bench)
 
 # What each folder may include besides itself. console draws through the
 # platform's console names, so the platform sits below console and app.
-set(allowed_math "")
-set(allowed_scene math)
-set(allowed_raster math scene)
-set(allowed_console math scene raster platform)
-set(allowed_platform "")
-set(allowed_app math scene raster console platform assets)
+# simd (the vector width and the build's feature tests) sits below all of
+# them: the terminal layer's kernels obey the same choice as the stages'.
+set(allowed_simd "")
+set(allowed_math simd)
+set(allowed_scene simd math)
+set(allowed_raster simd math scene)
+set(allowed_console simd math scene raster platform)
+set(allowed_platform simd)
+set(allowed_app simd math scene raster console platform assets)
 set(allowed_assets "")
-set(allowed_tools math scene raster console platform app assets)
-set(allowed_tests math scene raster console platform app assets tools)
-set(allowed_bench math scene raster console platform app assets tools)
+set(allowed_tools simd math scene raster console platform app assets)
+set(allowed_tests simd math scene raster console platform app assets tools)
+set(allowed_bench simd math scene raster console platform app assets tools)
 
 # Includes that run against the flow today, each with the reason it is let
 # through. A listed file that no longer exists is reported, so the entry can go.

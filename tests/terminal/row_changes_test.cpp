@@ -1,13 +1,14 @@
 // The row change masks against a plain reading of the same rows, for console
-// and true-colour cells: widths that leave a tail after the vector steps and
-// rows that cross a mask word, with what the terminal shows brought up to
-// date.
+// and true-colour cells at every vector width: widths that leave a tail
+// after the vector steps and rows that cross a mask word, with what the
+// terminal shows brought up to date.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
 #include "platform/vt/row_changes.h"
+#include "tests/support/lane_choice.h"
 
 namespace glyph::term::row {
 namespace {
@@ -42,29 +43,34 @@ bool sameColours(const TrueColorCell& a, const TrueColorCell& b) {
 
 template <typename Cell>
 void checkMasksAgainstAPlainReading() {
-    Random random;
-    for (const int columns : {0, 1, 2, 3, 4, 5, 63, 64, 65, 127, 128, 200, 333}) {
-        for (const bool everyCell : {false, true}) {
-            SCOPED_TRACE(testing::Message() << columns << " columns, every cell " << everyCell);
-            std::vector<Cell> cells(static_cast<size_t>(columns));
-            std::vector<uint64_t> shown(static_cast<size_t>(columns));
-            for (int x = 0; x < columns; ++x) {
-                cells[x] = randomCell(random, static_cast<const Cell*>(nullptr));
-                shown[x] = random.next() % 4 == 0 ? random.next() : shownKeyOf(cells[x]);
-            }
-            const std::vector<uint64_t> shownBefore = shown;
-            const int words = maskWordsFor(columns);
-            std::vector<uint64_t> changed(static_cast<size_t>(words), ~uint64_t{0});
-            std::vector<uint64_t> same(static_cast<size_t>(words), ~uint64_t{0});
-            findRowChanges(cells.data(), columns, shown.data(), everyCell, changed.data(), same.data());
-            for (int x = 0; x < columns; ++x) {
-                const uint64_t key = shownKeyOf(cells[x]);
-                EXPECT_EQ(bitOf(changed, x), everyCell || shownBefore[x] != key) << "cell " << x;
-                EXPECT_EQ(bitOf(same, x), x > 0 && sameColours(cells[x], cells[x - 1])) << "cell " << x;
-                EXPECT_EQ(shown[x], key) << "cell " << x;
-            }
-            for (int x = columns; x < words * 64; ++x) {
-                EXPECT_FALSE(bitOf(changed, x) || bitOf(same, x)) << "bit " << x << " past the row";
+    glyph::testing::LanesChoice choice;
+    for (const simd::Lanes lanes : glyph::testing::availableLanes()) {
+        ASSERT_TRUE(choice.use(lanes));
+        Random random;
+        for (const int columns : {0, 1, 2, 3, 4, 5, 63, 64, 65, 127, 128, 200, 333}) {
+            for (const bool everyCell : {false, true}) {
+                SCOPED_TRACE(::testing::Message() << simd::lanesName(lanes) << ", " << columns
+                                                  << " columns, every cell " << everyCell);
+                std::vector<Cell> cells(static_cast<size_t>(columns));
+                std::vector<uint64_t> shown(static_cast<size_t>(columns));
+                for (int x = 0; x < columns; ++x) {
+                    cells[x] = randomCell(random, static_cast<const Cell*>(nullptr));
+                    shown[x] = random.next() % 4 == 0 ? random.next() : shownKeyOf(cells[x]);
+                }
+                const std::vector<uint64_t> shownBefore = shown;
+                const int words = maskWordsFor(columns);
+                std::vector<uint64_t> changed(static_cast<size_t>(words), ~uint64_t{0});
+                std::vector<uint64_t> same(static_cast<size_t>(words), ~uint64_t{0});
+                findRowChanges(cells.data(), columns, shown.data(), everyCell, changed.data(), same.data());
+                for (int x = 0; x < columns; ++x) {
+                    const uint64_t key = shownKeyOf(cells[x]);
+                    EXPECT_EQ(bitOf(changed, x), everyCell || shownBefore[x] != key) << "cell " << x;
+                    EXPECT_EQ(bitOf(same, x), x > 0 && sameColours(cells[x], cells[x - 1])) << "cell " << x;
+                    EXPECT_EQ(shown[x], key) << "cell " << x;
+                }
+                for (int x = columns; x < words * 64; ++x) {
+                    EXPECT_FALSE(bitOf(changed, x) || bitOf(same, x)) << "bit " << x << " past the row";
+                }
             }
         }
     }

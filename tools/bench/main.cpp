@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "glyph_version.h"
-#include "raster/span_row.h"
+#include "simd/lanes.h"
 #include "tools/bench/bench_report.h"
 #include "tools/bench/flight_bench.h"
 #include "tools/render/frame_list.h"
@@ -30,10 +30,11 @@ per present.
   --color MODE      16 (default), console or true, as the player's --color
   --terminal CxR    the terminal's size in cells (default 80x50)
   --no-stages       no stage timing: frame times without the probe's cost
-  --lanes KIND      vector width of the span walk, the vertex
-                    projection, the picture's filter and cells: scalar,
-                    sse2 or avx2 (default: the widest this processor runs;
-                    the pictures are the same)
+  --lanes KIND      vector width of every kernel (the clear, the span
+                    walk, the vertex projection, the filters, the cells and
+                    the terminal's row changes): scalar, sse2 or avx2
+                    (default: the widest this processor runs; the pictures
+                    and bytes are the same)
   --help            show this text
   --version         show the version
 )";
@@ -119,10 +120,9 @@ int main(int argc, char** argv) {
                 return 2;
             }
         } else if (a == "--lanes") {
-            using glyph::detail::SpanLanes;
             value(v);
-            const SpanLanes lanes = v == "scalar" ? SpanLanes::Scalar : v == "sse2" ? SpanLanes::Sse2 : SpanLanes::Avx2;
-            if ((v != "scalar" && v != "sse2" && v != "avx2") || !glyph::detail::setSpanLanes(lanes)) {
+            const auto lanes = glyph::simd::lanesNamed(v);
+            if (!lanes || !glyph::simd::chooseLanes(*lanes)) {
                 std::cerr << "glyphmotor-bench: --lanes needs scalar, sse2 or avx2, one this processor runs\n";
                 return 2;
             }

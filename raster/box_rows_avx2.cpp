@@ -1,15 +1,14 @@
-// The box filter's rows for pictures at least half the buffer's size each
-// way, eight output pixels at a time with AVX2. Only this file's functions
-// carry the AVX2 target; they run only when the processor reports AVX2.
-#include "raster/downsample_lanes.h"
+// The box filter's row kernels eight columns or output pixels at a time
+// with AVX2. Only this file's functions carry the AVX2 target; they run only
+// when the processor reports AVX2.
+#include "raster/box_rows.h"
 
-#if GLYPH_SPAN_AVX2
+#include "simd/simd_config.h"
+
+#if GLYPH_SIMD_AVX2
 #include <immintrin.h>
-#endif
 
 namespace glyph::detail {
-
-#if GLYPH_SPAN_AVX2
 
 namespace {
 
@@ -22,9 +21,9 @@ __attribute__((target("avx2"))) inline __m256i pick(__m256i low, __m256i high, _
 
 }  // namespace
 
-__attribute__((target("avx2"))) int32_t boxRowAvx2(const PackedColor* top, const PackedColor* bottom,
-                                                   const int32_t* lefts, const int32_t* seconds, int32_t width,
-                                                   int32_t sourceWidth, PackedColor* out) {
+__attribute__((target("avx2"))) void halfBoxRowAvx2(const PackedColor* top, const PackedColor* bottom,
+                                                    const int32_t* lefts, const int32_t* seconds, int32_t width,
+                                                    int32_t sourceWidth, uint64_t* sums, PackedColor* out) {
     const __m256i blueRedMask = _mm256_set1_epi32(0x00FF00FF);
     const __m256i greenMask = _mm256_set1_epi32(0x0000FF00);
     const __m256i flagMask = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
@@ -32,7 +31,7 @@ __attribute__((target("avx2"))) int32_t boxRowAvx2(const PackedColor* top, const
     int32_t x = 0;
     // Eight boxes of at most two columns span at most sixteen columns from
     // the first box's left edge; blocks whose sixteen would pass the row's
-    // end are left to the caller.
+    // end, and the last one to seven boxes, take the scalar reference.
     for (; width - x >= 8 && lefts[x] + 16 <= sourceWidth; x += 8) {
         const int32_t start = lefts[x];
         const __m256i base = _mm256_set1_epi32(start);
@@ -61,16 +60,28 @@ __attribute__((target("avx2"))) int32_t boxRowAvx2(const PackedColor* top, const
                             _mm256_and_si256(_mm256_srli_epi32(green, 2), greenMask)));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), pixel);
     }
-    return x;
+    halfBoxRowScalar(top, bottom, lefts + x, seconds + x, width - x, sourceWidth, sums, out + x);
 }
 
-#else
-
-int32_t boxRowAvx2(const PackedColor*, const PackedColor*, const int32_t*, const int32_t*, int32_t, int32_t,
-                   PackedColor*) {
-    return 0;
+__attribute__((target("avx2"))) void addRowToColumnSumsAvx2(const PackedColor* row, int32_t count,
+                                                            uint32_t* blueRed, uint32_t* green, bool first) {
+    int32_t col = 0;
+    const __m256i blueRedMask = _mm256_set1_epi32(0x00FF00FF);
+    const __m256i greenMask = _mm256_set1_epi32(0x0000FF00);
+    for (; count - col >= 8; col += 8) {
+        const __m256i samples = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + col));
+        __m256i br = _mm256_and_si256(samples, blueRedMask);
+        __m256i g = _mm256_and_si256(samples, greenMask);
+        if (!first) {
+            br = _mm256_add_epi32(br, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(blueRed + col)));
+            g = _mm256_add_epi32(g, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(green + col)));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(blueRed + col), br);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(green + col), g);
+    }
+    addRowToColumnSumsScalar(row + col, count - col, blueRed + col, green + col, first);
 }
-
-#endif
 
 }  // namespace glyph::detail
+
+#endif
