@@ -22,7 +22,6 @@ namespace glyph::term {
 
 namespace {
 
-using row::ByteWriter;
 using row::ChangedRun;
 using row::RowWriter;
 using row::TerminalState;
@@ -164,9 +163,6 @@ int TerminalEncoder::collectRunsOf(int y, const Cell* row, int visibleColumns, R
     }
     const uint64_t* const startBits = changedBits;
 
-    // A copy, so the stores below are not taken to change it.
-    std::array<int, 16> consoleColours;
-    std::copy(std::begin(consoleColors_), std::end(consoleColors_), consoleColours.begin());
     ChangedRun* const runs = runs_.get();
     char* const glyphs = rowGlyphs_.get();
     int runCount = 0;
@@ -188,8 +184,8 @@ int TerminalEncoder::collectRunsOf(int y, const Cell* row, int visibleColumns, R
             }
             end += __builtin_ctzll(stops);
 
-            const int runForeground = foregroundOf(row[x], consoleColours.data());
-            const int runBackground = backgroundOf(row[x], consoleColours.data());
+            const int runForeground = foregroundOf(row[x], consoleColors_);
+            const int runBackground = backgroundOf(row[x], consoleColors_);
             changes += static_cast<int>((runForeground != foreground) | (runBackground != background));
             foreground = runForeground;
             background = runBackground;
@@ -271,51 +267,33 @@ row::ColorGroups TerminalEncoder::groupByColor(const ChangedRun* runs, int runCo
     int* const next = nextInGroup_.get();
     int groups = 0;
     const uint32_t slotMask = static_cast<uint32_t>(groupSlotCount_ - 1);
-    // The pairs of the last two runs: a dithered area alternates two pairs,
-    // so most runs need no hash.
-    int previousGroup = -1;
-    int groupBeforeThat = -1;
     for (int i = 0; i < runCount; ++i) {
         const int foreground = runs[i].foreground;
         const int background = runs[i].background;
+        uint32_t slot =
+            (static_cast<uint32_t>(foreground) * 0x9E3779B1u ^ static_cast<uint32_t>(background) * 0x85EBCA77u) &
+            slotMask;
         int group = -1;
-        if (groupBeforeThat >= 0 && groupForeground[groupBeforeThat] == foreground &&
-            groupBackground[groupBeforeThat] == background) {
-            group = groupBeforeThat;
-        } else if (previousGroup >= 0 && groupForeground[previousGroup] == foreground &&
-                   groupBackground[previousGroup] == background) {
-            group = previousGroup;
-        } else {
-            uint32_t slot =
-                (static_cast<uint32_t>(foreground) * 0x9E3779B1u ^ static_cast<uint32_t>(background) * 0x85EBCA77u) &
-                slotMask;
-            while (slots[slot] != 0) {
-                const int candidate = slots[slot] - 1;
-                if (groupForeground[candidate] == foreground && groupBackground[candidate] == background) {
-                    group = candidate;
-                    break;
-                }
-                slot = (slot + 1) & slotMask;
+        while (slots[slot] != 0) {
+            const int candidate = slots[slot] - 1;
+            if (groupForeground[candidate] == foreground && groupBackground[candidate] == background) {
+                group = candidate;
+                break;
             }
-            if (group < 0) {
-                group = groups++;
-                slots[slot] = group + 1;
-                slotOf[group] = static_cast<int>(slot);
-                groupForeground[group] = foreground;
-                groupBackground[group] = background;
-                first[group] = i;
-                last[group] = i;
-                next[i] = -1;
-                groupBeforeThat = previousGroup;
-                previousGroup = group;
-                continue;
-            }
+            slot = (slot + 1) & slotMask;
         }
-        next[last[group]] = i;
-        last[group] = i;
         next[i] = -1;
-        groupBeforeThat = previousGroup;
-        previousGroup = group;
+        if (group < 0) {
+            group = groups++;
+            slots[slot] = group + 1;
+            slotOf[group] = static_cast<int>(slot);
+            groupForeground[group] = foreground;
+            groupBackground[group] = background;
+            first[group] = i;
+        } else {
+            next[last[group]] = i;
+        }
+        last[group] = i;
     }
     for (int g = 0; g < groups; ++g) slots[slotOf[g]] = 0;
     return row::ColorGroups{first, groupForeground, groupBackground, next, groups};
