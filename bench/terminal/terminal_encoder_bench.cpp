@@ -11,7 +11,7 @@
 #include "flight_frames.h"
 #include "console/console_setup.h"
 #include "platform/console_palette.h"
-#include "platform/posix/terminal_encoder.h"
+#include "platform/vt/terminal_encoder.h"
 
 namespace glyph::bench {
 namespace {

@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/posix/cp437_unicode.h"
+#include "platform/vt/cp437_unicode.h"
 
 namespace glyph::term {
 

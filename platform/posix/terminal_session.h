@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/posix/screen_buffer.h"
-#include "platform/posix/terminal_encoder.h"
+#include "platform/vt/screen_buffer.h"
+#include "platform/vt/terminal_encoder.h"
 
 namespace glyph::term {
 

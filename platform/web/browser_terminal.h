@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/posix/screen_buffer.h"
-#include "platform/posix/terminal_encoder.h"
+#include "platform/vt/screen_buffer.h"
+#include "platform/vt/terminal_encoder.h"
 
 namespace glyph::web {
 

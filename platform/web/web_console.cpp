@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/console_api.h"
-#include "platform/posix/cp437_unicode.h"
 #include "platform/terminal_colors.h"
+#include "platform/vt/cp437_unicode.h"
 #include "platform/web/browser_host.h"
 #include "platform/web/browser_terminal.h"
 

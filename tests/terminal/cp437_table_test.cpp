@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "platform/posix/cp437_unicode.h"
+#include "platform/vt/cp437_unicode.h"
 
 namespace glyph::term {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "console/presenter.h"
 #include "console/console_setup.h"
-#include "platform/posix/terminal_encoder.h"
+#include "platform/vt/terminal_encoder.h"
 
 namespace glyph::term {
 namespace {

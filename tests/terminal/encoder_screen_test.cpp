@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "emulated_terminal.h"
-#include "platform/posix/cp437_unicode.h"
-#include "platform/posix/terminal_encoder.h"
+#include "platform/vt/cp437_unicode.h"
+#include "platform/vt/terminal_encoder.h"
 
 namespace glyph::term {
 namespace {

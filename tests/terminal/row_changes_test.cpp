@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/posix/row_changes.h"
+#include "platform/vt/row_changes.h"
 
 namespace glyph::term::row {
 namespace {

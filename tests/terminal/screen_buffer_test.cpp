@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/screen_buffer.h"
+#include "platform/vt/screen_buffer.h"
 
 namespace glyph::term {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/presenter.h"
-#include "platform/posix/terminal_encoder.h"
+#include "platform/vt/terminal_encoder.h"
 #include "scene/scene.h"
 #include "scene/scene_file.h"
 #include "tools/bench/stage_clock.h"

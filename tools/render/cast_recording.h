@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/terminal_encoder.h"
+#include "platform/vt/terminal_encoder.h"
 #include "tools/render/asciicast.h"
 #include "tools/render/console_picture.h"
 #include "tools/render/flight_session.h"

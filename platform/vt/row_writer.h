@@ -15,7 +15,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/posix/cp437_unicode.h"
+#include "platform/vt/cp437_unicode.h"
 
 namespace glyph::term {
 

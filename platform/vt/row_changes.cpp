@@ -1,7 +1,7 @@
 // Cells are compared by the key the terminal was last sent for them; the
 // attribute's low byte stands for the cell's colours, since each console
 // colour is written as its own terminal colour.
-#include "platform/posix/row_changes.h"
+#include "platform/vt/row_changes.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
 // The in-memory screen buffer and its block copy.
-#include "platform/posix/screen_buffer.h"
+#include "platform/vt/screen_buffer.h"
 
 #include <algorithm>
 #include <cstddef>

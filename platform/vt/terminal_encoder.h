@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "platform/console_api.h"
-#include "platform/posix/row_writer.h"
+#include "platform/vt/row_writer.h"
 #include "platform/terminal_colors.h"
 
 namespace glyph::term {

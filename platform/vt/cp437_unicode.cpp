@@ -1,7 +1,7 @@
 // The code page 437 table. Bytes 0x01-0x1F and 0x7F are the console's
 // graphic glyphs (faces, card suits, arrows, the house), not controls, so no
 // cell can ever send a control character to the terminal.
-#include "platform/posix/cp437_unicode.h"
+#include "platform/vt/cp437_unicode.h"
 
 #include <array>
 

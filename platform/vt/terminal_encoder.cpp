@@ -8,7 +8,7 @@
 // whichever takes fewer bytes. A true-colour cell is the lower half block
 // with its lower pixel as foreground and its upper pixel as background,
 // exactly as a console cell of the picture shows its two pixels.
-#include "platform/posix/terminal_encoder.h"
+#include "platform/vt/terminal_encoder.h"
 
 #include <algorithm>
 #include <array>
@@ -16,7 +16,7 @@
 #include <type_traits>
 
 #include "platform/console_palette.h"
-#include "platform/posix/row_changes.h"
+#include "platform/vt/row_changes.h"
 
 namespace glyph::term {
 
