@@ -47,6 +47,8 @@ public:
     void setCursor(ScreenBuffer& buffer, bool visible, DWORD size);
     bool writeTrueColorCells(ScreenBuffer& buffer, const TrueColorCell* source, COORD sourceSize,
                              COORD sourceOrigin, SMALL_RECT& region);
+    bool writeGlyphCells(ScreenBuffer& buffer, const GlyphColorCell* source, COORD sourceSize, COORD sourceOrigin,
+                         SMALL_RECT& region);
     // How console colours are written; a change repaints the picture.
     void setColorForm(TerminalColorForm form);
     // The buffer's size, and the terminal's as the window onto it.

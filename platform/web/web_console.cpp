@@ -108,6 +108,7 @@ BOOL GetConsoleScreenBufferInfo(HANDLE console, CONSOLE_SCREEN_BUFFER_INFO* info
 BOOL SetTerminalColorForm(TerminalColorForm) { return FALSE; }
 
 BOOL WriteConsoleOutputTrueColor(HANDLE, const TrueColorCell*, COORD, COORD, SMALL_RECT*) { return FALSE; }
+BOOL WriteConsoleOutputGlyphs(HANDLE, const GlyphColorCell*, COORD, COORD, SMALL_RECT*) { return FALSE; }
 
 // The page is found by the console's window class or by the title last set.
 HWND FindWindowA(const char* className, const char* windowName) {
