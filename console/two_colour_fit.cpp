@@ -39,9 +39,34 @@ int64_t squareDistance(uint32_t a, uint32_t b) {
     return sum;
 }
 
+// The distinct colours of a block, each with the sub-pixels that have it:
+// flat-shaded pictures give most cells one or two.
+struct DistinctColours {
+    std::array<uint32_t, kMaxSubPixels> colour{};
+    std::array<uint32_t, kMaxSubPixels> where{};
+    std::array<int64_t, kMaxSubPixels> count{};
+    int32_t size = 0;
+
+    DistinctColours(const uint32_t* subPixels, int32_t n) {
+        for (int32_t i = 0; i < n; ++i) {
+            int32_t k = 0;
+            while (k < size && colour[k] != subPixels[i]) ++k;
+            if (k == size) colour[size++] = subPixels[i];
+            where[k] |= 1u << i;
+            count[k] += 1;
+        }
+    }
+};
+
 }  // namespace
 
 CellFit fitTrueColours(const uint32_t* subPixels, int32_t count) {
+    // One or two colours are shown exactly, by the one pattern (sub-pixel 0
+    // in the background) of no error.
+    const DistinctColours distinct(subPixels, count);
+    if (distinct.size == 1) return CellFit{0, distinct.colour[0], distinct.colour[0], 0};
+    if (distinct.size == 2) return CellFit{distinct.where[1], distinct.colour[1], distinct.colour[0], 0};
+
     const MeanTable& table = means();
     const uint32_t patterns = 1u << count;
     // Channel sums and sums of squares of every subset of sub-pixels 1 and up.
@@ -98,10 +123,13 @@ CellFit fitTrueColours(const uint32_t* subPixels, int32_t count) {
     return best;
 }
 
+// Sub-pixels of one colour choose alike, so each distinct colour is
+// weighed once by how many sub-pixels have it.
 CellFit fitPaletteColours(const uint32_t* subPixels, int32_t count, const uint32_t* palette16) {
+    const DistinctColours distinct(subPixels, count);
     std::array<std::array<int64_t, 16>, kMaxSubPixels> distance{};
-    for (int32_t i = 0; i < count; ++i) {
-        for (int32_t k = 0; k < 16; ++k) distance[i][k] = squareDistance(subPixels[i], palette16[k]);
+    for (int32_t i = 0; i < distinct.size; ++i) {
+        for (int32_t k = 0; k < 16; ++k) distance[i][k] = squareDistance(distinct.colour[i], palette16[k]);
     }
     CellFit best;
     bool found = false;
@@ -109,10 +137,10 @@ CellFit fitPaletteColours(const uint32_t* subPixels, int32_t count, const uint32
         for (uint32_t b = a; b < 16; ++b) {
             int64_t error = 0;
             uint32_t nearerB = 0;
-            for (int32_t i = 0; i < count; ++i) {
+            for (int32_t i = 0; i < distinct.size; ++i) {
                 const bool takeB = distance[i][b] < distance[i][a];
-                error += takeB ? distance[i][b] : distance[i][a];
-                nearerB |= static_cast<uint32_t>(takeB) << i;
+                error += distinct.count[i] * (takeB ? distance[i][b] : distance[i][a]);
+                nearerB |= takeB ? distinct.where[i] : 0u;
             }
             if (found && static_cast<uint64_t>(error) >= best.error) continue;
             found = true;
