@@ -1,8 +1,8 @@
 // One console screen buffer held in memory: its cells, its size, and the
 // cursor and mode settings made on it. The rectangle copy follows the
 // console's rules for writing a block of cells, clipped at every edge; a
-// cell holds either a console cell or a true-colour cell, whichever was
-// written last.
+// cell holds a console cell, a true-colour cell or a glyph cell, whichever
+// was written last.
 #pragma once
 
 #include <cstdint>

@@ -7,7 +7,10 @@
 // Each row's changed cells go out left to right or colour by colour,
 // whichever takes fewer bytes. A true-colour cell is the lower half block
 // with its lower pixel as foreground and its upper pixel as background,
-// exactly as a console cell of the picture shows its two pixels.
+// exactly as a console cell of the picture shows its two pixels. A glyph
+// cell is its own code point in its two colours; rows holding glyph cells
+// take the cell-by-cell way, so the console and true-colour paths are
+// untouched by them.
 #include "platform/vt/terminal_encoder.h"
 
 #include <algorithm>
