@@ -45,7 +45,8 @@ int playFlight(Player& player, const PlayerOptions& options, Scene* scene) {
     if (options.startFrame > kMusicStartsAfterFrame + 1)
         player.music.firstStartMs = static_cast<uint32_t>(options.startFrame - (kMusicStartsAfterFrame + 1)) * kFrameStepMs;
     const ColorMode color = resolveColorMode(options.color, std::getenv("COLORTERM"));
-    player.output.configure(options.size, color);
+    player.output.configure(options.size, color,
+                            resolveGlyphMode(options.glyphs, std::getenv("TERM_PROGRAM"), std::getenv("TERM")));
     if (scene != nullptr) {
         player.initialize(kSupersample, kWindowTitle, std::move(*scene));
     } else {

@@ -20,11 +20,12 @@ bool samePlace(const PresentPlan& a, const PresentPlan& b) {
 
 }  // namespace
 
-void PictureOutput::configure(SizeMode size, ColorMode color) {
+void PictureOutput::configure(SizeMode size, ColorMode color, GlyphMode glyphs) {
     size_ = size;
     color_ = color;
+    glyphs_ = glyphs;
     // A plan that holds for any terminal needs no size query per present.
-    const PresentPlan plan = planPresent(size, color, kConsoleColumns, kConsoleRows);
+    const PresentPlan plan = planGlyphPresent(size, color, glyphs, kConsoleColumns, kConsoleRows);
     fixedClassic_ = plan.anyTerminal && plan.classic;
 }
 
@@ -65,7 +66,7 @@ void PictureOutput::present(HANDLE console, const RasterTarget& target, const At
         columns = std::clamp<int32_t>(info.srWindow.Right - info.srWindow.Left + 1, 1, 4096);
         rows = std::clamp<int32_t>(info.srWindow.Bottom - info.srWindow.Top + 1, 1, 4096);
     }
-    const PresentPlan plan = planPresent(size_, color_, columns, rows);
+    const PresentPlan plan = planGlyphPresent(size_, color_, glyphs_, columns, rows);
     if (plan.classic) {
         setBufferSize(console, kConsoleColumns, kConsoleRows);
         if (bottomLine_ == nullptr) {
@@ -82,13 +83,15 @@ void PictureOutput::present(HANDLE console, const RasterTarget& target, const At
         written_ = plan;
         return;
     }
-    const bool moved = !samePlace(plan, written_) || plan.trueColor != written_.trueColor;
-    // 24-bit pictures have no dither to alternate: one write per frame.
-    if (plan.trueColor && !moved && frameGeneration == writtenGeneration_) return;
+    const bool moved =
+        !samePlace(plan, written_) || plan.trueColor != written_.trueColor || plan.glyphs != written_.glyphs;
+    // 24-bit and glyph pictures have no dither to alternate: one write per frame.
+    const bool dithered = !plan.trueColor && plan.glyphs == GlyphMode::Half;
+    if (!dithered && !moved && frameGeneration == writtenGeneration_) return;
 
     setBufferSize(console, plan.columns, plan.rows);
     bool oddPhase = false;
-    if (!plan.trueColor) {
+    if (dithered) {
         presentCount = wrapAdd(presentCount, 1);
         oddPhase = (presentCount & 1) != 0;
     }
@@ -97,10 +100,18 @@ void PictureOutput::present(HANDLE console, const RasterTarget& target, const At
     const int32_t pictureRows = bottomLine_ != nullptr && plan.rows > 1 ? plan.rows - 1 : plan.rows;
     SMALL_RECT region{0, 0, static_cast<SHORT>(plan.columns - 1), static_cast<SHORT>(pictureRows - 1)};
     const COORD size{static_cast<SHORT>(plan.columns), static_cast<SHORT>(plan.rows)};
-    if (plan.trueColor) {
+    if (plan.glyphs != GlyphMode::Half) {
+        if (!WriteConsoleOutputGlyphs(console, builder_.glyphCells().data(), size, COORD{0, 0}, &region)) {
+            // A console without glyph cells: the half block from now on.
+            configure(size_, color_, GlyphMode::Half);
+            written_ = PresentPlan{};
+            present(console, target, tables, presentCount, frameGeneration);
+            return;
+        }
+    } else if (plan.trueColor) {
         if (!WriteConsoleOutputTrueColor(console, builder_.trueCells().data(), size, COORD{0, 0}, &region)) {
             // A console without 24-bit cells: its own 16 colours from now on.
-            configure(size_, ColorMode::Ansi16);
+            configure(size_, ColorMode::Ansi16, glyphs_);
             written_ = PresentPlan{};
             present(console, target, tables, presentCount, frameGeneration);
             return;

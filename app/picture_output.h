@@ -18,7 +18,8 @@ class PictureOutput {
 public:
     // Size and colour as the user asked; the colour already resolved (never
     // Auto). Exact in 16 or console colours makes no call of its own.
-    void configure(SizeMode size, ColorMode color);
+    // Glyphs finer than the half block always take the picture's way.
+    void configure(SizeMode size, ColorMode color, GlyphMode glyphs = GlyphMode::Half);
 
     // One pass's present of the target's picture on the console. The present
     // count belongs to the caller (the classic present reads and advances it
@@ -36,6 +37,7 @@ private:
 
     SizeMode size_ = SizeMode::Exact;
     ColorMode color_ = ColorMode::Ansi16;
+    GlyphMode glyphs_ = GlyphMode::Half;
     bool fixedClassic_ = true;
 
     int32_t bufferColumns_ = 80;

@@ -102,6 +102,16 @@ const ValueOption kValueOptions[] = {
          options.explore = true;
          return std::nullopt;
      }},
+    {"--glyphs",
+     [](std::string_view value, PlayerOptions& options) -> std::optional<std::string> {
+         if (value == "auto") options.glyphs.reset();
+         else if (value == "half") options.glyphs = GlyphMode::Half;
+         else if (value == "quadrant") options.glyphs = GlyphMode::Quadrant;
+         else if (value == "sextant") options.glyphs = GlyphMode::Sextant;
+         else if (value == "octant") options.glyphs = GlyphMode::Octant;
+         else return "--glyphs takes auto, half, quadrant, sextant or octant, not " + quoted(value);
+         return std::nullopt;
+     }},
     {"--overlay",
      [](std::string_view value, PlayerOptions& options) -> std::optional<std::string> {
          if (value != "on" && value != "off") return "--overlay takes on or off, not " + quoted(value);
@@ -154,6 +164,10 @@ std::string playerUsage() {
            "                    console: the classic console colours in 24-bit, the\n"
            "                    same under every theme; true: the picture's own 24-bit\n"
            "                    colours, no dither\n"
+           "  --glyphs MODE     auto (default): sextant on terminals known to draw\n"
+           "                    them, half otherwise; half: two pixels a cell; quadrant,\n"
+           "                    sextant, octant: 2 x 2, 2 x 3 or 2 x 4 finer pixels a\n"
+           "                    cell, in two colours chosen per cell, no dither\n"
            "  --overlay on|off  show or hide the three spinning triangles (default: as\n"
            "                    the scene says; on for the embedded flight)\n"
            "  --explore         steer the camera with the keys below; q or Esc ends\n"
@@ -227,6 +241,29 @@ std::optional<std::string> startRefusal(const PlayerOptions& options, int32_t fr
         options.startFrame >= 0 && options.startText.empty() ? std::to_string(options.startFrame) : options.startText;
     return "--start takes a frame number from 0 to " + std::to_string(frameLimit - 1) +
            " (the scene's last frame), not " + quoted(typed);
+}
+
+}  // namespace glyph
+
+namespace glyph {
+
+namespace {
+
+bool startsWith(const char* text, std::string_view prefix) {
+    return text != nullptr && std::string_view(text).substr(0, prefix.size()) == prefix;
+}
+
+}  // namespace
+
+// Terminals that draw block elements and sextants as shapes of their own
+// cells, so no font can leave them out or misalign them.
+GlyphMode resolveGlyphMode(std::optional<GlyphMode> requested, const char* termProgram, const char* term) {
+    if (requested) return *requested;
+    const bool known = (termProgram != nullptr && (std::strcmp(termProgram, "WezTerm") == 0 ||
+                                                   std::strcmp(termProgram, "ghostty") == 0)) ||
+                       startsWith(term, "xterm-kitty") || startsWith(term, "foot") ||
+                       startsWith(term, "xterm-ghostty");
+    return known ? GlyphMode::Sextant : GlyphMode::Half;
 }
 
 }  // namespace glyph

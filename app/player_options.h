@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "console/glyph_tables.h"
 #include "console/picture_plan.h"
 
 namespace glyph {
@@ -25,6 +26,8 @@ struct PlayerOptions {
     std::string recordPath;
     // A 3D model to import and explore instead of a scene script.
     std::string modelPath;
+    // Nothing: auto, chosen from what the terminal is known to draw.
+    std::optional<GlyphMode> glyphs;
 };
 
 enum class ParseOutcome { Play, Help, Version, Error };
@@ -50,5 +53,10 @@ std::optional<std::string> startRefusal(const PlayerOptions& options, int32_t fr
 // auto: 24-bit console colours where the terminal says it has 24-bit colour
 // (COLORTERM is truecolor or 24bit), the terminal's 16 colours otherwise.
 ColorMode resolveColorMode(ColorMode requested, const char* colorTerm);
+
+// auto: sextants where the terminal is one known to draw the block
+// sextants itself rather than from a font (TERM_PROGRAM or TERM names it),
+// the half block everywhere else. Either variable may be missing (null).
+GlyphMode resolveGlyphMode(std::optional<GlyphMode> requested, const char* termProgram, const char* term);
 
 }  // namespace glyph

@@ -44,6 +44,19 @@ PresentPlan planPresent(SizeMode size, ColorMode color, int32_t columns, int32_t
     return plan;
 }
 
+PresentPlan planGlyphPresent(SizeMode size, ColorMode color, GlyphMode glyphs, int32_t columns, int32_t rows) {
+    PresentPlan plan = planPresent(size, color, columns, rows);
+    if (glyphs == GlyphMode::Half) return plan;
+    plan.glyphs = glyphs;
+    plan.classic = false;
+    if (plan.sharp) {
+        // Two sub-pixels across and glyphRowsOf down each cell, from the
+        // colour buffer's 320 x 400.
+        plan.layout = layoutPicture(columns, rows, kFillMaxWidth / 2, 2 * (kFillMaxHeight / glyphRowsOf(glyphs)));
+    }
+    return plan;
+}
+
 void PictureBuilder::prepare(const PresentPlan& plan) {
     const size_t pixelCount = static_cast<size_t>(plan.layout.width) * static_cast<size_t>(plan.layout.height);
     const size_t cellCount = static_cast<size_t>(plan.columns) * static_cast<size_t>(plan.rows);
@@ -58,6 +71,10 @@ void PictureBuilder::prepare(const PresentPlan& plan) {
 void PictureBuilder::build(const RasterTarget& target, const AttributeTables& tables, const PresentPlan& plan,
                            bool oddPhase, uint32_t frameGeneration) {
     const PictureLayout& layout = plan.layout;
+    if (plan.glyphs != GlyphMode::Half) {
+        buildGlyphs(target, plan);
+        return;
+    }
     const size_t pixelCount = static_cast<size_t>(layout.width) * static_cast<size_t>(layout.height);
     if (!sameLayout(layout, layout_) || plan.sharp != sharp_ || frameGeneration != pixelsGeneration_) {
         pixels_.resize(pixelCount);
@@ -98,6 +115,35 @@ void PictureBuilder::build(const RasterTarget& target, const AttributeTables& ta
         if (pixelCount > 0)
             buildPictureCells(pixels_.data(), layout.width, layout.height, tables, oddPhase, cells_.data() + origin,
                               plan.columns);
+    }
+}
+
+// Glyph cells have no dither phase: built once per frame by the caller.
+void PictureBuilder::buildGlyphs(const RasterTarget& target, const PresentPlan& plan) {
+    const PictureLayout& layout = plan.layout;
+    const size_t cellCount = static_cast<size_t>(plan.columns) * static_cast<size_t>(plan.rows);
+    const Grid grid{plan.columns, plan.rows, layout};
+    if (glyphCellsGrid_.columns != grid.columns || glyphCellsGrid_.rows != grid.rows ||
+        !sameLayout(glyphCellsGrid_.layout, layout)) {
+        glyphCells_.assign(cellCount, GlyphColorCell{U' ', 0, 0});
+        glyphCellsGrid_ = grid;
+    }
+    const int32_t columns = layout.width;
+    const int32_t rows = layout.height / 2;
+    if (columns <= 0 || rows <= 0) return;
+    sampleSubPixels(target, plan.glyphs, columns, rows, subPixels_);
+    glyphPicture_.resize(static_cast<size_t>(columns) * static_cast<size_t>(rows));
+    buildGlyphCells(subPixels_.data(), plan.glyphs, columns, rows, plan.trueColor, glyphPicture_.data(), columns);
+    const uint32_t direct = plan.trueColor ? kGlyphDirectColor : 0u;
+    for (int32_t y = 0; y < rows; ++y) {
+        for (int32_t x = 0; x < columns; ++x) {
+            const GlyphCell& cell = glyphPicture_[static_cast<size_t>(y) * static_cast<size_t>(columns) +
+                                                  static_cast<size_t>(x)];
+            glyphCells_[static_cast<size_t>(layout.top + y) * static_cast<size_t>(plan.columns) +
+                        static_cast<size_t>(layout.left + x)] =
+                GlyphColorCell{static_cast<uint32_t>(glyphCodePoint(plan.glyphs, cell.pattern)),
+                               direct | cell.foreground, direct | cell.background};
+        }
     }
 }
 

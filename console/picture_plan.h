@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "console/attribute_tables.h"
+#include "console/glyph_picture.h"
+#include "console/glyph_tables.h"
 #include "console/picture_layout.h"
 #include "platform/console_api.h"
 #include "platform/terminal_colors.h"
@@ -25,12 +27,17 @@ struct PresentPlan {
     int32_t columns = 80;     // the screen buffer: the whole terminal for a picture
     int32_t rows = 50;
     PictureLayout layout;
+    GlyphMode glyphs = GlyphMode::Half;  // finer glyphs: once per rendered frame
 };
 
 // size and colour as asked (colour resolved, never Auto); columns x rows is
 // the terminal's size. Auto is exact on a terminal of exactly 80 x 50, fit
 // on any other (on a larger one: the frame's own pixels, centred).
 PresentPlan planPresent(SizeMode size, ColorMode color, int32_t columns, int32_t rows);
+
+// The same in glyphs finer than the half block: never the classic cells, and
+// a fill picture only as large as the colour buffer has sub-pixels for.
+PresentPlan planGlyphPresent(SizeMode size, ColorMode color, GlyphMode glyphs, int32_t columns, int32_t rows);
 
 // The cells of a picture present, with the picture's pixels kept while the
 // frame and the layout stay the same (the dither phases reuse them), and the
@@ -45,14 +52,20 @@ public:
                uint32_t frameGeneration);
     const std::vector<CHAR_INFO>& cells() const { return cells_; }
     const std::vector<TrueColorCell>& trueCells() const { return trueCells_; }
+    const std::vector<GlyphColorCell>& glyphCells() const { return glyphCells_; }
 
 private:
+    void buildGlyphs(const RasterTarget& target, const PresentPlan& plan);
+
     PictureLayout layout_;
     bool sharp_ = false;
     uint32_t pixelsGeneration_ = UINT32_MAX;
     std::vector<PackedColor> pixels_;
     std::vector<CHAR_INFO> cells_;
     std::vector<TrueColorCell> trueCells_;
+    std::vector<GlyphColorCell> glyphCells_;
+    std::vector<PackedColor> subPixels_;
+    std::vector<GlyphCell> glyphPicture_;
     // The grid and layout the surround of each kind of cells was made for.
     struct Grid {
         int32_t columns = -1;
@@ -61,6 +74,7 @@ private:
     };
     Grid cellsGrid_;
     Grid trueCellsGrid_;
+    Grid glyphCellsGrid_;
 };
 
 }  // namespace glyph

@@ -26,8 +26,24 @@ struct TrueColorCell {
     uint32_t upper;
 };
 
+// One cell of a block glyph (a quadrant, sextant or octant): its code point,
+// drawn in the foreground colour on the background. A colour is a console
+// colour (0-15), written in the colour form as console cells are, or
+// kGlyphDirectColor | 0xRRGGBB.
+struct GlyphColorCell {
+    uint32_t codePoint;
+    uint32_t foreground;
+    uint32_t background;
+};
+inline constexpr uint32_t kGlyphDirectColor = 1u << 24;
+
 // Copies true-colour cells into a region of a screen buffer with the rules of
 // WriteConsoleOutputA (same clipping, region updated to what was written).
 // FALSE, with nothing written, where the backend has no 24-bit cells.
 BOOL WriteConsoleOutputTrueColor(HANDLE console, const TrueColorCell* cells, COORD bufferSize, COORD bufferCoord,
                                  SMALL_RECT* writeRegion);
+
+// The same copy for glyph cells. FALSE, with nothing written, where the
+// backend cannot show them.
+BOOL WriteConsoleOutputGlyphs(HANDLE console, const GlyphColorCell* cells, COORD bufferSize, COORD bufferCoord,
+                              SMALL_RECT* writeRegion);

@@ -76,6 +76,15 @@ BOOL WriteConsoleOutputTrueColor(HANDLE console, const TrueColorCell* cells, COO
     return platform().trueColorResult;
 }
 
+BOOL WriteConsoleOutputGlyphs(HANDLE console, const GlyphColorCell* cells, COORD bufferSize, COORD bufferCoord,
+                              SMALL_RECT* writeRegion) {
+    fake::record("WriteConsoleOutputGlyphs",
+                 {handleValue(console), bufferSize.X, bufferSize.Y, bufferCoord.X, bufferCoord.Y, writeRegion->Left,
+                  writeRegion->Top, writeRegion->Right, writeRegion->Bottom});
+    platform().lastGlyphCells.assign(cells, cells + static_cast<size_t>(bufferSize.X) * bufferSize.Y);
+    return TRUE;
+}
+
 HWND FindWindowA(const char* className, const char* windowName) {
     fake::record("FindWindowA", {handleValue(className)}, windowName ? windowName : "");
     return platform().windowHandle;

@@ -38,6 +38,7 @@ struct Platform {
     SHORT terminalRows = 50;
     TerminalColorForm colorForm = TerminalColorForm::Ansi16;
     std::vector<TrueColorCell> lastTrueColorCells;
+    std::vector<GlyphColorCell> lastGlyphCells;
     int trueColorWriteCount = 0;
     // FALSE plays a console without 24-bit cells (the Windows console).
     BOOL trueColorResult = TRUE;

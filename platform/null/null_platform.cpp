@@ -30,6 +30,7 @@ BOOL GetConsoleScreenBufferInfo(HANDLE, CONSOLE_SCREEN_BUFFER_INFO* info) {
 }
 BOOL SetTerminalColorForm(TerminalColorForm) { return TRUE; }
 BOOL WriteConsoleOutputTrueColor(HANDLE, const TrueColorCell*, COORD, COORD, SMALL_RECT*) { return TRUE; }
+BOOL WriteConsoleOutputGlyphs(HANDLE, const GlyphColorCell*, COORD, COORD, SMALL_RECT*) { return TRUE; }
 HWND FindWindowA(const char*, const char*) { return nullptr; }
 BOOL ShowWindow(HWND, int) { return FALSE; }
 DWORD GetTickCount() { return nullClock; }

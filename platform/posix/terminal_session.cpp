@@ -233,7 +233,7 @@ bool TerminalSession::writeCells(ScreenBuffer& buffer, const CHAR_INFO* source, 
 void TerminalSession::refresh() {
     if (active_ == nullptr || !canDraw() || !screenEntered_) return;
     const std::string_view frame =
-        encoder_.encode(active_->cells(), active_->trueColorCells(), active_->trueColorMarks());
+        encoder_.encode(active_->cells(), active_->trueColorCells(), active_->trueColorMarks(), active_->glyphCells());
     // Stops early when a stop signal restored the terminal mid-frame.
     if (!frame.empty() && !writeAll(outputFd_, frame.data(), frame.size(), &screenEntered_)) encoder_.invalidate();
 }
@@ -241,6 +241,13 @@ void TerminalSession::refresh() {
 bool TerminalSession::writeTrueColorCells(ScreenBuffer& buffer, const TrueColorCell* source, COORD sourceSize,
                                           COORD sourceOrigin, SMALL_RECT& region) {
     if (!buffer.writeTrueColor(source, sourceSize, sourceOrigin, region)) return false;
+    if (&buffer == active_) refresh();
+    return true;
+}
+
+bool TerminalSession::writeGlyphCells(ScreenBuffer& buffer, const GlyphColorCell* source, COORD sourceSize,
+                                      COORD sourceOrigin, SMALL_RECT& region) {
+    if (!buffer.writeGlyphs(source, sourceSize, sourceOrigin, region)) return false;
     if (&buffer == active_) refresh();
     return true;
 }

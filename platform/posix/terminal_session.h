@@ -48,6 +48,8 @@ public:
     // A change of form repaints the picture.
     bool setColorForm(TerminalColorForm form) override;
     void bufferInfo(const ScreenBuffer& buffer, CONSOLE_SCREEN_BUFFER_INFO& info) const override;
+    bool writeGlyphCells(ScreenBuffer& buffer, const GlyphColorCell* source, COORD sourceSize, COORD sourceOrigin,
+                         SMALL_RECT& region) override;
 
     void setTitle(const char* title) override;
     const std::string& title() const override { return title_; }

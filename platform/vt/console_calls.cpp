@@ -97,6 +97,13 @@ BOOL WriteConsoleOutputTrueColor(HANDLE console, const TrueColorCell* cells, COO
                                                                                                        : FALSE;
 }
 
+BOOL WriteConsoleOutputGlyphs(HANDLE console, const GlyphColorCell* cells, COORD bufferSize, COORD bufferCoord,
+                              SMALL_RECT* writeRegion) {
+    ScreenBuffer* target = bufferOf(console);
+    if (target == nullptr || writeRegion == nullptr) return FALSE;
+    return consoleTerminal().writeGlyphCells(*target, cells, bufferSize, bufferCoord, *writeRegion) ? TRUE : FALSE;
+}
+
 // The terminal's window is found by the console's window class or by the
 // title last set; there is no other window to find.
 HWND FindWindowA(const char* className, const char* windowName) {

@@ -33,6 +33,9 @@ public:
     // False, with nothing written, where the terminal has no 24-bit cells.
     virtual bool writeTrueColorCells(ScreenBuffer& buffer, const TrueColorCell* source, COORD sourceSize,
                                      COORD sourceOrigin, SMALL_RECT& region) = 0;
+    // False, with nothing written, where the terminal cannot draw the glyphs.
+    virtual bool writeGlyphCells(ScreenBuffer& buffer, const GlyphColorCell* source, COORD sourceSize,
+                                 COORD sourceOrigin, SMALL_RECT& region) = 0;
     virtual void setCursor(ScreenBuffer& buffer, bool visible, DWORD size) = 0;
     // How console colours are written; false where the terminal has no
     // choice to make.

@@ -239,13 +239,9 @@ private:
         for (int turn = -1; turn < groups.count; ++turn) {
             const int g = turn < 0 ? setGroup : turn;
             if (g < 0 || (turn >= 0 && g == setGroup)) continue;
-            int i = groups.first[g];
-            moveTo(runs[i].x);
-            setColours(groups.foreground[g], groups.background[g]);
-            putGlyphs(runs[i]);
-            if (static_cast<size_t>(cursor_ - start) > longest) return;
-            for (i = groups.next[i]; i >= 0; i = groups.next[i]) {
+            for (int i = groups.first[g]; i >= 0; i = groups.next[i]) {
                 moveTo(runs[i].x);
+                setColours(groups.foreground[g], groups.background[g]);
                 putGlyphs(runs[i]);
                 if (static_cast<size_t>(cursor_ - start) > longest) return;
             }

@@ -53,6 +53,7 @@ bool ScreenBuffer::resize(int columns, int rows) {
     if (!trueCells_.empty()) {
         trueCells_ = keepOverlap(trueCells_, columns_, columns, rows, TrueColorCell{});
         trueMarks_ = keepOverlap(trueMarks_, columns_, columns, rows, uint8_t{0});
+        if (!glyphCells_.empty()) glyphCells_ = keepOverlap(glyphCells_, columns_, columns, rows, GlyphColorCell{U' ', 0, 0});
     }
     columns_ = columns;
     rows_ = rows;
@@ -109,6 +110,21 @@ bool ScreenBuffer::writeTrueColor(const TrueColorCell* source, COORD sourceSize,
                          }
                          std::copy_n(source + from, count, trueCells_.begin() + to);
                          std::fill_n(trueMarks_.begin() + to, count, uint8_t{1});
+                     });
+}
+
+bool ScreenBuffer::writeGlyphs(const GlyphColorCell* source, COORD sourceSize, COORD sourceOrigin,
+                               SMALL_RECT& region) {
+    const size_t cellCount = cells_.size();
+    return copyBlock(source != nullptr, sourceSize, sourceOrigin, region,
+                     [&](std::ptrdiff_t from, std::ptrdiff_t to, int count) {
+                         if (trueCells_.empty()) {
+                             trueCells_.assign(cellCount, TrueColorCell{});
+                             trueMarks_.assign(cellCount, 0);
+                         }
+                         if (glyphCells_.empty()) glyphCells_.assign(cellCount, GlyphColorCell{U' ', 0, 0});
+                         std::copy_n(source + from, count, glyphCells_.begin() + to);
+                         std::fill_n(trueMarks_.begin() + to, count, uint8_t{2});
                      });
 }
 

@@ -1,8 +1,8 @@
 // One console screen buffer held in memory: its cells, its size, and the
 // cursor and mode settings made on it. The rectangle copy follows the
 // console's rules for writing a block of cells, clipped at every edge; a
-// cell holds either a console cell or a true-colour cell, whichever was
-// written last.
+// cell holds a console cell, a true-colour cell or a glyph cell, whichever
+// was written last.
 #pragma once
 
 #include <cstdint>
@@ -35,12 +35,18 @@ public:
     // The same copy for true-colour cells, with the same clipping.
     bool writeTrueColor(const TrueColorCell* source, COORD sourceSize, COORD sourceOrigin, SMALL_RECT& region);
 
+    // The same copy for glyph cells; their mark is 2.
+    bool writeGlyphs(const GlyphColorCell* source, COORD sourceSize, COORD sourceOrigin, SMALL_RECT& region);
+
     const CHAR_INFO* cells() const { return cells_.data(); }
     // Both null until the first true-colour write (a buffer of console cells
     // alone carries nothing extra); then a true-colour cell per cell and a
     // mark per cell, non-zero where the true-colour cell is the one shown.
     const TrueColorCell* trueColorCells() const { return trueCells_.empty() ? nullptr : trueCells_.data(); }
     const uint8_t* trueColorMarks() const { return trueMarks_.empty() ? nullptr : trueMarks_.data(); }
+    // Null until the first glyph write; then a glyph cell per cell, shown
+    // where the mark is 2.
+    const GlyphColorCell* glyphCells() const { return glyphCells_.empty() ? nullptr : glyphCells_.data(); }
     int columns() const { return columns_; }
     int rows() const { return rows_; }
 
@@ -62,6 +68,7 @@ private:
     std::vector<CHAR_INFO> cells_;
     std::vector<TrueColorCell> trueCells_;
     std::vector<uint8_t> trueMarks_;
+    std::vector<GlyphColorCell> glyphCells_;
 };
 
 }  // namespace glyph::term

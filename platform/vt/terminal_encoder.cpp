@@ -7,7 +7,10 @@
 // Each row's changed cells go out left to right or colour by colour,
 // whichever takes fewer bytes. A true-colour cell is the lower half block
 // with its lower pixel as foreground and its upper pixel as background,
-// exactly as a console cell of the picture shows its two pixels.
+// exactly as a console cell of the picture shows its two pixels. A glyph
+// cell is its own code point in its two colours; rows holding glyph cells
+// take the cell-by-cell way, so the console and true-colour paths are
+// untouched by them.
 #include "platform/vt/terminal_encoder.h"
 
 #include <algorithm>
@@ -22,7 +25,6 @@ namespace glyph::term {
 
 namespace {
 
-using row::ByteWriter;
 using row::ChangedRun;
 using row::RowWriter;
 using row::TerminalState;
@@ -37,8 +39,8 @@ constexpr std::string_view kResetColoursShort = "\x1b[m";
 // The longest cell: a move "ESC[rrrrr;cccccH" (14), colours up to
 // "ESC[38;2;rrr;ggg;bbb;48;2;rrr;ggg;bbbm" (38) and a three-byte glyph; in
 // 16 colours the colours take at most "ESC[97;107m" (9).
-constexpr size_t kMaxBytesPerCell = 14 + 38 + 3;
-constexpr size_t kMaxBytesPer16ColourCell = 14 + 9 + 3;
+constexpr size_t kMaxBytesPerCell = 14 + 38 + 4;
+constexpr size_t kMaxBytesPer16ColourCell = 14 + 9 + 4;
 // The code page 437 byte of the lower half block.
 constexpr uint8_t kLowerHalfBlock = 220;
 constexpr size_t kMaxFrameOverhead = kBeginUpdate.size() + kNoAutoWrap.size() + kResetColours.size() +
@@ -63,6 +65,36 @@ int backgroundOf(const TrueColorCell& cell, const int*) {
     return TerminalEncoder::kDirectColor | static_cast<int>(cell.upper & 0xFFFFFFu);
 }
 
+// A glyph cell's colour: a console colour as the form writes it, or 24-bit.
+int colourOf(uint32_t glyphColour, const int* consoleColours) {
+    if ((glyphColour & kGlyphDirectColor) != 0) {
+        return TerminalEncoder::kDirectColor | static_cast<int>(glyphColour & 0xFFFFFFu);
+    }
+    return consoleColours[glyphColour & 0x0F];
+}
+
+// A glyph cell's colours under a mark no other cell's key has; its code
+// point is compared on its own.
+uint64_t keyOf(const GlyphColorCell& cell) {
+    constexpr uint32_t kColourBits = kGlyphDirectColor | 0xFFFFFFu;
+    return uint64_t{1} << 62 | uint64_t{cell.foreground & kColourBits} << 25 | (cell.background & kColourBits);
+}
+
+// UTF-8 of a code point in the low bytes and the count in the top byte;
+// the count alone where it takes four bytes, whose bytes go in `four`.
+uint32_t utf8Of(uint32_t c, char* four) {
+    if (c < 0x80) return c | 1u << 24;
+    if (c < 0x800) return (0xC0 | (c >> 6)) | (0x80 | (c & 0x3F)) << 8 | 2u << 24;
+    if (c < 0x10000) {
+        return (0xE0 | (c >> 12)) | (0x80 | ((c >> 6) & 0x3F)) << 8 | (0x80 | (c & 0x3F)) << 16 | 3u << 24;
+    }
+    four[0] = static_cast<char>(0xF0 | ((c >> 18) & 0x07));
+    four[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    four[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    four[3] = static_cast<char>(0x80 | (c & 0x3F));
+    return 4u << 24;
+}
+
 }  // namespace
 
 TerminalEncoder::TerminalEncoder() {
@@ -76,10 +108,11 @@ void TerminalEncoder::setBufferSize(int columns, int rows) {
     const size_t cells = static_cast<size_t>(columns_) * static_cast<size_t>(rows_);
     const size_t rowCells = static_cast<size_t>(std::max(columns_, 1));
     shown_ = std::make_unique<uint64_t[]>(std::max<size_t>(cells, 1));
+    shownCodePoints_ = std::make_unique<uint32_t[]>(std::max<size_t>(cells, 1));
     runs_ = std::make_unique<ChangedRun[]>(rowCells);
     changedBits_ = std::make_unique<uint64_t[]>(static_cast<size_t>(row::maskWordsFor(columns_)));
     continuesBits_ = std::make_unique<uint64_t[]>(static_cast<size_t>(row::maskWordsFor(columns_)));
-    rowGlyphs_ = std::make_unique<char[]>(rowCells * 3 + row::kCopySlack);
+    rowGlyphs_ = std::make_unique<char[]>(rowCells * 4 + row::kCopySlack);
     groupSlotCount_ = 1;
     while (groupSlotCount_ < 2 * rowCells) groupSlotCount_ *= 2;
     groupSlot_ = std::make_unique<int[]>(groupSlotCount_);
@@ -164,9 +197,6 @@ int TerminalEncoder::collectRunsOf(int y, const Cell* row, int visibleColumns, R
     }
     const uint64_t* const startBits = changedBits;
 
-    // A copy, so the stores below are not taken to change it.
-    std::array<int, 16> consoleColours;
-    std::copy(std::begin(consoleColors_), std::end(consoleColors_), consoleColours.begin());
     ChangedRun* const runs = runs_.get();
     char* const glyphs = rowGlyphs_.get();
     int runCount = 0;
@@ -188,8 +218,8 @@ int TerminalEncoder::collectRunsOf(int y, const Cell* row, int visibleColumns, R
             }
             end += __builtin_ctzll(stops);
 
-            const int runForeground = foregroundOf(row[x], consoleColours.data());
-            const int runBackground = backgroundOf(row[x], consoleColours.data());
+            const int runForeground = foregroundOf(row[x], consoleColors_);
+            const int runBackground = backgroundOf(row[x], consoleColors_);
             changes += static_cast<int>((runForeground != foreground) | (runBackground != background));
             foreground = runForeground;
             background = runBackground;
@@ -208,8 +238,10 @@ int TerminalEncoder::collectRunsOf(int y, const Cell* row, int visibleColumns, R
 }
 
 int TerminalEncoder::collectChangedRuns(int y, const CHAR_INFO* row, const TrueColorCell* trueRow,
-                                        const uint8_t* marks, int visibleColumns, RowSummary& summary) {
+                                        const uint8_t* marks, const GlyphColorCell* glyphRow, int visibleColumns,
+                                        RowSummary& summary) {
     uint64_t* const shownRow = shown_.get() + static_cast<std::ptrdiff_t>(y) * columns_;
+    uint32_t* const shownCodePoints = shownCodePoints_.get() + static_cast<std::ptrdiff_t>(y) * columns_;
     ChangedRun* const runs = runs_.get();
     char* const glyphs = rowGlyphs_.get();
     int runCount = 0;
@@ -223,7 +255,17 @@ int TerminalEncoder::collectChangedRuns(int y, const CHAR_INFO* row, const TrueC
         int cellBackground;
         uint32_t glyph;
         uint64_t key;
-        if (marks[x] != 0) {
+        char four[4];
+        bool sameCodePoint = true;
+        if (marks[x] == 2 && glyphRow != nullptr) {
+            const GlyphColorCell& cell = glyphRow[x];
+            key = keyOf(cell);
+            cellForeground = colourOf(cell.foreground, consoleColors_);
+            cellBackground = colourOf(cell.background, consoleColors_);
+            glyph = utf8Of(cell.codePoint, four);
+            sameCodePoint = shownCodePoints[x] == cell.codePoint;
+            shownCodePoints[x] = cell.codePoint;
+        } else if (marks[x] != 0) {
             key = keyOf(trueRow[x]);
             cellForeground = foregroundOf(trueRow[x], consoleColors_);
             cellBackground = backgroundOf(trueRow[x], consoleColors_);
@@ -234,7 +276,7 @@ int TerminalEncoder::collectChangedRuns(int y, const CHAR_INFO* row, const TrueC
             cellBackground = backgroundOf(row[x], consoleColors_);
             glyph = glyphOf(row[x]);
         }
-        if (!fullRepaint_ && shownRow[x] == key) {
+        if (!fullRepaint_ && shownRow[x] == key && sameCodePoint) {
             previousChanged = false;
             continue;
         }
@@ -244,7 +286,7 @@ int TerminalEncoder::collectChangedRuns(int y, const CHAR_INFO* row, const TrueC
             runs[runCount++] = ChangedRun{x, x, cellForeground, cellBackground, glyphEnd, glyphEnd};
             if (newColours) ++changes;
         }
-        std::memcpy(glyphs + glyphEnd, &glyph, sizeof glyph);
+        std::memcpy(glyphs + glyphEnd, (glyph >> 24) == 4 ? static_cast<const void*>(four) : &glyph, sizeof glyph);
         glyphEnd += glyph >> 24;
         runs[runCount - 1].endX = x + 1;
         runs[runCount - 1].glyphEnd = glyphEnd;
@@ -271,51 +313,33 @@ row::ColorGroups TerminalEncoder::groupByColor(const ChangedRun* runs, int runCo
     int* const next = nextInGroup_.get();
     int groups = 0;
     const uint32_t slotMask = static_cast<uint32_t>(groupSlotCount_ - 1);
-    // The pairs of the last two runs: a dithered area alternates two pairs,
-    // so most runs need no hash.
-    int previousGroup = -1;
-    int groupBeforeThat = -1;
     for (int i = 0; i < runCount; ++i) {
         const int foreground = runs[i].foreground;
         const int background = runs[i].background;
+        uint32_t slot =
+            (static_cast<uint32_t>(foreground) * 0x9E3779B1u ^ static_cast<uint32_t>(background) * 0x85EBCA77u) &
+            slotMask;
         int group = -1;
-        if (groupBeforeThat >= 0 && groupForeground[groupBeforeThat] == foreground &&
-            groupBackground[groupBeforeThat] == background) {
-            group = groupBeforeThat;
-        } else if (previousGroup >= 0 && groupForeground[previousGroup] == foreground &&
-                   groupBackground[previousGroup] == background) {
-            group = previousGroup;
-        } else {
-            uint32_t slot =
-                (static_cast<uint32_t>(foreground) * 0x9E3779B1u ^ static_cast<uint32_t>(background) * 0x85EBCA77u) &
-                slotMask;
-            while (slots[slot] != 0) {
-                const int candidate = slots[slot] - 1;
-                if (groupForeground[candidate] == foreground && groupBackground[candidate] == background) {
-                    group = candidate;
-                    break;
-                }
-                slot = (slot + 1) & slotMask;
+        while (slots[slot] != 0) {
+            const int candidate = slots[slot] - 1;
+            if (groupForeground[candidate] == foreground && groupBackground[candidate] == background) {
+                group = candidate;
+                break;
             }
-            if (group < 0) {
-                group = groups++;
-                slots[slot] = group + 1;
-                slotOf[group] = static_cast<int>(slot);
-                groupForeground[group] = foreground;
-                groupBackground[group] = background;
-                first[group] = i;
-                last[group] = i;
-                next[i] = -1;
-                groupBeforeThat = previousGroup;
-                previousGroup = group;
-                continue;
-            }
+            slot = (slot + 1) & slotMask;
         }
-        next[last[group]] = i;
-        last[group] = i;
         next[i] = -1;
-        groupBeforeThat = previousGroup;
-        previousGroup = group;
+        if (group < 0) {
+            group = groups++;
+            slots[slot] = group + 1;
+            slotOf[group] = static_cast<int>(slot);
+            groupForeground[group] = foreground;
+            groupBackground[group] = background;
+            first[group] = i;
+        } else {
+            next[last[group]] = i;
+        }
+        last[group] = i;
     }
     for (int g = 0; g < groups; ++g) slots[slotOf[g]] = 0;
     return row::ColorGroups{first, groupForeground, groupBackground, next, groups};
@@ -391,10 +415,11 @@ void TerminalEncoder::writeShorterRow(int y, int runCount, const RowSummary& sum
 }
 
 std::string_view TerminalEncoder::encode(const CHAR_INFO* cells, const TrueColorCell* trueCells,
-                                         const uint8_t* trueMarks) {
+                                         const uint8_t* trueMarks, const GlyphColorCell* glyphCells) {
     if (trueCells == nullptr || trueMarks == nullptr) {
         trueCells = nullptr;
         trueMarks = nullptr;
+        glyphCells = nullptr;
     }
     cursor_ = output_.get();
     state_ = TerminalState{};
@@ -421,12 +446,14 @@ std::string_view TerminalEncoder::encode(const CHAR_INFO* cells, const TrueColor
         const std::ptrdiff_t rowStartIndex = static_cast<std::ptrdiff_t>(y) * columns_;
         const CHAR_INFO* row = cells + rowStartIndex;
         RowSummary summary;
-        const bool allTrue =
-            trueMarks != nullptr && std::memchr(trueMarks + rowStartIndex, 0, static_cast<size_t>(visibleColumns)) == nullptr;
+        // Glyph cells take the cell-by-cell way; their marks are not zero.
+        const bool allTrue = trueMarks != nullptr && glyphCells == nullptr &&
+                             std::memchr(trueMarks + rowStartIndex, 0, static_cast<size_t>(visibleColumns)) == nullptr;
         const int runCount =
             allTrue ? collectRunsOf(y, trueCells + rowStartIndex, visibleColumns, summary)
             : trueMarks != nullptr
-                ? collectChangedRuns(y, row, trueCells + rowStartIndex, trueMarks + rowStartIndex, visibleColumns,
+                ? collectChangedRuns(y, row, trueCells + rowStartIndex, trueMarks + rowStartIndex,
+                                     glyphCells == nullptr ? nullptr : glyphCells + rowStartIndex, visibleColumns,
                                      summary)
             : collectRunsOf(y, row, visibleColumns, summary);
         if (runCount == 0) continue;

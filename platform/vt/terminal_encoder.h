@@ -38,9 +38,10 @@ public:
     // The bytes for one frame of columns x rows cells (the buffer size),
     // valid until the next call; empty when the terminal already shows it.
     // trueCells and trueMarks (both or neither) give the true-colour cells
-    // and mark where they, not the console cells, are shown.
+    // and mark where they (mark 1), not the console cells, are shown;
+    // glyphCells, with the marks, the glyph cells shown where the mark is 2.
     std::string_view encode(const CHAR_INFO* cells, const TrueColorCell* trueCells = nullptr,
-                            const uint8_t* trueMarks = nullptr);
+                            const uint8_t* trueMarks = nullptr, const GlyphColorCell* glyphCells = nullptr);
 
     int bufferColumns() const { return columns_; }
     int bufferRows() const { return rows_; }
@@ -66,7 +67,7 @@ private:
     template <typename Cell>
     int collectRunsOf(int y, const Cell* row, int visibleColumns, RowSummary& summary);
     int collectChangedRuns(int y, const CHAR_INFO* row, const TrueColorCell* trueRow, const uint8_t* marks,
-                           int visibleColumns, RowSummary& summary);
+                           const GlyphColorCell* glyphRow, int visibleColumns, RowSummary& summary);
     row::ColorGroups groupByColor(const row::ChangedRun* runs, int runCount);
     void writeShorterRow(int y, int runCount, const RowSummary& summary);
     void writeRowInOrder(int y, int runCount);
@@ -87,6 +88,8 @@ private:
     // attribute low byte << 8, for a true-colour cell a mark bit above
     // both of its colours.
     std::unique_ptr<uint64_t[]> shown_;
+    // The code point shown per cell where a glyph cell was written.
+    std::unique_ptr<uint32_t[]> shownCodePoints_;
     // The changed runs of the row being written and their glyphs' bytes;
     // for the colour-by-colour pass, the row's colour pairs (a hash of
     // slots, each pair's colours, first and last run) and each run's next

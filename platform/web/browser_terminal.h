@@ -37,6 +37,10 @@ public:
     bool writeTrueColorCells(term::ScreenBuffer&, const TrueColorCell*, COORD, COORD, SMALL_RECT&) override {
         return false;
     }
+    // Glyph cells are refused too, so the player keeps to the half block.
+    bool writeGlyphCells(term::ScreenBuffer&, const GlyphColorCell*, COORD, COORD, SMALL_RECT&) override {
+        return false;
+    }
     bool setColorForm(TerminalColorForm) override { return false; }
     // The page's terminal is the window onto the buffer; it is always 80 x 50.
     void bufferInfo(const term::ScreenBuffer& buffer, CONSOLE_SCREEN_BUFFER_INFO& info) const override;

@@ -5,3 +5,4 @@
 BOOL SetTerminalColorForm(TerminalColorForm) { return FALSE; }
 
 BOOL WriteConsoleOutputTrueColor(HANDLE, const TrueColorCell*, COORD, COORD, SMALL_RECT*) { return FALSE; }
+BOOL WriteConsoleOutputGlyphs(HANDLE, const GlyphColorCell*, COORD, COORD, SMALL_RECT*) { return FALSE; }

@@ -269,6 +269,26 @@ TEST_F(PictureOutputTest, TrueColourWritesOncePerRenderedFrame) {
     EXPECT_EQ(fake::platform().count("WriteConsoleOutputTrueColor"), 2);
 }
 
+// Glyph pictures have no dither: one write per rendered frame, in the glyph
+// call alone, the sky's blue as console colour 9 or in 24 bits.
+TEST_F(PictureOutputTest, GlyphsWriteOncePerRenderedFrame) {
+    for (const ColorMode color : {ColorMode::Ansi16, ColorMode::True}) {
+        fake::reset();
+        r->output.configure(SizeMode::Exact, color, GlyphMode::Sextant);
+        for (int pass = 0; pass < 3; ++pass) r->present();
+        EXPECT_EQ(fake::platform().count("WriteConsoleOutputGlyphs"), 1);
+        EXPECT_EQ(fake::platform().count("WriteConsoleOutputA"), 0);
+        EXPECT_EQ(fake::platform().count("WriteConsoleOutputTrueColor"), 0);
+        ASSERT_EQ(fake::platform().lastGlyphCells.size(), 4000u);
+        const GlyphColorCell& cell = fake::platform().lastGlyphCells[40 * 25 + 40];
+        EXPECT_EQ(cell.codePoint, uint32_t{U' '});
+        EXPECT_EQ(cell.background, color == ColorMode::True ? (kGlyphDirectColor | 0x0000FFu) : 9u);
+        r->framesRendered += 1;
+        r->present();
+        EXPECT_EQ(fake::platform().count("WriteConsoleOutputGlyphs"), 2);
+    }
+}
+
 // A console without 24-bit cells (Windows) shows the 16-colour picture instead.
 TEST_F(PictureOutputTest, TrueColourFallsBackWhereTheConsoleHasNone) {
     fake::platform().trueColorResult = FALSE;

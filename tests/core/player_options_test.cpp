@@ -122,6 +122,33 @@ TEST(PlayerOptions, AutomaticColourFollowsColorterm) {
     for (const Case& c : cases) EXPECT_EQ(resolveColorMode(c.requested, c.colorTerm), c.resolved);
 }
 
+TEST(PlayerOptions, GlyphsAsAskedOrFromTheKnownTerminals) {
+    EXPECT_EQ(parse({"--glyphs", "octant"}).options.glyphs, GlyphMode::Octant);
+    EXPECT_EQ(parse({"--glyphs=half"}).options.glyphs, GlyphMode::Half);
+    EXPECT_FALSE(parse({"--glyphs", "auto"}).options.glyphs.has_value());
+    EXPECT_FALSE(parse({}).options.glyphs.has_value());
+    const ParsedCommandLine bad = parse({"--glyphs", "braille"});
+    EXPECT_EQ(bad.outcome, ParseOutcome::Error);
+    EXPECT_NE(bad.error.find("--glyphs takes auto, half, quadrant, sextant or octant"), std::string::npos);
+    struct Case {
+        std::optional<GlyphMode> requested;
+        const char* termProgram;
+        const char* term;
+        GlyphMode resolved;
+    } cases[] = {
+        {std::nullopt, nullptr, nullptr, GlyphMode::Half},
+        {std::nullopt, nullptr, "xterm-256color", GlyphMode::Half},
+        {std::nullopt, "Apple_Terminal", "xterm-256color", GlyphMode::Half},
+        {std::nullopt, nullptr, "xterm-kitty", GlyphMode::Sextant},
+        {std::nullopt, nullptr, "foot-extra", GlyphMode::Sextant},
+        {std::nullopt, "WezTerm", "xterm-256color", GlyphMode::Sextant},
+        {std::nullopt, "ghostty", nullptr, GlyphMode::Sextant},
+        {GlyphMode::Half, nullptr, "xterm-kitty", GlyphMode::Half},
+        {GlyphMode::Octant, nullptr, "linux", GlyphMode::Octant},
+    };
+    for (const Case& c : cases) EXPECT_EQ(resolveGlyphMode(c.requested, c.termProgram, c.term), c.resolved);
+}
+
 // The limit the player checks --start against: the parsed file's, or the
 // embedded flight's when there is none.
 int32_t frameLimitOfFile(const char* text) {

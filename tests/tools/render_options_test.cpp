@@ -97,6 +97,9 @@ TEST(RenderOptions, RefusesBadLinesNamingTheProblem) {
         {{"--frames", "1", "--out", "d", "--format", "ansi", "--phase", "blend"}, "one phase"},
         {{"--frames", "0-7200", "--out", "d", "--format", "sheet", "--scale", "16"}, "million pixels"},
         {{"--frames", "1", "--out", "d", "--overlay", "none"}, "--overlay takes on or off, not 'none'"},
+        {{"--frames", "1", "--out", "d", "--glyphs", "braille"}, "unknown glyphs 'braille'"},
+        {{"--frames", "1", "--out", "d", "--format", "ansi", "--glyphs", "octant"}, "--glyphs other than half"},
+        {{"--frames", "1", "--out", "d", "--glyphs", "sextant", "--phase", "odd"}, "no dither phases"},
         {{"--frames", "1", "--out", "d", "--format", "cast", "--scale", "2"}, "--scale only applies"},
         {{"--frames", "1", "--out", "d", "--format", "cast", "--name", "../x.cast"}, "not a path"},
     };

@@ -45,8 +45,8 @@ std::string runFlightBench(const BenchSettings& settings, BenchResult& result) {
         for (int32_t n = 0; n <= last; ++n) frames.push_back(n);
     }
 
-    const PresentPlan plan = planPresent(settings.size, settings.color, settings.terminalColumns,
-                                         settings.terminalRows);
+    const PresentPlan plan = planGlyphPresent(settings.size, settings.color, settings.glyphs,
+                                              settings.terminalColumns, settings.terminalRows);
     term::TerminalEncoder encoder;
     encoder.setBufferSize(plan.columns, plan.rows);
     encoder.setTerminalSize(settings.terminalColumns, settings.terminalRows);
@@ -60,8 +60,11 @@ std::string runFlightBench(const BenchSettings& settings, BenchResult& result) {
     if (!plan.classic) builder.prepare(plan);
     // A 24-bit picture covers its whole buffer: every cell is marked as one.
     const size_t bufferCells = static_cast<size_t>(plan.columns) * static_cast<size_t>(plan.rows);
-    const std::vector<CHAR_INFO> underneath(plan.trueColor ? bufferCells : 0);
-    const std::vector<uint8_t> allTrue(plan.trueColor ? bufferCells : 0, 1);
+    // Glyph cells likewise, under marks of 2.
+    const bool glyphs = plan.glyphs != GlyphMode::Half;
+    const std::vector<CHAR_INFO> underneath(plan.trueColor || glyphs ? bufferCells : 0);
+    const std::vector<uint8_t> allTrue(plan.trueColor || glyphs ? bufferCells : 0, glyphs ? 2 : 1);
+    const std::vector<TrueColorCell> noTrueCells(glyphs ? bufferCells : 0);
 
     StageClock clock;
     AttachedProbe attached(settings.stages ? &clock : nullptr);
@@ -69,7 +72,7 @@ std::string runFlightBench(const BenchSettings& settings, BenchResult& result) {
     result.frameMs.reserve(frames.size());
     // A 24-bit picture is written once per rendered frame; the others on
     // every pass, flipping the dither.
-    result.presentsPerFrame = plan.trueColor ? 1 : settings.presentsPerFrame;
+    result.presentsPerFrame = plan.trueColor || glyphs ? 1 : settings.presentsPerFrame;
     int32_t presentCount = 0;
     uint32_t generation = 0;
 
@@ -95,7 +98,9 @@ std::string runFlightBench(const BenchSettings& settings, BenchResult& result) {
             } else {
                 builder.build(session.target(), session.tables(), plan, oddPhase, generation);
                 built = Clock::now();
-                bytes = plan.trueColor
+                bytes = glyphs ? encoder.encode(underneath.data(), noTrueCells.data(), allTrue.data(),
+                                                builder.glyphCells().data())
+                        : plan.trueColor
                             ? encoder.encode(underneath.data(), builder.trueCells().data(), allTrue.data())
                             : encoder.encode(builder.cells().data());
             }

@@ -24,6 +24,7 @@ struct BenchSettings {
     ColorMode color = ColorMode::Ansi16;
     int32_t terminalColumns = 80;
     int32_t terminalRows = 50;
+    GlyphMode glyphs = GlyphMode::Half;
 };
 
 struct BenchResult {

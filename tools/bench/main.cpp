@@ -29,6 +29,8 @@ per present.
   --size MODE       exact (default), fit or fill, as the player's --size
   --color MODE      16 (default), console or true, as the player's --color
   --terminal CxR    the terminal's size in cells (default 80x50)
+  --glyphs MODE     half (default), quadrant, sextant or octant, as the
+                    player's --glyphs; finer glyphs present once per frame
   --no-stages       no stage timing: frame times without the probe's cost
   --lanes KIND      vector width of every kernel (the clear, the span
                     walk, the vertex projection, the filters, the cells and
@@ -46,6 +48,14 @@ bool parseDisplayOption(const std::string& option, const std::string& v, glyph::
         if (v == "exact") settings.size = SizeMode::Exact;
         else if (v == "fit") settings.size = SizeMode::Fit;
         else if (v == "fill") settings.size = SizeMode::Fill;
+        else return false;
+        return true;
+    }
+    if (option == "--glyphs") {
+        if (v == "half") settings.glyphs = glyph::GlyphMode::Half;
+        else if (v == "quadrant") settings.glyphs = glyph::GlyphMode::Quadrant;
+        else if (v == "sextant") settings.glyphs = glyph::GlyphMode::Sextant;
+        else if (v == "octant") settings.glyphs = glyph::GlyphMode::Octant;
         else return false;
         return true;
     }
@@ -69,6 +79,7 @@ bool parseDisplayOption(const std::string& option, const std::string& v, glyph::
 const char* displayOptionValues(const std::string& option) {
     if (option == "--size") return "exact, fit or fill";
     if (option == "--color") return "16, console or true";
+    if (option == "--glyphs") return "half, quadrant, sextant or octant";
     return "COLUMNSxROWS, each 1 to 1000";
 }
 
@@ -114,7 +125,7 @@ int main(int argc, char** argv) {
                 return 2;
             }
             settings.frames = std::move(list.frames);
-        } else if (a == "--size" || a == "--color" || a == "--terminal") {
+        } else if (a == "--size" || a == "--color" || a == "--terminal" || a == "--glyphs") {
             if (!value(v) || !parseDisplayOption(a, v, settings)) {
                 std::cerr << "glyphmotor-bench: " << a << " takes " << displayOptionValues(a) << '\n';
                 return 2;

@@ -94,12 +94,13 @@ Image makeImage(int32_t width, int32_t height, Rgb background) {
 
 Image renderPicture(const ConsolePicture& picture, int32_t scale) {
     Image image = makeImage(kFrameWidth * scale, kFrameHeight * scale, Rgb{0, 0, 0});
-    for (int32_t y = 0; y < kFrameHeight; ++y) {
-        for (int32_t x = 0; x < kFrameWidth; ++x) {
-            const size_t i = static_cast<size_t>(y) * kFrameWidth + x;
+    const int32_t block = std::max(1, scale * kFrameWidth / picture.width);
+    for (int32_t y = 0; y < picture.height; ++y) {
+        for (int32_t x = 0; x < picture.width; ++x) {
+            const size_t i = static_cast<size_t>(y) * static_cast<size_t>(picture.width) + static_cast<size_t>(x);
             const Rgb colour = pixelColor(picture.first[i], picture.second[i]);
-            for (int32_t dy = 0; dy < scale; ++dy) {
-                for (int32_t dx = 0; dx < scale; ++dx) image.set(x * scale + dx, y * scale + dy, colour);
+            for (int32_t dy = 0; dy < block; ++dy) {
+                for (int32_t dx = 0; dx < block; ++dx) image.set(x * block + dx, y * block + dy, colour);
             }
         }
     }

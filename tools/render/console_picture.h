@@ -21,10 +21,13 @@ extern const Rgb kConsolePalette[16];
 enum class Phase { Odd, Even, Blend };
 
 // Each frame pixel as a pair of console colours: the colour it shows in the
-// odd and in the even phase; a single phase gives the same colour twice.
+// odd and in the even phase; a single phase gives the same colour twice. A
+// picture drawn in finer glyphs has a whole multiple of the frame's pixels.
 struct ConsolePicture {
-    std::vector<uint8_t> first;   // kFramePixels entries, row-major
+    std::vector<uint8_t> first;   // width x height entries, row-major
     std::vector<uint8_t> second;
+    int32_t width = kFrameWidth;
+    int32_t height = kFrameHeight;
 };
 
 ConsolePicture consolePicture(const FrameCapture& capture, Phase phase);
@@ -45,7 +48,8 @@ struct Image {
 
 Image makeImage(int32_t width, int32_t height, Rgb background);
 
-// Each frame pixel drawn as a scale x scale block.
+// Each frame pixel drawn as a scale x scale block (a finer picture's pixels
+// as correspondingly smaller blocks).
 Image renderPicture(const ConsolePicture& picture, int32_t scale);
 
 }  // namespace glyph::tools

@@ -98,9 +98,10 @@ std::string GifAnimation::open(const std::string& path, int32_t scale, const std
 
 std::string GifAnimation::add(const ConsolePicture& picture, int32_t delayCentiseconds) {
     std::vector<uint8_t> current(static_cast<size_t>(width_) * height_);
+    const int32_t block = std::max(1, scale_ * kFrameWidth / picture.width);
     for (int32_t y = 0; y < height_; ++y) {
         for (int32_t x = 0; x < width_; ++x) {
-            const size_t source = static_cast<size_t>(y / scale_) * kFrameWidth + x / scale_;
+            const size_t source = static_cast<size_t>(y / block) * static_cast<size_t>(picture.width) + x / block;
             current[static_cast<size_t>(y) * width_ + x] = pairIndex(picture.first[source], picture.second[source]);
         }
     }

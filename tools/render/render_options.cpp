@@ -49,12 +49,12 @@ int32_t defaultScale(OutputFormat format) {
 
 // Which options the command line set, for the checks that depend on them.
 struct GivenOptions {
-    bool phase = false, scale = false, columns = false, name = false;
+    bool phase = false, scale = false, columns = false, name = false, glyphs = false;
 };
 
 bool takesValue(const std::string& key) {
     static const char* const kValued[] = {"--frames", "--format",  "--out",  "--scene",  "--phase",
-                                          "--scale",  "--columns", "--name", "--overlay"};
+                                          "--scale",  "--columns", "--name", "--overlay", "--glyphs"};
     for (const char* v : kValued) {
         if (key == v) return true;
     }
@@ -96,6 +96,13 @@ std::string applyValue(const std::string& key, const std::string& value, RenderO
     } else if (key == "--overlay") {
         if (value != "on" && value != "off") return "--overlay takes on or off, not '" + value + "'";
         o.overlay = value == "on";
+    } else if (key == "--glyphs") {
+        if (value == "half") o.glyphs = GlyphMode::Half;
+        else if (value == "quadrant") o.glyphs = GlyphMode::Quadrant;
+        else if (value == "sextant") o.glyphs = GlyphMode::Sextant;
+        else if (value == "octant") o.glyphs = GlyphMode::Octant;
+        else return "unknown glyphs '" + value + "' (half, quadrant, sextant or octant)";
+        given.glyphs = true;
     } else if (key == "--name") {
         if (value.empty()) return "--name needs a file name";
         o.name = value;
@@ -111,6 +118,8 @@ std::string crossCheck(RenderOptions& o, const GivenOptions& given) {
     const bool pictures = o.format == OutputFormat::Png || o.format == OutputFormat::Sheet || o.format == OutputFormat::Gif;
     if (o.hires && o.format != OutputFormat::Raw) return "--hires only applies to --format raw";
     if (given.scale && !pictures) return "--scale only applies to --format png, sheet or gif";
+    if (o.glyphs != GlyphMode::Half && !pictures) return "--glyphs other than half applies to --format png, sheet or gif";
+    if (o.glyphs != GlyphMode::Half && given.phase) return "--glyphs other than half has no dither phases: leave out --phase";
     if (given.columns && o.format != OutputFormat::Sheet) return "--columns only applies to --format sheet";
     if (given.name && o.format != OutputFormat::Sheet && o.format != OutputFormat::Gif &&
         o.format != OutputFormat::Cast) {
@@ -209,6 +218,9 @@ no console, clock or sound. Each frame depends on its number alone.
   --hires           raw only: append the 320 x 400 colour and depth buffers
   --overlay on|off  show or hide the three spinning triangles, as the
                     player's option does (default: as the scene says)
+  --glyphs MODE     png, sheet and gif: half (default), quadrant, sextant or
+                    octant - each cell's 2 x 2, 2 x 3 or 2 x 4 sub-pixels from
+                    the 320 x 400 buffer in the 16 colours, no dither
   --help            show this text
   --version         show the version
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "console/glyph_tables.h"
 #include "tools/render/console_picture.h"
 
 namespace glyph::tools {
@@ -24,6 +25,7 @@ struct RenderOptions {
     int32_t columns = 10;
     bool hires = false;
     std::optional<bool> overlay;  // nothing: as the scene says
+    GlyphMode glyphs = GlyphMode::Half;
     bool help = false;
     bool version = false;
 };

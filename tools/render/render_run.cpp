@@ -14,6 +14,7 @@
 #include "tools/render/contact_sheet.h"
 #include "tools/render/flight_session.h"
 #include "tools/render/gif_animation.h"
+#include "tools/render/glyph_drawing.h"
 #include "tools/render/output_file.h"
 #include "tools/render/png_file.h"
 #include "tools/render/progress_line.h"
@@ -33,6 +34,24 @@ std::string frameFileName(int32_t frameNumber, const char* extension) {
     std::snprintf(name, sizeof name, "frame-%05d.%s", frameNumber, extension);
     return name;
 }
+
+// The picture of the frame just rendered, in half blocks from the captured
+// cells or in finer glyphs from the session's colour buffer.
+class PictureSource {
+public:
+    PictureSource(const FlightSession& session, const RenderOptions& o)
+        : session_(session), phase_(o.phase), glyphs_(o.glyphs), scale_(o.scale) {}
+    ConsolePicture of(const FrameCapture& capture) const {
+        if (glyphs_ == GlyphMode::Half) return consolePicture(capture, phase_);
+        return glyphPicture(session_.target(), glyphs_, scale_);
+    }
+
+private:
+    const FlightSession& session_;
+    Phase phase_;
+    GlyphMode glyphs_;
+    int32_t scale_;
+};
 
 class FrameSink {
 public:
@@ -57,15 +76,16 @@ private:
 
 class PngSink : public FrameSink {
 public:
-    PngSink(fs::path dir, Phase phase, int32_t scale) : dir_(std::move(dir)), phase_(phase), scale_(scale) {}
+    PngSink(fs::path dir, PictureSource source, int32_t scale)
+        : dir_(std::move(dir)), source_(source), scale_(scale) {}
     std::string add(const FrameCapture& capture, size_t) override {
-        const Image image = renderPicture(consolePicture(capture, phase_), scale_);
+        const Image image = renderPicture(source_.of(capture), scale_);
         return writePngFile(dir_ / frameFileName(capture.frameNumber, "png"), image);
     }
 
 private:
     fs::path dir_;
-    Phase phase_;
+    PictureSource source_;
     int32_t scale_;
 };
 
@@ -84,10 +104,10 @@ private:
 
 class SheetSink : public FrameSink {
 public:
-    SheetSink(fs::path file, const RenderOptions& o)
-        : file_(std::move(file)), phase_(o.phase), sheet_(static_cast<int32_t>(o.frames.size()), o.columns, o.scale) {}
+    SheetSink(fs::path file, PictureSource source, const RenderOptions& o)
+        : file_(std::move(file)), source_(source), sheet_(static_cast<int32_t>(o.frames.size()), o.columns, o.scale) {}
     std::string add(const FrameCapture& capture, size_t) override {
-        sheet_.add(consolePicture(capture, phase_), capture.frameNumber);
+        sheet_.add(source_.of(capture), capture.frameNumber);
         return {};
     }
     std::string finish() override {
@@ -96,7 +116,7 @@ public:
 
 private:
     fs::path file_;
-    Phase phase_;
+    PictureSource source_;
     ContactSheet sheet_;
 };
 
@@ -104,12 +124,13 @@ private:
 // list with a step of k plays at the flight's speed with k x 40 ms frames.
 class GifSink : public FrameSink {
 public:
-    GifSink(fs::path file, const RenderOptions& o) : output_(std::move(file)), phase_(o.phase), frames_(o.frames) {
+    GifSink(fs::path file, PictureSource source, const RenderOptions& o)
+        : output_(std::move(file)), source_(source), frames_(o.frames) {
         opened_ = gif_.open(output_.temporaryPath().string(), o.scale, output_.target().string());
     }
     std::string add(const FrameCapture& capture, size_t index) override {
         if (!opened_.empty()) return opened_;
-        return gif_.add(consolePicture(capture, phase_), delayOf(index));
+        return gif_.add(source_.of(capture), delayOf(index));
     }
     std::string finish() override {
         if (!opened_.empty()) return opened_;
@@ -126,7 +147,7 @@ private:
     }
 
     OutputFile output_;
-    Phase phase_;
+    PictureSource source_;
     std::vector<int32_t> frames_;
     GifAnimation gif_;
     std::string opened_;
@@ -168,14 +189,15 @@ std::string prepareOutputDir(const fs::path& dir) {
     return {};
 }
 
-std::unique_ptr<FrameSink> makeSink(const RenderOptions& o, int32_t frameLimit) {
+std::unique_ptr<FrameSink> makeSink(const RenderOptions& o, const FlightSession& session, int32_t frameLimit) {
     const fs::path dir(o.outDir);
+    const PictureSource source(session, o);
     switch (o.format) {
         case OutputFormat::Raw: return std::make_unique<RawSink>(dir, o.hires);
-        case OutputFormat::Png: return std::make_unique<PngSink>(dir, o.phase, o.scale);
+        case OutputFormat::Png: return std::make_unique<PngSink>(dir, source, o.scale);
         case OutputFormat::Ansi: return std::make_unique<AnsiSink>(dir, o.phase);
-        case OutputFormat::Sheet: return std::make_unique<SheetSink>(dir / o.name, o);
-        case OutputFormat::Gif: return std::make_unique<GifSink>(dir / o.name, o);
+        case OutputFormat::Sheet: return std::make_unique<SheetSink>(dir / o.name, source, o);
+        case OutputFormat::Gif: return std::make_unique<GifSink>(dir / o.name, source, o);
         case OutputFormat::Cast: return std::make_unique<CastSink>(dir / o.name, o, frameLimit);
     }
     return nullptr;
@@ -208,7 +230,7 @@ int runRender(const RenderOptions& options, std::ostream& errors, bool showProgr
         return kExitUsage;
     }
 
-    std::unique_ptr<FrameSink> sink = makeSink(options, frameLimit);
+    std::unique_ptr<FrameSink> sink = makeSink(options, *session, frameLimit);
     if (options.overlay) session->showOverlay(*options.overlay);
     ProgressLine progress(static_cast<int64_t>(options.frames.size()), showProgress);
     const bool hires = options.format == OutputFormat::Raw && options.hires;
