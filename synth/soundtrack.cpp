@@ -27,6 +27,17 @@ void Soundtrack::restart() {
     cue_ = 0;
 }
 
+void Soundtrack::startAt(int32_t frame) {
+    restart();
+    if (frame <= 0) return;
+    position_ = frame < kPieceSamples ? frame : kPieceSamples;
+    while (cueSample(cue_) >= 0 && cueSample(cue_) < position_) ++cue_;
+    if (position_ > kGridStart) {
+        step_ = (position_ - kGridStart + kStepSamples - 1) / kStepSamples;
+        nextStepAt_ = kGridStart + step_ * kStepSamples;
+    }
+}
+
 int32_t Soundtrack::render(int16_t* samples, int32_t frames) {
     int32_t done = 0;
     while (done < frames && position_ < kPieceSamples) {

@@ -30,6 +30,10 @@ public:
     int32_t position() const { return position_; }
     // Back to the start, as a new piece.
     void restart();
+    // A fresh piece that begins `frame` sample frames in, for a flight
+    // started late. Notes begun before that point are not heard; from the
+    // next sixteenth on the piece plays as it does from the start.
+    void startAt(int32_t frame);
 
 private:
     std::unique_ptr<Band> band_;

@@ -5,7 +5,7 @@
 # Prints the include graph by folder; fails naming each include against it.
 cmake_minimum_required(VERSION 3.20)
 
-set(stages math scene raster console platform app assets tools tests bench)
+set(stages math scene raster console platform synth app assets tools tests bench)
 
 # What each folder may include besides itself. console draws through the
 # platform's console names, so the platform sits below console and app.
@@ -14,11 +14,13 @@ set(allowed_scene math)
 set(allowed_raster math scene)
 set(allowed_console math scene raster platform)
 set(allowed_platform "")
-set(allowed_app math scene raster console platform assets)
+# The built-in soundtrack's synthesizer stands alone; the music wrapper plays it.
+set(allowed_synth "")
+set(allowed_app math scene raster console platform synth assets)
 set(allowed_assets "")
-set(allowed_tools math scene raster console platform app assets)
-set(allowed_tests math scene raster console platform app assets tools)
-set(allowed_bench math scene raster console platform app assets tools)
+set(allowed_tools math scene raster console platform synth app assets)
+set(allowed_tests math scene raster console platform synth app assets tools)
+set(allowed_bench math scene raster console platform synth app assets tools)
 
 # Includes that run against the flow today, each with the reason it is let
 # through. A listed file that no longer exists is reported, so the entry can go.
