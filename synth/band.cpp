@@ -10,7 +10,7 @@ namespace {
 constexpr int32_t kEchoReturn = 42000;
 constexpr int32_t kReverbReturn = 46000;
 // The master level, set so the whole piece measures near -16 LUFS.
-constexpr int32_t kMasterGain = 65536;
+constexpr int32_t kMasterGain = 99000;
 }  // namespace
 
 // The echo repeats every three sixteenths of the beat.
