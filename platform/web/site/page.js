@@ -173,6 +173,45 @@
     page.music = 'playing';
   }
 
+  // A stream whose samples the engine makes (the player's own piece): the
+  // page asks for blocks between the frames and schedules each one right
+  // after the last, keeping about a second queued ahead of the output.
+  const kGeneratedBlockFrames = 8192;
+  const kGeneratedAheadSeconds = 1.0;
+  const kGeneratedPumpMs = 100;
+
+  function pumpGenerated(flight, handle, stream) {
+    if (!stream.playing || !audio.streams.has(handle) || !flight.engine) return;
+    const context = audio.context;
+    if (stream.nextTime < context.currentTime) stream.nextTime = context.currentTime + 0.05;
+    while (!stream.ended && stream.nextTime < context.currentTime + kGeneratedAheadSeconds) {
+      // The engine answers through audioSamples; nothing made ends the pump.
+      if (flight.engine._glyph_audio_render(handle, kGeneratedBlockFrames) <= 0) break;
+    }
+  }
+
+  function scheduleGenerated(stream, samples, frames) {
+    if (frames <= 0) return;
+    const context = audio.context;
+    const buffer = context.createBuffer(stream.channels, frames, stream.rate);
+    for (let channel = 0; channel < stream.channels; ++channel) {
+      const data = buffer.getChannelData(channel);
+      for (let i = 0; i < frames; ++i) data[i] = samples[i * stream.channels + channel] / 32768;
+    }
+    const source = context.createBufferSource();
+    source.buffer = buffer;
+    source.connect(context.destination);
+    source.onended = () => {
+      const at = stream.sources.indexOf(source);
+      if (at >= 0) stream.sources.splice(at, 1);
+      source.disconnect();
+    };
+    source.start(stream.nextTime);
+    stream.sources.push(source);
+    stream.nextTime += frames / stream.rate;
+    page.music = 'playing';
+  }
+
   function stopStreams() {
     for (const stream of audio.streams.values()) {
       stream.playing = false;
@@ -180,6 +219,11 @@
         try { stream.source.stop(); } catch (e) { /* never started */ }
         stream.source.disconnect();
         stream.source = null;
+      }
+      if (stream.pump) clearInterval(stream.pump);
+      for (const source of stream.sources || []) {
+        try { source.stop(); } catch (e) { /* never started */ }
+        source.disconnect();
       }
     }
     audio.streams.clear();
@@ -221,9 +265,32 @@
         audio.streams.set(handle, { file: file, playing: false, source: null });
         return handle;
       },
+      audioGenerated(rate, channels) {
+        if (!audio.context) return 0;
+        const handle = audio.nextHandle++;
+        audio.streams.set(handle, {
+          generated: true, rate: rate, channels: channels, playing: false, ended: false,
+          nextTime: 0, sources: [], pump: null,
+        });
+        return handle;
+      },
+      audioSamples(handle, samples, frames, ended) {
+        const stream = audio.streams.get(handle);
+        if (!stream || !stream.generated) return;
+        scheduleGenerated(stream, samples, frames);
+        if (ended) stream.ended = true;
+      },
       audioPlay(handle) {
         const stream = audio.streams.get(handle);
         if (!stream || stream.playing) return Boolean(stream);
+        if (stream.generated) {
+          if (stream.ended) return false;
+          stream.playing = true;
+          stream.nextTime = audio.context.currentTime + 0.05;
+          pumpGenerated(flight, handle, stream);
+          stream.pump = setInterval(() => pumpGenerated(flight, handle, stream), kGeneratedPumpMs);
+          return true;
+        }
         stream.playing = true;
         if (stream.file.buffer) {
           startSource(stream, 0);
@@ -241,6 +308,14 @@
       },
       audioIsActive(handle) {
         const stream = audio.streams.get(handle);
+        if (stream && stream.generated && stream.playing && stream.ended &&
+            audio.context.currentTime >= stream.nextTime) {
+          // Played out: its pump stops and the engine starts a new stream.
+          stream.playing = false;
+          clearInterval(stream.pump);
+          audio.streams.delete(handle);
+          return false;
+        }
         return Boolean(stream && stream.playing);
       },
       audioFree() { stopStreams(); },
