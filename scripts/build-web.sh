@@ -42,7 +42,7 @@ music="${GLYPH_MUSIC:-$root/Qorvu - Lintavel.ogg}"
 if [ -f "$music" ]; then
   "$root/scripts/add-web-music.sh" "$site" "$music"
 else
-  echo "build-web: no music file at $music; the page plays the flight in silence"
+  echo "build-web: no music file at $music; the page plays the player's own soundtrack"
 fi
 
 wasm_bytes="$(stat -c %s "$site/glyphmotor-web.wasm")"
