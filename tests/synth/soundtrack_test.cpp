@@ -10,25 +10,12 @@
 #include "synth/band.h"
 #include "synth/soundtrack.h"
 #include "synth/tempo.h"
+#include "tests/cross/soundtrack_fingerprint.h"
 
 namespace glyph::synth {
 namespace {
 
-constexpr int32_t kHashedFrames = 10 * Soundtrack::kSampleRate;
-
-// FNV-1a over the samples as little-endian 16-bit words, the bytes a WAV
-// file or a sound card receives.
-uint64_t hashOf(const std::vector<int16_t>& samples) {
-    uint64_t hash = 14695981039346656037ull;
-    for (const int16_t s : samples) {
-        const uint16_t word = static_cast<uint16_t>(s);
-        for (const uint8_t byte : {static_cast<uint8_t>(word & 0xFF), static_cast<uint8_t>(word >> 8)}) {
-            hash ^= byte;
-            hash *= 1099511628211ull;
-        }
-    }
-    return hash;
-}
+constexpr int32_t kHashedFrames = testing::kFingerprintFrames;
 
 std::vector<int16_t> renderAll() {
     std::vector<int16_t> samples(static_cast<size_t>(Soundtrack::lengthFrames()) * 2);
@@ -39,13 +26,13 @@ std::vector<int16_t> renderAll() {
 
 // The first ten seconds hold the opening swell, the first flash's hit and the
 // first bars of the pad and bass. A change to any instrument, the score or
-// the arithmetic shows here; when the change is meant, listen to the piece
-// (glyphmotor-soundtrack) and take the new hash.
+// the arithmetic shows here (tests/cross/soundtrack_fingerprint.h).
 TEST(SoundtrackTest, FirstSecondsAreTheKnownSamplesInAnyBlockSizes) {
     std::vector<int16_t> whole(static_cast<size_t>(kHashedFrames) * 2);
     Soundtrack piece;
     ASSERT_EQ(piece.render(whole.data(), kHashedFrames), kHashedFrames);
-    EXPECT_EQ(hashOf(whole), 0x190c690664aa5fd0ull) << std::hex << hashOf(whole);
+    EXPECT_EQ(testing::fingerprintOf(whole), testing::kSoundtrackFingerprint)
+        << std::hex << testing::fingerprintOf(whole);
 
     // Blocks of odd sizes, with steps and cues falling inside and at their
     // edges, give the same samples.
