@@ -7,7 +7,8 @@
 #   scripts/build-web.sh [BUILD_DIR]     (default: build-web; site in BUILD_DIR/site)
 # GLYPH_MUSIC names the Ogg to put beside the page (default: "Qorvu -
 # Lintavel.ogg" in the repository's folder, when present). Serve the site
-# from any static web server; without the music file the flight is silent.
+# from any static web server; without the music file the flight plays the
+# player's own soundtrack.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$(mkdir -p "${1:-$root/build-web}" && cd "${1:-$root/build-web}" && pwd)"

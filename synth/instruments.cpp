@@ -47,9 +47,10 @@ void Pad::releaseAll() {
 void Pad::render(MixBus& bus) {
     // The filters glide to a new brightness over a second or so, and breathe
     // with a slow triangle (a cycle in about 11 seconds).
-    cutoff_ += (targetCutoff_ - cutoff_) / 4096;
+    cutoff_ += (targetCutoff_ - cutoff_) >> 12;
     lfoPhase_ += 390451u;
-    const int32_t cutoff = cutoff_ + mulQ16(cutoff_, triangleOf(lfoPhase_) / 4);
+    const int32_t base = cutoff_ >> kGlideBits;
+    const int32_t cutoff = base + mulQ16(base, triangleOf(lfoPhase_) / 4);
     for (Voice& v : voices_) {
         if (v.envelope.isIdle()) continue;
         countGate(v.gate, v.envelope);

@@ -22,7 +22,7 @@ public:
     void playChord(const std::array<int32_t, 4>& notes, int32_t velocity, int32_t length);
     void releaseAll();
     // The cutoff the filters glide to, in hertz.
-    void setBrightness(int32_t hertz) { targetCutoff_ = cutoffCoefficient(hertz); }
+    void setBrightness(int32_t hertz) { targetCutoff_ = cutoffCoefficient(hertz) << kGlideBits; }
     void render(MixBus& bus);
 
 private:
@@ -32,9 +32,12 @@ private:
         StateVariableFilter filterA, filterB;
         int32_t gate = 0;
     };
+    // The cutoff glides with 12 bits below the coefficient, so even a small
+    // change of brightness arrives.
+    static constexpr int32_t kGlideBits = 12;
     std::array<Voice, 8> voices_;
     int32_t bank_ = 0;
-    int32_t cutoff_ = cutoffCoefficient(800);
+    int32_t cutoff_ = cutoffCoefficient(800) << kGlideBits;
     int32_t targetCutoff_ = cutoff_;
     uint32_t lfoPhase_ = 0;
 };

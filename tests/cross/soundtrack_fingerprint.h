@@ -14,7 +14,7 @@
 namespace glyph::testing {
 
 constexpr int32_t kFingerprintFrames = 10 * synth::Soundtrack::kSampleRate;
-constexpr uint64_t kSoundtrackFingerprint = 0x190c690664aa5fd0ull;
+constexpr uint64_t kSoundtrackFingerprint = 0xda22c83164a17d55ull;
 
 // FNV-1a over the samples' bytes, low byte first.
 inline uint64_t fingerprintOf(const std::vector<int16_t>& samples) {
