@@ -3,10 +3,10 @@
 // measured, and says how long the rendering took.
 #include <sndfile.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,16 +77,19 @@ int main(int argc, char** argv) {
     info.samplerate = Soundtrack::kSampleRate;
     info.channels = Soundtrack::kChannels;
     info.format = endsWith(path, ".ogg") ? (SF_FORMAT_OGG | SF_FORMAT_VORBIS) : (SF_FORMAT_WAV | SF_FORMAT_PCM_16);
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    // Written beside its name and renamed when complete, so the name never
+    // holds part of a piece.
+    const std::string partial = path + ".part";
+    SNDFILE* file = sf_open(partial.c_str(), SFM_WRITE, &info);
     if (file == nullptr) {
         std::fprintf(stderr, "glyphmotor-soundtrack: %s: %s\n", path.c_str(), sf_strerror(nullptr));
         return 1;
     }
     const sf_count_t written = sf_writef_short(file, samples.data(), rendered);
     const int closed = sf_close(file);
-    if (written != rendered || closed != 0) {
+    if (written != rendered || closed != 0 || std::rename(partial.c_str(), path.c_str()) != 0) {
         std::fprintf(stderr, "glyphmotor-soundtrack: %s: could not write the whole piece\n", path.c_str());
-        std::remove(path.c_str());
+        std::remove(partial.c_str());
         return 1;
     }
     int32_t peak = 0;
