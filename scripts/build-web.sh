@@ -29,7 +29,7 @@ if ! cmp -s "$root/platform/web/package-lock.json" "$npm_dir/package-lock.json" 
 fi
 
 emcmake cmake -S "$root" --preset wasm -B "$build/cmake" -DGLYPH_WEB_OUTPUT_DIR="$build" >/dev/null
-cmake --build "$build/cmake" -j "${GLYPH_JOBS:-2}" --target glyphmotor-web golden_frames_test
+cmake --build "$build/cmake" -j "${GLYPH_JOBS:-2}" --target glyphmotor-web golden_frames_test soundtrack_samples_test
 
 site="$build/site"
 rm -rf "$site"
