@@ -51,8 +51,8 @@ int32_t Soundtrack::render(int16_t* samples, int32_t frames) {
         const int32_t remaining = kPieceSamples - position_;
         if (remaining < kFadeSamples) {
             // remaining - 1: the last sample is exactly zero.
-            left = static_cast<int16_t>(left * (remaining - 1) / kFadeSamples);
-            right = static_cast<int16_t>(right * (remaining - 1) / kFadeSamples);
+            left = static_cast<int16_t>(int64_t{left} * (remaining - 1) / kFadeSamples);
+            right = static_cast<int16_t>(int64_t{right} * (remaining - 1) / kFadeSamples);
         }
         samples[2 * done] = left;
         samples[2 * done + 1] = right;
