@@ -125,9 +125,20 @@
   // Browsers allow sound only once the page has had a user gesture: called
   // after the start key, once the flight's first frame is drawn (creating the
   // output can take most of a second, which the frames need not wait for).
+  // At the player's own rate (that of BASS_Init and of its built-in piece),
+  // so the piece's blocks join without each being resampled on its own; a
+  // browser that refuses the rate takes its own.
+  const kOutputRate = 44100;
+  function newAudioContext() {
+    try {
+      return new AudioContext({ sampleRate: kOutputRate });
+    } catch (e) {
+      return new AudioContext();
+    }
+  }
   function openAudioOutput() {
     try {
-      if (!audio.context) audio.context = new AudioContext();
+      if (!audio.context) audio.context = newAudioContext();
       if (audio.context.state === 'suspended') audio.context.resume().catch(() => {});
     } catch (e) {
       audio.context = null;
