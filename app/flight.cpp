@@ -41,6 +41,15 @@ void playFlightFrame(Player& player, int32_t frameNumber, float spinAngle) {
 int playFlight(Player& player, const PlayerOptions& options, Scene* scene) {
     if (!options.musicPath.empty()) player.music.fileName = options.musicPath;
     player.playMusic = options.music;
+    // The built-in piece was composed for the embedded flight: it stands in
+    // for the default file there, and plays with another scene only when
+    // asked for. A file the user named is the music, with nothing instead.
+    if (options.builtInMusic) {
+        player.music.source = MusicSource::BuiltIn;
+    } else {
+        player.music.source =
+            scene == nullptr && options.musicPath.empty() ? MusicSource::FileOrBuiltIn : MusicSource::File;
+    }
     // The music has played 40 ms per frame since it started.
     if (options.startFrame > kMusicStartsAfterFrame + 1)
         player.music.firstStartMs = static_cast<uint32_t>(options.startFrame - (kMusicStartsAfterFrame + 1)) * kFrameStepMs;

@@ -17,6 +17,8 @@ namespace glyph {
 
 namespace {
 
+constexpr std::string_view kBuiltInMusicName = "builtin";
+
 // A frame number as typed: digits only. Values past any scene's frames are
 // kept as kMaxTimelineFrame, so the refusal can name the scene's own range.
 bool parseFrame(std::string_view text, int32_t& frame) {
@@ -74,8 +76,10 @@ const ValueOption kValueOptions[] = {
      }},
     {"--music",
      [](std::string_view value, PlayerOptions& options) -> std::optional<std::string> {
-         if (value.empty()) return "--music needs a file name";
-         options.musicPath = value;
+         if (value.empty()) return "--music needs a file name or builtin";
+         // A file of that name is reached as ./builtin.
+         options.builtInMusic = value == kBuiltInMusicName;
+         options.musicPath = options.builtInMusic ? std::string() : std::string(value);
          return std::nullopt;
      }},
     {"--start",
@@ -150,8 +154,11 @@ std::string playerUsage() {
            "                    (default: \"" +
            std::string(musicFileName) +
            "\"\n"
-           "                    in the current folder; without it the flight plays\n"
-           "                    in silence)\n"
+           "                    in the current folder; without it the embedded\n"
+           "                    flight plays the player's own soundtrack, a scene\n"
+           "                    from a file plays in silence)\n"
+           "  --music builtin   play the player's own soundtrack, composed for the\n"
+           "                    embedded flight (a file named builtin: ./builtin)\n"
            "  --no-music        play without music\n"
            "  --start FRAME     begin at this frame, 25 a second (the flight has 7200)\n"
            "  --size MODE       auto (default): exact on an 80 x 50 terminal, fit on\n"

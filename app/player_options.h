@@ -14,6 +14,7 @@ struct PlayerOptions {
     std::string scenePath;  // empty: the embedded flight
     std::string musicPath;  // empty: the default file in the current folder
     bool music = true;
+    bool builtInMusic = false;  // --music builtin: the player's own piece
     int32_t startFrame = 0;   // -1: --start was given something that is no frame number
     std::string startText;    // --start's value as typed, for its refusal
     SizeMode size = SizeMode::Auto;

@@ -55,8 +55,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* glyph_prepare(const char* path) {
             return refuse(*refusal);
         }
         player.initialize(glyph::kSupersample, glyph::kWindowTitle, std::move(scene));
+        player.music.source = glyph::MusicSource::File;
     } else {
         player.initialize(glyph::kSupersample, glyph::kWindowTitle);
+        // The site's music file when it has one, else the player's own piece.
+        player.music.source = glyph::MusicSource::FileOrBuiltIn;
     }
     prepared = true;
     return nullptr;

@@ -1,4 +1,4 @@
-// The six calls of the audio library that the music wrapper makes, declared
+// The calls of the audio library that the music wrapper makes, declared
 // under the library's names with the arguments the player passes. Our own
 // layers implement them: SDL2_mixer on POSIX (platform/sdl), WINMM waveOut
 // on Windows, and a recording fake for tests (platform/fake).
@@ -23,6 +23,17 @@ BOOL BASS_Init(int device, DWORD frequency, DWORD flags, HWND window, const void
 // decoded. A layer that opens the file on the stream's own thread (Windows)
 // returns a stream instead, which ends at once, in silence, when played.
 HSTREAM BASS_StreamCreateFile(BOOL fromMemory, const void* file, DWORD offset, DWORD length, DWORD flags);
+// The library's callback for a stream whose samples the caller makes: it
+// writes up to `length` bytes of 16-bit samples into `buffer` and returns how
+// many it wrote, with BASS_STREAMPROC_END added once the stream has ended.
+typedef DWORD(STREAMPROC)(HSTREAM handle, void* buffer, DWORD length, void* user);
+constexpr DWORD BASS_STREAMPROC_END = 0x80000000u;
+// Creates a stream of 16-bit samples at `frequency` in `channels` channels (1
+// or 2) that `proc` makes as the stream plays, on the layer's own thread (or,
+// in a web page, between the frames); 0 when the layer cannot play one. The
+// proc is called for one stream at a time, never again once the stream has
+// reported itself inactive, and never after BASS_Free.
+HSTREAM BASS_StreamCreate(DWORD frequency, DWORD channels, DWORD flags, STREAMPROC* proc, void* user);
 BOOL BASS_StreamPlay(HSTREAM stream, BOOL flush, DWORD flags);
 // Non-zero while the stream plays; 0 for handle 0, unknown handles and ended streams.
 DWORD BASS_ChannelIsActive(DWORD handle);

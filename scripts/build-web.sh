@@ -7,7 +7,8 @@
 #   scripts/build-web.sh [BUILD_DIR]     (default: build-web; site in BUILD_DIR/site)
 # GLYPH_MUSIC names the Ogg to put beside the page (default: "Qorvu -
 # Lintavel.ogg" in the repository's folder, when present). Serve the site
-# from any static web server; without the music file the flight is silent.
+# from any static web server; without the music file the flight plays the
+# player's own soundtrack.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$(mkdir -p "${1:-$root/build-web}" && cd "${1:-$root/build-web}" && pwd)"
@@ -28,7 +29,7 @@ if ! cmp -s "$root/platform/web/package-lock.json" "$npm_dir/package-lock.json" 
 fi
 
 emcmake cmake -S "$root" --preset wasm -B "$build/cmake" -DGLYPH_WEB_OUTPUT_DIR="$build" >/dev/null
-cmake --build "$build/cmake" -j "${GLYPH_JOBS:-2}" --target glyphmotor-web golden_frames_test
+cmake --build "$build/cmake" -j "${GLYPH_JOBS:-2}" --target glyphmotor-web golden_frames_test soundtrack_samples_test
 
 site="$build/site"
 rm -rf "$site"
@@ -42,7 +43,7 @@ music="${GLYPH_MUSIC:-$root/Qorvu - Lintavel.ogg}"
 if [ -f "$music" ]; then
   "$root/scripts/add-web-music.sh" "$site" "$music"
 else
-  echo "build-web: no music file at $music; the page plays the flight in silence"
+  echo "build-web: no music file at $music; the page plays the player's own soundtrack"
 fi
 
 wasm_bytes="$(stat -c %s "$site/glyphmotor-web.wasm")"

@@ -11,4 +11,4 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build-win}"
 
 cmake -S "$root" --preset mingw -B "$build" >/dev/null
-cmake --build "$build" -j "${GLYPH_JOBS:-2}" --target glyphmotor waveout_audio_test golden_frames_test
+cmake --build "$build" -j "${GLYPH_JOBS:-2}" --target glyphmotor waveout_audio_test golden_frames_test soundtrack_samples_test

@@ -85,11 +85,13 @@ say "creating the Wine prefix"
 wineboot -i >/dev/null 2>&1
 say "prefix ready"
 
-# --- The Windows tests: audio layer and golden frames ---------------------------
+# --- The Windows tests: audio layer, golden frames, built-in soundtrack -------
 "$root/tests/windows/run_audio_test.sh" "$build/tests/windows/waveout_audio_test.exe" 2>&1 | grep -v '^wine: '
 say "audio test passed"
 "$root/tests/windows/run_golden_frames_test.sh" "$build/tests/windows/golden_frames_test.exe" 2>&1 | grep -v '^wine: '
 say "golden frames identical"
+"$root/tests/windows/run_soundtrack_samples_test.sh" "$build/tests/windows/soundtrack_samples_test.exe" 2>&1 | grep -v '^wine: '
+say "built-in soundtrack identical"
 
 # --- The flight in a Wine console ----------------------------------------------------
 # The player is started from a command prompt, as a user would start it: the

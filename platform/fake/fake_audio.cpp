@@ -26,6 +26,16 @@ HSTREAM BASS_StreamCreateFile(BOOL fromMemory, const void* file, DWORD offset, D
     return h;
 }
 
+HSTREAM BASS_StreamCreate(DWORD frequency, DWORD channels, DWORD flags, STREAMPROC* proc, void* user) {
+    fake::record("BASS_StreamCreate", {frequency, channels, flags, proc != nullptr});
+    platform().streamProc = proc;
+    platform().streamProcUser = user;
+    if (platform().procCreateResults.empty()) return 0;
+    const HSTREAM h = platform().procCreateResults.front();
+    platform().procCreateResults.pop_front();
+    return h;
+}
+
 BOOL BASS_StreamPlay(HSTREAM stream, BOOL flush, DWORD flags) {
     fake::record("BASS_StreamPlay", {stream, flush, flags});
     return TRUE;

@@ -64,6 +64,10 @@ struct Platform {
     // Audio.
     DWORD bassVersion = 2;
     std::deque<HSTREAM> createResults;  // empty: every create fails (0)
+    std::deque<HSTREAM> procCreateResults;  // the same for BASS_StreamCreate
+    // The callback and its argument of the last BASS_StreamCreate.
+    STREAMPROC* streamProc = nullptr;
+    void* streamProcUser = nullptr;
     std::function<DWORD(DWORD)> isActiveHook;  // default: 0
     // PrepareAudio calls, kept out of the log, and how many presents the
     // log held at the first.

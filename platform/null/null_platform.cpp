@@ -54,6 +54,7 @@ BOOL ReadConsoleInputA(HANDLE, INPUT_RECORD*, DWORD, DWORD* read) {
 DWORD BASS_GetVersion() { return 0; }
 BOOL BASS_Init(int, DWORD, DWORD, HWND, const void*) { return FALSE; }
 HSTREAM BASS_StreamCreateFile(BOOL, const void*, DWORD, DWORD, DWORD) { return 0; }
+HSTREAM BASS_StreamCreate(DWORD, DWORD, DWORD, STREAMPROC*, void*) { return 0; }
 BOOL BASS_StreamPlay(HSTREAM, BOOL, DWORD) { return FALSE; }
 BOOL BASS_ChannelSetPosition(DWORD, QWORD, DWORD) { return FALSE; }
 BOOL BASS_ChannelPause(DWORD) { return FALSE; }

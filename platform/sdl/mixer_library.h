@@ -21,6 +21,12 @@ namespace glyph::audio {
     X(SDL_ResetHint)                 \
     X(SDL_RWFromFP)                  \
     X(SDL_LogSetOutputFunction)      \
+    X(SDL_NewAudioStream)            \
+    X(SDL_AudioStreamPut)            \
+    X(SDL_AudioStreamGet)            \
+    X(SDL_AudioStreamAvailable)      \
+    X(SDL_AudioStreamFlush)          \
+    X(SDL_FreeAudioStream)           \
     X(Mix_Init)                      \
     X(Mix_Quit)                      \
     X(Mix_OpenAudio)                 \
@@ -33,6 +39,7 @@ namespace glyph::audio {
     X(Mix_PlayingMusic)              \
     X(Mix_HaltMusic)                 \
     X(Mix_HookMusicFinished)         \
+    X(Mix_HookMusic)                 \
     X(Mix_SetMusicPosition)          \
     X(Mix_PauseMusic)                \
     X(Mix_ResumeMusic)

@@ -1,13 +1,16 @@
-// The audio library's calls over SDL_mixer. A stream is a Mix_Music:
+// The audio library's calls over SDL_mixer. A file's stream is a Mix_Music:
 // decoded piecewise from its file while it plays, so memory stays small
-// whatever the length of the piece. SDL_mixer plays one music at a time,
+// whatever the length of the piece. A stream made by a callback plays
+// through the mixer's music hook. SDL_mixer plays one music at a time,
 // which is all the player needs (it starts a stream only when the last one
 // has ended); playing a stream stops the one before it.
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/audio_api.h"
+#include "platform/sdl/generated_stream.h"
 #include "platform/sdl/mixer_library.h"
 #include "platform/sdl/music_file.h"
 #include "platform/sdl/output_device.h"
@@ -25,12 +28,16 @@ struct Stream {
     HSTREAM handle;
     std::string path;
     Mix_Music* music;  // null once released; playing it again reloads it
+    // A stream made by a callback instead of a file.
+    std::unique_ptr<glyph::audio::GeneratedStream> generated;
 };
 
 // Touched only by the calls, which all come from the main thread.
 struct StreamTable {
     std::vector<Stream> streams;
     HSTREAM lastHandle = 0;
+    // The generated stream the music hook feeds from, if any.
+    glyph::audio::GeneratedStream* hooked = nullptr;
 };
 
 // The table outlives every static object that may call BASS_Free from its
@@ -49,6 +56,29 @@ std::atomic<HSTREAM> playingHandle{0};
 // Runs with the audio lock held, on the audio thread when the piece has
 // played out, or inside Mix_HaltMusic.
 void onMusicFinished() { playingHandle.store(0, std::memory_order_release); }
+
+// Runs on the audio thread when a generated stream has played out.
+void onGeneratedEnded(HSTREAM handle) {
+    HSTREAM expected = handle;
+    playingHandle.compare_exchange_strong(expected, 0, std::memory_order_acq_rel);
+}
+
+// Takes the hook off its generated stream; once this returns (it takes the
+// audio lock) the audio thread no longer calls into that stream.
+void unhookGenerated() {
+    if (table().hooked == nullptr) return;
+    mixer().Mix_HookMusic(nullptr, nullptr);
+    table().hooked = nullptr;
+}
+
+// Generated streams that have played out are forgotten: one cannot be played
+// again, and the player makes a new one to start over.
+void forgetEndedGenerated() {
+    if (table().hooked != nullptr && table().hooked->hasEnded()) unhookGenerated();
+    std::erase_if(table().streams, [](const Stream& s) {
+        return s.generated != nullptr && s.generated.get() != table().hooked && s.generated->hasEnded();
+    });
+}
 
 Stream* findStream(HSTREAM handle) {
     if (handle == 0) return nullptr;
@@ -109,13 +139,48 @@ HSTREAM BASS_StreamCreateFile(BOOL fromMemory, const void* file, DWORD offset, D
     }
     releaseIdleDecoders();
     const HSTREAM handle = nextHandle();
-    table().streams.push_back(Stream{handle, path, music});
+    table().streams.push_back(Stream{handle, path, music, nullptr});
+    return handle;
+}
+
+HSTREAM BASS_StreamCreate(DWORD frequency, DWORD channels, DWORD, STREAMPROC* proc, void* user) {
+    if (proc == nullptr || (channels != 1 && channels != 2) || frequency == 0 || frequency > 0x7FFFFFFF) return 0;
+    if (!glyph::audio::isOutputDeviceOpen()) return 0;
+    int deviceRate = 0, deviceChannels = 0;
+    Uint16 deviceFormat = 0;
+    if (mixer().Mix_QuerySpec(&deviceRate, &deviceFormat, &deviceChannels) == 0) return 0;
+    SDL_AudioStream* converter = nullptr;
+    if (deviceRate != static_cast<int>(frequency) || deviceChannels != static_cast<int>(channels) ||
+        deviceFormat != AUDIO_S16SYS) {
+        converter = mixer().SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(channels), static_cast<int>(frequency),
+                                               deviceFormat, static_cast<Uint8>(deviceChannels), deviceRate);
+        if (converter == nullptr) return 0;
+    }
+    forgetEndedGenerated();
+    const HSTREAM handle = nextHandle();
+    auto generated = std::make_unique<glyph::audio::GeneratedStream>(handle, proc, user, static_cast<int>(channels),
+                                                                     converter);
+    generated->onEnded = &onGeneratedEnded;
+    table().streams.push_back(Stream{handle, std::string(), nullptr, std::move(generated)});
     return handle;
 }
 
 BOOL BASS_StreamPlay(HSTREAM stream, BOOL, DWORD) {
     Stream* s = findStream(stream);
     if (s == nullptr || !glyph::audio::isOutputDeviceOpen()) return FALSE;
+    if (s->generated != nullptr) {
+        glyph::audio::GeneratedStream* generated = s->generated.get();
+        if (generated->hasEnded()) return FALSE;
+        if (table().hooked == generated) return TRUE;
+        // A file's music stops (its finished hook clears the handle) before
+        // the hook starts the new stream.
+        mixer().Mix_HaltMusic();
+        playingHandle.store(stream, std::memory_order_release);
+        mixer().Mix_HookMusic(&glyph::audio::GeneratedStream::fill, generated);
+        table().hooked = generated;
+        return TRUE;
+    }
+    unhookGenerated();
     if (s->music == nullptr) s->music = glyph::audio::loadMusicFile(s->path.c_str());
     if (s->music == nullptr) return FALSE;
     // Whatever Mix_PlayMusic does to the previous piece (its end, its
@@ -136,6 +201,8 @@ BOOL BASS_StreamPlay(HSTREAM stream, BOOL, DWORD) {
 
 BOOL BASS_ChannelSetPosition(DWORD handle, QWORD position, DWORD mode) {
     if (mode != BASS_POS_BYTE || handle == 0 || playingHandle.load(std::memory_order_acquire) != handle) return FALSE;
+    // A generated stream is made forwards only: its maker decides where it begins.
+    if (const Stream* s = findStream(handle); s == nullptr || s->generated != nullptr) return FALSE;
     int frequency = 0, channels = 0;
     Uint16 format = 0;
     if (mixer().Mix_QuerySpec(&frequency, &format, &channels) == 0 || frequency <= 0) return FALSE;
@@ -166,6 +233,7 @@ BOOL BASS_Free() {
     StreamTable& t = table();
     const bool wasOpen = glyph::audio::isOutputDeviceOpen();
     if (wasOpen) {
+        unhookGenerated();
         mixer().Mix_HaltMusic();
         mixer().Mix_HookMusicFinished(nullptr);
     }

@@ -24,6 +24,11 @@ void glyph_host_frame_rendered(int32_t frameNumber, double milliseconds);
 // Music over the Web Audio API. A stream handle is positive; 0 means the
 // file is missing or cannot be decoded.
 uint32_t glyph_host_audio_open(const char* fileName);
+// A stream whose samples the engine makes: the page asks for them through
+// glyph_audio_render (web_audio.cpp) as it plays, and receives each block
+// through glyph_host_audio_samples. 0 when the page has no audio output.
+uint32_t glyph_host_audio_generated(uint32_t rate, uint32_t channels);
+void glyph_host_audio_samples(uint32_t stream, const int16_t* samples, int32_t frames, int ended);
 int glyph_host_audio_play(uint32_t stream);
 int glyph_host_audio_is_active(uint32_t stream);
 void glyph_host_audio_free();

@@ -26,6 +26,14 @@ mergeInto(LibraryManager.library, {
     var host = Module['glyphHost'];
     return host ? host.audioOpen(UTF8ToString(fileName)) >>> 0 : 0;
   },
+  glyph_host_audio_generated: function (rate, channels) {
+    var host = Module['glyphHost'];
+    return host && host.audioGenerated ? host.audioGenerated(rate >>> 0, channels >>> 0) >>> 0 : 0;
+  },
+  glyph_host_audio_samples: function (stream, samples, frames, ended) {
+    var host = Module['glyphHost'];
+    if (host) host.audioSamples(stream >>> 0, HEAP16.slice(samples >> 1, (samples >> 1) + frames * 2), frames, ended !== 0);
+  },
   glyph_host_audio_play: function (stream) {
     var host = Module['glyphHost'];
     return host && host.audioPlay(stream >>> 0) ? 1 : 0;

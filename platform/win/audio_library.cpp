@@ -1,7 +1,8 @@
-// The six audio library calls on Windows, over WINMM waveOut with Ogg Vorbis
+// The audio library's calls on Windows, over WINMM waveOut with Ogg Vorbis
 // decoded by the reference decoder. Handles count up from 1 and are never
 // reused, so a stale handle stays unknown (inactive) even after BASS_Free.
-// No call touches the music file: each stream's own thread opens it.
+// No call reads the music file: each stream's own thread opens it; only
+// whether a file of that name exists is asked before a stream is made.
 #include <memory>
 #include <string>
 #include <utility>
@@ -65,18 +66,45 @@ BOOL BASS_Init(int device, DWORD, DWORD, HWND, const void*) {
     return TRUE;
 }
 
-// The file is not looked at here: whether it plays is found out by the
-// stream's thread, and one that does not ends at once, in silence.
+namespace {
+
+HSTREAM nextHandle() {
+    AudioLibrary& audio = library();
+    audio.lastHandle += 1;
+    if (audio.lastHandle == 0) audio.lastHandle = 1;
+    return audio.lastHandle;
+}
+
+HSTREAM addStream(HSTREAM handle, std::unique_ptr<glyph::win::MusicChannel> channel) {
+    library().streams.emplace_back(handle, std::move(channel));
+    return handle;
+}
+
+}  // namespace
+
+// The file is not read here: whether it plays is found out by the stream's
+// thread, and one that does not ends at once, in silence. Only a name with
+// no file (or a folder) behind it gives no stream, as the library does, so
+// the player can turn to its own piece.
 HSTREAM BASS_StreamCreateFile(BOOL fromMemory, const void* file, DWORD, DWORD, DWORD) {
     AudioLibrary& audio = library();
     // Streams play files only; a memory image is not supported.
     if (!audio.initialised || fromMemory || file == nullptr) return 0;
+    const DWORD attributes = GetFileAttributesA(static_cast<const char*>(file));
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return 0;
     forgetEndedStreams();
-    auto channel = std::make_unique<glyph::win::MusicChannel>(static_cast<const char*>(file));
-    audio.lastHandle += 1;
-    if (audio.lastHandle == 0) audio.lastHandle = 1;
-    audio.streams.emplace_back(audio.lastHandle, std::move(channel));
-    return audio.lastHandle;
+    return addStream(nextHandle(), std::make_unique<glyph::win::MusicChannel>(static_cast<const char*>(file)));
+}
+
+HSTREAM BASS_StreamCreate(DWORD frequency, DWORD channels, DWORD, STREAMPROC* proc, void* user) {
+    AudioLibrary& audio = library();
+    if (!audio.initialised || proc == nullptr || (channels != 1 && channels != 2) || frequency == 0 ||
+        frequency > 192000)
+        return 0;
+    forgetEndedStreams();
+    const HSTREAM handle = nextHandle();
+    return addStream(handle, std::make_unique<glyph::win::MusicChannel>(glyph::win::MusicChannel::Generator{
+        handle, proc, user, static_cast<int32_t>(channels), static_cast<int32_t>(frequency)}));
 }
 
 BOOL BASS_StreamPlay(HSTREAM stream, BOOL, DWORD) {

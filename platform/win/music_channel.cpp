@@ -15,10 +15,13 @@ namespace glyph::win {
 
 MusicChannel::MusicChannel(std::string name) : fileName(std::move(name)) {}
 
+MusicChannel::MusicChannel(const Generator& made) : generator(made) {}
+
 MusicChannel::~MusicChannel() { stop(); }
 
 bool MusicChannel::play(bool useDevice) {
     stop();
+    if (generator.proc != nullptr && generatorEnded) return false;
     stopRequest = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     if (stopRequest == nullptr) return false;
     outputToDevice = useDevice;
@@ -66,6 +69,36 @@ unsigned __stdcall MusicChannel::feed(void* channel) {
 }
 
 void MusicChannel::feedToEnd() {
+    if (generator.proc != nullptr) {
+        feedGenerated();
+    } else {
+        feedFile();
+    }
+    active.store(false);
+}
+
+void MusicChannel::feedGenerated() {
+    PcmOutput output;
+    output.open(generator.channels, generator.rate, outputToDevice);
+    const DWORD blockBytes = static_cast<DWORD>(PcmOutput::kBlockFrames * generator.channels * 2);
+    for (;;) {
+        int16_t* block = output.nextBlock(stopRequest);
+        if (block == nullptr) break;
+        const DWORD answer = generator.proc(generator.handle, block, blockBytes, generator.user);
+        DWORD bytes = answer & ~BASS_STREAMPROC_END;
+        if (bytes > blockBytes) bytes = blockBytes;
+        const int32_t frames = static_cast<int32_t>(bytes / static_cast<DWORD>(generator.channels * 2));
+        if (frames > 0) output.submit(frames);
+        if ((answer & BASS_STREAMPROC_END) != 0) {
+            generatorEnded = true;
+            output.drain(stopRequest);
+            break;
+        }
+    }
+    output.close();
+}
+
+void MusicChannel::feedFile() {
     {
         MusicFile file;
         OggDecoder decoder;
@@ -85,7 +118,6 @@ void MusicChannel::feedToEnd() {
             output.close();
         }
     }
-    active.store(false);
 }
 
 }  // namespace glyph::win

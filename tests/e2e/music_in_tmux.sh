@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# The player in a real terminal (tmux) with music in its working directory
-# and SDL's disk driver as the sound card: no device is opened before the
-# music is due (frame 411, 16.4 s), the music then goes out, nothing the
-# audio stack prints lands on the picture, and a key ends the player with
-# status 0.
-# Usage: music_in_tmux.sh <path to glyphmotor>. Exit 77 means skipped.
+# The player in a real terminal (tmux) with SDL's disk driver as the sound
+# card: no device is opened before the music is due (frame 411, 16.4 s), the
+# music then goes out, nothing the audio stack prints lands on the picture,
+# and a key ends the player with status 0. The music is a file in the
+# player's working directory ("file"), or, with no file there, the player's
+# own piece ("builtin").
+# Usage: music_in_tmux.sh <path to glyphmotor> [file|builtin]. Exit 77 means skipped.
 set -euo pipefail
 
-player=$(readlink -f "${1:?usage: music_in_tmux.sh <glyphmotor>}")
+player=$(readlink -f "${1:?usage: music_in_tmux.sh <glyphmotor> [file|builtin]}")
+mode=${2:-file}
 for tool in tmux sox; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIP: $tool is not installed (Debian package $tool)"
@@ -32,7 +34,9 @@ fail() {
 
 # A minute of tone: longer than the run, so the music is still playing
 # when the key ends the player.
-sox -n -r 44100 -c 2 "$work/Qorvu - Lintavel.ogg" synth 60 sine 440 vol 0.5
+if [ "$mode" = file ]; then
+    sox -n -r 44100 -c 2 "$work/Qorvu - Lintavel.ogg" synth 60 sine 440 vol 0.5
+fi
 output="$work/device.raw"
 cat >"$work/run.sh" <<RUN
 #!/bin/sh
@@ -73,7 +77,11 @@ done
 status=$(cat "$work/status")
 [ "$status" = 0 ] || fail "exit status $status"
 
-# The disk output holds the tone (RMS 0.35 at volume 0.5), not silence.
+# The disk output holds the tone (RMS 0.35 at volume 0.5), or the opening of
+# the built-in piece (its swell and the first flash's hit, RMS about 0.1),
+# not silence.
+least=0.2
+[ "$mode" = builtin ] && least=0.03
 rms=$(sox -t raw -r 44100 -e signed -b 16 -c 2 "$output" -n stat 2>&1 | awk '/RMS +amplitude/ {print $3}')
-awk -v rms="$rms" 'BEGIN { exit !(rms > 0.2) }' || fail "the device output is silent (RMS amplitude ${rms:-unknown})"
-echo "PASS: music from frame 411, $(( $(stat -c %s "$output") / one_second )) s of sound written, RMS $rms, status 0"
+awk -v rms="$rms" -v least="$least" 'BEGIN { exit !(rms > least) }' || fail "the device output is silent (RMS amplitude ${rms:-unknown})"
+echo "PASS: $mode music from frame 411, $(( $(stat -c %s "$output") / one_second )) s of sound written, RMS $rms, status 0"

@@ -6,7 +6,7 @@
 # Prints the include graph by folder; fails naming each include against it.
 cmake_minimum_required(VERSION 3.20)
 
-set(stages simd math scene raster console platform app assets tools tests bench)
+set(stages simd math scene raster console platform synth app assets tools tests bench)
 
 # What each folder may include besides itself. console draws through the
 # platform's console names, so the platform sits below console and app.
@@ -18,11 +18,13 @@ set(allowed_scene simd math)
 set(allowed_raster simd math scene)
 set(allowed_console simd math scene raster platform)
 set(allowed_platform simd)
-set(allowed_app simd math scene raster console platform assets)
+# The built-in soundtrack's synthesizer stands alone; the music wrapper plays it.
+set(allowed_synth "")
+set(allowed_app simd math scene raster console platform synth assets)
 set(allowed_assets "")
-set(allowed_tools simd math scene raster console platform app assets)
-set(allowed_tests simd math scene raster console platform app assets tools)
-set(allowed_bench simd math scene raster console platform app assets tools)
+set(allowed_tools simd math scene raster console platform synth app assets)
+set(allowed_tests simd math scene raster console platform synth app assets tools)
+set(allowed_bench simd math scene raster console platform synth app assets tools)
 
 # Includes that run against the flow today, each with the reason it is let
 # through. A listed file that no longer exists is reported, so the entry can go.

@@ -5,8 +5,9 @@
 // cells the native renderer makes for that frame. Then drops scene scripts
 // on the page: a refused one must show the validator's FILE:LINE: reason, a
 // good one must play and show that scene's cells. A site without the music
-// must never ask for it; with --music-site, a site that has it must decode
-// it while the frames play. No console error may be logged.
+// must never ask for it, and plays the player's own piece from frame 411;
+// with --music-site, a site that has it must decode it while the frames
+// play. No console error may be logged.
 //   node browser_test.cjs --site DIR --modules NODE_MODULES --render GLYPHMOTOR_RENDER
 //                         [--music-site DIR] [--screenshot FILE] [--frame N]
 'use strict';
@@ -202,6 +203,14 @@ async function run() {
     const difference = compareCells(shown, nativeCells(options.render, shown.frame, work));
     if (difference) failures.push(difference);
     if (shown.title !== 'Vorkane Glyphmotor Beta v0.24') failures.push('tab title is "' + shown.title + '"');
+
+    // Without the music file the flight plays the player's own piece from
+    // frame 411: the page schedules the engine's samples.
+    if (!siteHasMusic) {
+      await page.waitForFunction(() => window.glyphPage.frame >= 430, { timeout: kFlightTimeoutMs, polling: 50 });
+      const music = await page.evaluate(() => window.glyphPage.music);
+      if (music !== 'playing') failures.push('no built-in music at frame 430 (music is "' + music + '")');
+    }
 
     // A later key ends the flight and the page offers another.
     await page.keyboard.press('Space');

@@ -1,5 +1,6 @@
 // The Windows audio layer against real Ogg files, as the music wrapper uses
-// it: hostile files give silence, streams play in real time whether or not
+// it: hostile files give silence, streams (of files, and of a callback's
+// samples) play in real time whether or not
 // there is a sound device, end, restart from their beginning, and are all
 // released by BASS_Free; with --restarts, a short piece restarted for half a
 // minute, and files that never play retried as often, leave the process's
@@ -129,6 +130,54 @@ void testDamagedStreamEnds() {
     if (stream != 0) {
         CHECK(BASS_StreamPlay(stream, FALSE, 0) != FALSE, "truncated");
         CHECK(msUntilInactive(stream, 8000) <= 8000, "truncated file never ends");
+    }
+    BASS_Free();
+}
+
+// A stream made by a callback (the player's own soundtrack): one second of
+// samples, then the end. It plays for about that second under either
+// device, is no longer called once it has ended, and cannot play again;
+// a name with no file behind it gives no stream at all.
+struct OneSecond {
+    int32_t made = 0;
+    int calls = 0;
+};
+
+DWORD makeOneSecond(HSTREAM, void* buffer, DWORD length, void* user) {
+    auto* piece = static_cast<OneSecond*>(user);
+    piece->calls += 1;
+    const int32_t wanted = static_cast<int32_t>(length / 4);
+    const int32_t count = wanted < 44100 - piece->made ? wanted : 44100 - piece->made;
+    auto* samples = static_cast<int16_t*>(buffer);
+    for (int32_t i = 0; i < 2 * count; ++i) samples[i] = static_cast<int16_t>((piece->made * 2 + i) % 2000 - 1000);
+    piece->made += count;
+    const DWORD bytes = static_cast<DWORD>(count) * 4;
+    return count < wanted ? (bytes | BASS_STREAMPROC_END) : bytes;
+}
+
+void testGeneratedStreamPlaysInRealTime(int device) {
+    const bool timed = device == 0 || deviceKeepsTime;
+    const std::string context = "generated, device " + std::to_string(device);
+    CHECK(BASS_StreamCreate(44100, 2, 0, &makeOneSecond, nullptr) == 0, context + ", before init");
+    BASS_Init(device, 44100, 0, nullptr, nullptr);
+    CHECK(create(fixture("missing.ogg")) == 0, context + ", a missing file");
+    CHECK(BASS_StreamCreate(44100, 2, 0, nullptr, nullptr) == 0, context + ", no callback");
+    OneSecond piece;
+    const HSTREAM stream = BASS_StreamCreate(44100, 2, 0, &makeOneSecond, &piece);
+    CHECK(stream != 0, context);
+    if (stream != 0) {
+        CHECK(BASS_StreamPlay(stream, FALSE, 0) != FALSE, context);
+        const DWORD playedMs = msUntilInactive(stream, 5000);
+        CHECK(playedMs <= 5000, context + ", never ended");
+        if (timed) {
+            CHECK(playedMs >= 850, context + ", ended too early: " + std::to_string(playedMs) + " ms");
+            CHECK(playedMs <= 1800, context + ", ended too late: " + std::to_string(playedMs) + " ms");
+        }
+        CHECK(piece.made == 44100, context + ", not all of it was asked for");
+        const int calls = piece.calls;
+        CHECK(BASS_StreamPlay(stream, FALSE, 0) == FALSE, context + ", played again after its end");
+        Sleep(100);
+        CHECK(piece.calls == calls, context + ", called after its end");
     }
     BASS_Free();
 }
@@ -291,6 +340,8 @@ int main(int argc, char** argv) {
         testPlaysInRealTime(1, {"tone-stereo-44k.ogg", "tone-mono-22k.ogg", "tone-5ch-48k.ogg"});
         // Device 0 asks for no sound; the stream must keep the same time.
         testPlaysInRealTime(0, {"tone-stereo-44k.ogg"});
+        testGeneratedStreamPlaysInRealTime(1);
+        testGeneratedStreamPlaysInRealTime(0);
         testDamagedStreamEnds();
         testFreeReleasesEverything();
     }

@@ -125,9 +125,20 @@
   // Browsers allow sound only once the page has had a user gesture: called
   // after the start key, once the flight's first frame is drawn (creating the
   // output can take most of a second, which the frames need not wait for).
+  // At the player's own rate (that of BASS_Init and of its built-in piece),
+  // so the piece's blocks join without each being resampled on its own; a
+  // browser that refuses the rate takes its own.
+  const kOutputRate = 44100;
+  function newAudioContext() {
+    try {
+      return new AudioContext({ sampleRate: kOutputRate });
+    } catch (e) {
+      return new AudioContext();
+    }
+  }
   function openAudioOutput() {
     try {
-      if (!audio.context) audio.context = new AudioContext();
+      if (!audio.context) audio.context = newAudioContext();
       if (audio.context.state === 'suspended') audio.context.resume().catch(() => {});
     } catch (e) {
       audio.context = null;
@@ -173,6 +184,45 @@
     page.music = 'playing';
   }
 
+  // A stream whose samples the engine makes (the player's own piece): the
+  // page asks for blocks between the frames and schedules each one right
+  // after the last, keeping about a second queued ahead of the output.
+  const kGeneratedBlockFrames = 8192;
+  const kGeneratedAheadSeconds = 1.0;
+  const kGeneratedPumpMs = 100;
+
+  function pumpGenerated(flight, handle, stream) {
+    if (!stream.playing || !audio.streams.has(handle) || !flight.engine) return;
+    const context = audio.context;
+    if (stream.nextTime < context.currentTime) stream.nextTime = context.currentTime + 0.05;
+    while (!stream.ended && stream.nextTime < context.currentTime + kGeneratedAheadSeconds) {
+      // The engine answers through audioSamples; nothing made ends the pump.
+      if (flight.engine._glyph_audio_render(handle, kGeneratedBlockFrames) <= 0) break;
+    }
+  }
+
+  function scheduleGenerated(stream, samples, frames) {
+    if (frames <= 0) return;
+    const context = audio.context;
+    const buffer = context.createBuffer(stream.channels, frames, stream.rate);
+    for (let channel = 0; channel < stream.channels; ++channel) {
+      const data = buffer.getChannelData(channel);
+      for (let i = 0; i < frames; ++i) data[i] = samples[i * stream.channels + channel] / 32768;
+    }
+    const source = context.createBufferSource();
+    source.buffer = buffer;
+    source.connect(context.destination);
+    source.onended = () => {
+      const at = stream.sources.indexOf(source);
+      if (at >= 0) stream.sources.splice(at, 1);
+      source.disconnect();
+    };
+    source.start(stream.nextTime);
+    stream.sources.push(source);
+    stream.nextTime += frames / stream.rate;
+    page.music = 'playing';
+  }
+
   function stopStreams() {
     for (const stream of audio.streams.values()) {
       stream.playing = false;
@@ -180,6 +230,11 @@
         try { stream.source.stop(); } catch (e) { /* never started */ }
         stream.source.disconnect();
         stream.source = null;
+      }
+      if (stream.pump) clearInterval(stream.pump);
+      for (const source of stream.sources || []) {
+        try { source.stop(); } catch (e) { /* never started */ }
+        source.disconnect();
       }
     }
     audio.streams.clear();
@@ -221,9 +276,32 @@
         audio.streams.set(handle, { file: file, playing: false, source: null });
         return handle;
       },
+      audioGenerated(rate, channels) {
+        if (!audio.context) return 0;
+        const handle = audio.nextHandle++;
+        audio.streams.set(handle, {
+          generated: true, rate: rate, channels: channels, playing: false, ended: false,
+          nextTime: 0, sources: [], pump: null,
+        });
+        return handle;
+      },
+      audioSamples(handle, samples, frames, ended) {
+        const stream = audio.streams.get(handle);
+        if (!stream || !stream.generated) return;
+        scheduleGenerated(stream, samples, frames);
+        if (ended) stream.ended = true;
+      },
       audioPlay(handle) {
         const stream = audio.streams.get(handle);
         if (!stream || stream.playing) return Boolean(stream);
+        if (stream.generated) {
+          if (stream.ended) return false;
+          stream.playing = true;
+          stream.nextTime = audio.context.currentTime + 0.05;
+          pumpGenerated(flight, handle, stream);
+          stream.pump = setInterval(() => pumpGenerated(flight, handle, stream), kGeneratedPumpMs);
+          return true;
+        }
         stream.playing = true;
         if (stream.file.buffer) {
           startSource(stream, 0);
@@ -241,6 +319,14 @@
       },
       audioIsActive(handle) {
         const stream = audio.streams.get(handle);
+        if (stream && stream.generated && stream.playing && stream.ended &&
+            audio.context.currentTime >= stream.nextTime) {
+          // Played out: its pump stops and the engine starts a new stream.
+          stream.playing = false;
+          clearInterval(stream.pump);
+          audio.streams.delete(handle);
+          return false;
+        }
         return Boolean(stream && stream.playing);
       },
       audioFree() { stopStreams(); },
