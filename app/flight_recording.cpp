@@ -12,8 +12,8 @@
 #include "scene/frame_view.h"
 #include "scene/scene.h"
 #include "scene/timeline.h"
-#include "tools/flightkit/camera_keys.h"
-#include "tools/flightkit/script_lines.h"
+#include "scene/flightkit/camera_keys.h"
+#include "scene/flightkit/script_lines.h"
 
 namespace glyph {
 

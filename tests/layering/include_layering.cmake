@@ -28,11 +28,7 @@ set(allowed_bench simd math scene raster console platform synth app assets tools
 
 # Includes that run against the flow today, each with the reason it is let
 # through. A listed file that no longer exists is reported, so the entry can go.
-# The explore mode's recording encodes its camera keys with the encoder the
-# scene generator and the importer share (tools/flightkit), so a recording
-# replays within the same bound as an imported flight; it is built into a
-# library of its own that only the player links, never glyph_app.
-set(known_exceptions "app/flight_recording.cpp>tools")
+set(known_exceptions "")
 
 if(NOT DEFINED ROOT)
   message(FATAL_ERROR "usage: cmake -DROOT=<source tree> -P include_layering.cmake")
