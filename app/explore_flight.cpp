@@ -29,13 +29,6 @@ constexpr DWORD kEventsPerRead = 32;
 // recording keeps the first 2 h 54 min of an exploration.
 constexpr size_t kMostRecordedSteps = kMaxCameraKeys - 1;
 
-// Where the music is on a frame: it starts after frame 410 and has played
-// 40 ms a frame since.
-uint32_t musicPositionOf(int32_t frame) {
-    return frame > kMusicStartsAfterFrame + 1 ? static_cast<uint32_t>(frame - (kMusicStartsAfterFrame + 1)) * kFrameStepMs
-                                              : 0;
-}
-
 // The music follows the flight: it plays while the flight plays past its
 // start, is held while the flight is paused (or seeked back before the
 // start), and moves with every seek.
@@ -76,18 +69,7 @@ void renderShown(Player& player, const ExploreSession& session) {
 }  // namespace
 
 int exploreFlight(Player& player, const PlayerOptions& options, Scene* scene, std::vector<ShownFrame>* recording) {
-    if (!options.musicPath.empty()) player.music.fileName = options.musicPath;
-    player.playMusic = options.music;
-    player.music.firstStartMs = musicPositionOf(options.startFrame);
-    const ColorMode color = resolveColorMode(options.color, std::getenv("COLORTERM"));
-    player.output.configure(options.size, color);
-    if (scene != nullptr) {
-        player.initialize(kSupersample, kWindowTitle, std::move(*scene));
-    } else {
-        player.initialize(kSupersample, kWindowTitle);
-    }
-    if (options.overlay) player.scene.timeline.showOverlay = *options.overlay;
-    if (color == ColorMode::Console) SetTerminalColorForm(TerminalColorForm::ConsolePalette);
+    startPlayer(player, options, scene);
 
     // Keys one by one, Ctrl-C among them, and the mouse.
     const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);

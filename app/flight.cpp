@@ -38,7 +38,7 @@ void playFlightFrame(Player& player, int32_t frameNumber, float spinAngle) {
     if (frameNumber > kMusicStartsAfterFrame && player.playMusic) player.music.startIfIdle();
 }
 
-int playFlight(Player& player, const PlayerOptions& options, Scene* scene) {
+void startPlayer(Player& player, const PlayerOptions& options, Scene* scene) {
     if (!options.musicPath.empty()) player.music.fileName = options.musicPath;
     player.playMusic = options.music;
     // The built-in piece was composed for the embedded flight: it stands in
@@ -50,9 +50,7 @@ int playFlight(Player& player, const PlayerOptions& options, Scene* scene) {
         player.music.source =
             scene == nullptr && options.musicPath.empty() ? MusicSource::FileOrBuiltIn : MusicSource::File;
     }
-    // The music has played 40 ms per frame since it started.
-    if (options.startFrame > kMusicStartsAfterFrame + 1)
-        player.music.firstStartMs = static_cast<uint32_t>(options.startFrame - (kMusicStartsAfterFrame + 1)) * kFrameStepMs;
+    player.music.firstStartMs = musicPositionOf(options.startFrame);
     const ColorMode color = resolveColorMode(options.color, std::getenv("COLORTERM"));
     player.output.configure(options.size, color,
                             resolveGlyphMode(options.glyphs, std::getenv("TERM_PROGRAM"), std::getenv("TERM")));
@@ -63,6 +61,10 @@ int playFlight(Player& player, const PlayerOptions& options, Scene* scene) {
     }
     if (options.overlay) player.scene.timeline.showOverlay = *options.overlay;
     if (color == ColorMode::Console) SetTerminalColorForm(TerminalColorForm::ConsolePalette);
+}
+
+int playFlight(Player& player, const PlayerOptions& options, Scene* scene) {
+    startPlayer(player, options, scene);
     return runFrameLoop(
         player,
         [&player](int32_t frameNumber, float spinAngle) { playFlightFrame(player, frameNumber, spinAngle); },

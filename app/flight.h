@@ -21,6 +21,18 @@ constexpr float kSpinPerFrame = 5.0f;
 // Music may start from the first frame after this one.
 constexpr int32_t kMusicStartsAfterFrame = 410;
 
+// The music's position when frame n is shown: it has played 40 ms per
+// frame since it started, after frame kMusicStartsAfterFrame + 1.
+constexpr uint32_t musicPositionOf(int32_t frame) {
+    return frame > kMusicStartsAfterFrame + 1 ? static_cast<uint32_t>(frame - (kMusicStartsAfterFrame + 1)) * kFrameStepMs
+                                              : 0;
+}
+
+// Initialises the player with the parsed scene (the embedded script's when
+// null) and the options: the music and where it starts, the picture's size,
+// colours and glyphs, the overlay. Both the flight and the explore mode start so.
+void startPlayer(Player& player, const PlayerOptions& options, Scene* scene);
+
 // Initialises the player with the parsed scene (the embedded script's when
 // null) and the options, plays the flight from the options' start frame until
 // a key is waiting or the frame limit is reached, and returns the exit status (0).
