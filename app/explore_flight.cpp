@@ -81,6 +81,7 @@ int exploreFlight(Player& player, const PlayerOptions& options, Scene* scene, st
     player.music.firstStartMs = musicPositionOf(options.startFrame);
     const ColorMode color = resolveColorMode(options.color, std::getenv("COLORTERM"));
     player.output.configure(options.size, color);
+    player.output.chooseTerminalLayer();
     if (scene != nullptr) {
         player.initialize(kSupersample, kWindowTitle, std::move(*scene));
     } else {
