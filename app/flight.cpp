@@ -54,6 +54,7 @@ void startPlayer(Player& player, const PlayerOptions& options, Scene* scene) {
     const ColorMode color = resolveColorMode(options.color, std::getenv("COLORTERM"));
     player.output.configure(options.size, color,
                             resolveGlyphMode(options.glyphs, std::getenv("TERM_PROGRAM"), std::getenv("TERM")));
+    player.output.chooseTerminalLayer();
     if (scene != nullptr) {
         player.initialize(kSupersample, kWindowTitle, std::move(*scene));
     } else {

@@ -8,6 +8,7 @@
 #include "console/console_setup.h"
 #include "console/presenter.h"
 #include "math/numeric.h"
+#include "platform/screen_calls.h"
 
 namespace glyph {
 
@@ -27,6 +28,26 @@ void PictureOutput::configure(SizeMode size, ColorMode color, GlyphMode glyphs) 
     // A plan that holds for any terminal needs no size query per present.
     const PresentPlan plan = planGlyphPresent(size, color, glyphs, kConsoleColumns, kConsoleRows);
     fixedClassic_ = plan.anyTerminal && plan.classic;
+}
+
+bool wantsTerminalLayer(SizeMode size, ColorMode color, GlyphMode glyphs) {
+    return size == SizeMode::Fit || size == SizeMode::Fill || color == ColorMode::Console ||
+           color == ColorMode::True || glyphs != GlyphMode::Half;
+}
+
+void PictureOutput::chooseTerminalLayer() {
+    terminalLayer_ = wantsTerminalLayer(size_, color_, glyphs_) && UseVirtualTerminal();
+}
+
+HANDLE openPictureConsole(const char* title) {
+    HANDLE console = screen::CreateConsoleScreenBuffer(GENERIC_WRITE, 0, nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+    screen::SetConsoleActiveScreenBuffer(console);
+    screen::SetConsoleScreenBufferSize(console,
+                                       COORD{static_cast<SHORT>(kConsoleColumns), static_cast<SHORT>(kConsoleRows)});
+    screen::SetConsoleMode(console, 0);
+    screen::SetConsoleTitleA(title);
+    screen::ShowWindow(screen::FindWindowA(nullptr, title), SW_SHOWMAXIMIZED);
+    return console;
 }
 
 void PictureOutput::setBottomLine(const char* text) {
@@ -49,20 +70,45 @@ void fillTextRow(const char* text, int32_t width, CHAR_INFO* cells) {
 
 void PictureOutput::setBufferSize(HANDLE console, int32_t columns, int32_t rows) {
     if (columns == bufferColumns_ && rows == bufferRows_) return;
-    SetConsoleScreenBufferSize(console, COORD{static_cast<SHORT>(columns), static_cast<SHORT>(rows)});
+    screen::SetConsoleScreenBufferSize(console, COORD{static_cast<SHORT>(columns), static_cast<SHORT>(rows)});
     bufferColumns_ = columns;
     bufferRows_ = rows;
+}
+
+void PictureOutput::presentClassic(HANDLE console, const RasterTarget& target, const AttributeTables& tables,
+                                   int32_t& presentCount) {
+    if (!terminalLayer_) {
+        glyph::present(console, target.frame, tables, presentCount);
+        return;
+    }
+    presentCount = wrapAdd(presentCount, 1);
+    CHAR_INFO cells[kConsoleCells];
+    buildCells(target.frame, tables, (presentCount & 1) != 0, cells);
+    writeClassicCells(console, cells);
+}
+
+void PictureOutput::writeClassicCells(HANDLE console, const CHAR_INFO* cells) {
+    if (!terminalLayer_) {
+        writeCells(console, cells);
+        return;
+    }
+    SMALL_RECT region{0, 0, static_cast<SHORT>(kConsoleColumns - 1), static_cast<SHORT>(kConsoleRows - 1)};
+    screen::WriteConsoleOutputA(console, cells,
+                                COORD{static_cast<SHORT>(kConsoleColumns), static_cast<SHORT>(kConsoleRows)},
+                                COORD{0, 0}, &region);
+    const CONSOLE_CURSOR_INFO cursor{1, FALSE};
+    screen::SetConsoleCursorInfo(console, &cursor);
 }
 
 void PictureOutput::present(HANDLE console, const RasterTarget& target, const AttributeTables& tables,
                             int32_t& presentCount, uint32_t frameGeneration) {
     if (fixedClassic_ && bottomLine_ == nullptr) {
-        glyph::present(console, target.frame, tables, presentCount);
+        presentClassic(console, target, tables, presentCount);
         return;
     }
     int32_t columns = kConsoleColumns, rows = kConsoleRows;
     CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (GetConsoleScreenBufferInfo(console, &info)) {
+    if (screen::GetConsoleScreenBufferInfo(console, &info)) {
         columns = std::clamp<int32_t>(info.srWindow.Right - info.srWindow.Left + 1, 1, 4096);
         rows = std::clamp<int32_t>(info.srWindow.Bottom - info.srWindow.Top + 1, 1, 4096);
     }
@@ -70,7 +116,7 @@ void PictureOutput::present(HANDLE console, const RasterTarget& target, const At
     if (plan.classic) {
         setBufferSize(console, kConsoleColumns, kConsoleRows);
         if (bottomLine_ == nullptr) {
-            glyph::present(console, target.frame, tables, presentCount);
+            presentClassic(console, target, tables, presentCount);
         } else {
             // One write with the line in place of the bottom row, so the
             // terminal never shows that row's picture in between.
@@ -78,7 +124,7 @@ void PictureOutput::present(HANDLE console, const RasterTarget& target, const At
             CHAR_INFO cells[kConsoleCells];
             buildCells(target.frame, tables, (presentCount & 1) != 0, cells);
             fillTextRow(bottomLine_, kConsoleColumns, cells + (kConsoleRows - 1) * kConsoleColumns);
-            writeCells(console, cells);
+            writeClassicCells(console, cells);
         }
         written_ = plan;
         return;
@@ -117,17 +163,18 @@ void PictureOutput::present(HANDLE console, const RasterTarget& target, const At
             return;
         }
     } else {
-        WriteConsoleOutputA(console, builder_.cells().data(), size, COORD{0, 0}, &region);
+        screen::WriteConsoleOutputA(console, builder_.cells().data(), size, COORD{0, 0}, &region);
     }
     if (pictureRows < plan.rows) {
         std::vector<CHAR_INFO> line(static_cast<size_t>(plan.columns));
         fillTextRow(bottomLine_, plan.columns, line.data());
         SMALL_RECT lineRegion{0, static_cast<SHORT>(plan.rows - 1), static_cast<SHORT>(plan.columns - 1),
                               static_cast<SHORT>(plan.rows - 1)};
-        WriteConsoleOutputA(console, line.data(), COORD{static_cast<SHORT>(plan.columns), 1}, COORD{0, 0}, &lineRegion);
+        screen::WriteConsoleOutputA(console, line.data(), COORD{static_cast<SHORT>(plan.columns), 1}, COORD{0, 0},
+                                    &lineRegion);
     }
     const CONSOLE_CURSOR_INFO cursor{1, FALSE};
-    SetConsoleCursorInfo(console, &cursor);
+    screen::SetConsoleCursorInfo(console, &cursor);
     written_ = plan;
     writtenGeneration_ = frameGeneration;
 }

@@ -21,6 +21,14 @@ public:
     // Glyphs finer than the half block always take the picture's way.
     void configure(SizeMode size, ColorMode color, GlyphMode glyphs = GlyphMode::Half);
 
+    // Once configured, before the console is opened: where the console must
+    // be asked for terminal sequences (Windows), asks for them when the
+    // configured modes go beyond the classic picture, and from then on
+    // writes every present through the terminal layer's calls
+    // (platform/screen_calls.h). The classic modes never ask.
+    void chooseTerminalLayer();
+    bool onTerminalLayer() const { return terminalLayer_; }
+
     // One pass's present of the target's picture on the console. The present
     // count belongs to the caller (the classic present reads and advances it
     // too, for its dither phase); frameGeneration counts the frames rendered
@@ -34,11 +42,17 @@ public:
 
 private:
     void setBufferSize(HANDLE console, int32_t columns, int32_t rows);
+    // The classic 80 x 50 cells: the classic presenter's calls, or the same
+    // calls through the terminal layer.
+    void presentClassic(HANDLE console, const RasterTarget& target, const AttributeTables& tables,
+                        int32_t& presentCount);
+    void writeClassicCells(HANDLE console, const CHAR_INFO* cells);
 
     SizeMode size_ = SizeMode::Exact;
     ColorMode color_ = ColorMode::Ansi16;
     GlyphMode glyphs_ = GlyphMode::Half;
     bool fixedClassic_ = true;
+    bool terminalLayer_ = false;
 
     int32_t bufferColumns_ = 80;
     int32_t bufferRows_ = 50;
@@ -47,6 +61,15 @@ private:
     PictureBuilder builder_;
     const char* bottomLine_ = nullptr;
 };
+
+// True when the modes show more than the classic picture: another size
+// than exact (auto stays with the console's own calls), other colours than
+// the console's 16, or glyphs finer than the half block.
+bool wantsTerminalLayer(SizeMode size, ColorMode color, GlyphMode glyphs);
+
+// The console of the pictures beyond the classic one: the classic
+// console's creation (openConsole) through the terminal layer's calls.
+HANDLE openPictureConsole(const char* title);
 
 // The cells of a line of text: the characters in white on black, cut or
 // padded with blanks to the width.

@@ -16,14 +16,14 @@ Player::Player() : tables(buildAttributeTables()) {}
 // tests hold it to being accepted.
 void Player::initialize(int32_t factor, const char* title) {
     target.allocate(factor);
-    console = openConsole(title);
+    console = output.onTerminalLayer() ? openPictureConsole(title) : openConsole(title);
     scene.clear();
     parseScene(embeddedScene, embeddedSceneSize, "embedded scene", scene);
 }
 
 void Player::initialize(int32_t factor, const char* title, Scene&& parsed) {
     target.allocate(factor);
-    console = openConsole(title);
+    console = output.onTerminalLayer() ? openPictureConsole(title) : openConsole(title);
     scene = std::move(parsed);
 }
 

@@ -167,6 +167,27 @@ tmux -L "$socket" send-keys -t glyph 'echo glyph-status=%ERRORLEVEL%' Enter
 waitFor 15 statusShown || fail "the player's exit status was not 0"
 tmux -L "$socket" send-keys -t glyph 'exit' Enter
 waitFor 15 sessionGone || fail "the command prompt did not close"
+
+# --- Beyond the classic picture: the terminal layer ------------------------------
+# Wine's console takes terminal sequences on standard output, so 24-bit colour
+# in a fitted picture goes through the terminal layer: the pane shows 24-bit
+# colours on every row, which the console's own calls cannot write, and a key
+# ends it with the prompt back. In a console of its own: under Wine, a
+# console in which a program made another screen buffer active no longer
+# passes the sequences through.
+tmux -L "$socket" new-session -d -s glyph -x 80 -y 50 -c "$work/run" \
+     "HOME='$work/home' WINEDLLOVERRIDES='mscoree,mshtml=' WINEDEBUG=-all wine cmd"
+waitFor 30 promptShown || fail "no command prompt for the 24-bit run"
+tmux -L "$socket" send-keys -t glyph "$(windowsPath "$exe") --color true --size fit --no-music" Enter
+trueColourShown() { [ "$(pane -e | grep -c $'\e\[[0-9;]*38;2;')" -ge 48 ]; }
+waitFor 20 trueColourShown || fail "no 24-bit picture through the terminal layer"
+say "24-bit picture through the terminal layer"
+tmux -L "$socket" send-keys -t glyph Enter
+waitFor 15 promptShown || fail "the player did not end on a key in 24-bit colour"
+tmux -L "$socket" send-keys -t glyph 'echo glyph-status=%ERRORLEVEL%' Enter
+waitFor 15 statusShown || fail "the player's exit status in 24-bit colour was not 0"
+tmux -L "$socket" send-keys -t glyph 'exit' Enter
+waitFor 15 sessionGone || fail "the command prompt did not close"
 # Wine's own services would linger for several seconds more; the prefix is
 # thrown away, so end them now and wait for the server to go.
 wineserver -k

@@ -1,6 +1,7 @@
 // Recording fake of the console, window, clock and keyboard calls, and of
 // the terminal's colour calls.
 #include "platform/fake/fake_platform.h"
+#include "platform/screen_calls.h"
 
 using fake::platform;
 
@@ -28,6 +29,11 @@ BOOL SetConsoleScreenBufferSize(HANDLE console, COORD size) {
 BOOL SetConsoleMode(HANDLE console, DWORD mode) {
     fake::record("SetConsoleMode", {handleValue(console), mode});
     return TRUE;
+}
+
+BOOL UseVirtualTerminal() {
+    fake::record("UseVirtualTerminal", {platform().virtualTerminalResult});
+    return platform().virtualTerminalResult;
 }
 
 BOOL SetConsoleTitleA(const char* title) {

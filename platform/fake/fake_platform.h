@@ -42,6 +42,9 @@ struct Platform {
     int trueColorWriteCount = 0;
     // FALSE plays a console without 24-bit cells (the Windows console).
     BOOL trueColorResult = TRUE;
+    // UseVirtualTerminal's answer: TRUE plays a console that takes terminal
+    // sequences, FALSE one that refuses them (the classic Windows console).
+    BOOL virtualTerminalResult = FALSE;
 
     // Clock: Sleep advances it by the time slept. onGetTickCount, when set,
     // runs before every read (a test can move `now` there, e.g. for a stall).

@@ -3,6 +3,7 @@
 // and no waiting; every call succeeds at doing nothing.
 #include "platform/audio_api.h"
 #include "platform/console_api.h"
+#include "platform/screen_calls.h"
 #include "platform/terminal_colors.h"
 
 namespace {
@@ -17,6 +18,7 @@ BOOL SetConsoleActiveScreenBuffer(HANDLE) { return TRUE; }
 BOOL SetConsoleScreenBufferSize(HANDLE, COORD) { return TRUE; }
 BOOL SetConsoleMode(HANDLE, DWORD) { return TRUE; }
 BOOL SetConsoleTitleA(const char*) { return TRUE; }
+BOOL UseVirtualTerminal() { return FALSE; }
 BOOL WriteConsoleOutputA(HANDLE, const CHAR_INFO*, COORD, COORD, SMALL_RECT*) { return TRUE; }
 BOOL SetConsoleCursorInfo(HANDLE, const CONSOLE_CURSOR_INFO*) { return TRUE; }
 // An 80 x 50 buffer on an 80 x 50 terminal: the size the picture is made for.

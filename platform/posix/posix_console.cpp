@@ -12,3 +12,8 @@ void requireConsoleOutput() { requireTerminalOutput(); }
 bool setConsoleInputMode(HANDLE handle, DWORD mode) { return setInputMode(handle, mode); }
 
 }  // namespace glyph::term
+
+#include "platform/screen_calls.h"
+
+// The terminal is the console already.
+BOOL UseVirtualTerminal() { return TRUE; }

@@ -1,7 +1,8 @@
 // The console and window calls over the backend's terminal
 // (consoleTerminal). A handle is valid only if it came from
 // CreateConsoleScreenBuffer, and calls with anything else fail without
-// effect, as the console's calls do.
+// effect, as the console's calls do. Where the console names are the
+// system's own (Windows), these are glyph::term::calls (console_calls.h).
 #include <cstdint>
 #include <cstring>
 
@@ -9,8 +10,14 @@
 #include "platform/terminal_colors.h"
 #include "platform/vt/console_terminal.h"
 
+#include "platform/vt/console_calls.h"
+
 using glyph::term::consoleTerminal;
 using glyph::term::ScreenBuffer;
+
+#ifdef _WIN32
+namespace glyph::term::calls {
+#endif
 
 namespace {
 
@@ -18,6 +25,7 @@ const HANDLE kInvalidHandle = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)
 
 // The one window there is: the terminal's. Its handle is this object's address.
 char terminalWindow;
+HWND terminalWindowHandle() { return reinterpret_cast<HWND>(&terminalWindow); }
 
 ScreenBuffer* bufferOf(HANDLE console) { return consoleTerminal().findBuffer(console); }
 
@@ -112,11 +120,15 @@ HWND FindWindowA(const char* className, const char* windowName) {
         const auto& terminal = consoleTerminal();
         if (!terminal.hasTitle() || terminal.title() != windowName) return nullptr;
     }
-    return &terminalWindow;
+    return terminalWindowHandle();
 }
 
 BOOL ShowWindow(HWND window, int command) {
-    if (window != &terminalWindow) return FALSE;
+    if (window != terminalWindowHandle()) return FALSE;
     consoleTerminal().sendWindowCommand(command);
     return TRUE;
 }
+
+#ifdef _WIN32
+}  // namespace glyph::term::calls
+#endif

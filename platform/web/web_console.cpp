@@ -14,3 +14,8 @@ void requireConsoleOutput() {}
 bool setConsoleInputMode(HANDLE, DWORD) { return false; }
 
 }  // namespace glyph::term
+
+#include "platform/screen_calls.h"
+
+// The page's terminal is the console already.
+BOOL UseVirtualTerminal() { return TRUE; }
