@@ -7,7 +7,9 @@
 // good one must play and show that scene's cells. A site without the music
 // must never ask for it, and plays the player's own piece from frame 411;
 // with --music-site, a site that has it must decode it while the frames
-// play. No console error may be logged.
+// play. The page's choices: ?explore takes the keys through the terminal
+// (a turn changes the paused picture, q ends), and ?glyphs=sextant shows
+// sextant cells. No console error may be logged.
 //   node browser_test.cjs --site DIR --modules NODE_MODULES --render GLYPHMOTOR_RENDER
 //                         [--music-site DIR] [--screenshot FILE] [--frame N]
 'use strict';
@@ -160,6 +162,60 @@ async function checkMusicSite(browser, folder, failures) {
   failures.push(...errors.map((text) => 'console error (site with music): ' + text));
 }
 
+const kExplorePauseMs = 500;
+
+// Every distinct picture the page shows over a while, as strings of cells.
+async function pictures(page, reads, intervalMs) {
+  const seen = new Set();
+  for (let i = 0; i < reads; ++i) {
+    seen.add(JSON.stringify(await page.evaluate(() => window.glyphPage.readCells())));
+    await new Promise((resolve) => setTimeout(resolve, intervalMs));
+  }
+  return seen;
+}
+
+// The explore mode: the keys reach the engine through the terminal. Paused,
+// the picture keeps to its dither's phases; a turn shows a picture not seen
+// while paused; q ends the exploring and the page offers it again.
+async function checkExplore(browser, base, failures, errors) {
+  const page = await openSite(browser, base + '?explore', errors, []);
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => window.glyphPage.state === 'playing' && window.glyphPage.presents > 5,
+                             { timeout: kFlightTimeoutMs, polling: 20 });
+  await page.keyboard.press('Space');
+  await new Promise((resolve) => setTimeout(resolve, kExplorePauseMs));
+  const paused = await pictures(page, 8, 40);
+  for (let i = 0; i < 3; ++i) await page.keyboard.press('ArrowLeft');
+  await new Promise((resolve) => setTimeout(resolve, kExplorePauseMs));
+  const turned = await pictures(page, 1, 0);
+  if ([...turned].every((picture) => paused.has(picture))) failures.push('exploring, a turn did not change the picture');
+  const state = await page.evaluate(() => window.glyphPage.state);
+  if (state !== 'playing') failures.push('exploring, the keys ended the flight (state "' + state + '")');
+  await page.keyboard.press('q');
+  await page.waitForFunction(() => window.glyphPage.state === 'ended', { timeout: kLoadTimeoutMs })
+    .catch(() => failures.push('exploring, q did not end the flight'));
+  await page.close();
+}
+
+// The sextant page: its first picture, behind the prompt, is drawn in
+// sextant cells (the four patterns that are older block characters among
+// them), and nothing else.
+async function checkSextants(browser, base, failures, errors) {
+  const page = await openSite(browser, base + '?glyphs=sextant', errors, []);
+  const cells = await page.evaluate(() => window.glyphPage.readCells());
+  const older = new Set([0x20, 0x258c, 0x2590, 0x2588]);
+  let sextants = 0;
+  const others = new Set();
+  for (const cell of cells) {
+    const code = cell.ch === '' ? 0x20 : cell.ch.codePointAt(0);
+    if (code >= 0x1fb00 && code <= 0x1fb3b) sextants += 1;
+    else if (!older.has(code)) others.add(code.toString(16));
+  }
+  if (sextants < kCells / 4) failures.push('the sextant page shows ' + sextants + ' sextant cells of ' + kCells);
+  if (others.size) failures.push('the sextant page shows other characters: ' + [...others].slice(0, 8).join(' '));
+  await page.close();
+}
+
 function percentile(sorted, share) {
   return sorted.length ? sorted[Math.min(sorted.length - 1, Math.ceil(share * sorted.length) - 1)] : NaN;
 }
@@ -240,6 +296,10 @@ async function run() {
     if (droppedDifference) failures.push('dropped scene, ' + droppedDifference);
     await page.keyboard.press('Space');
     await page.waitForFunction(() => window.glyphPage.state === 'ended', { timeout: kLoadTimeoutMs });
+
+    const base = 'http://127.0.0.1:' + server.address().port + '/';
+    await checkExplore(browser, base, failures, errors);
+    await checkSextants(browser, base, failures, errors);
 
     failures.push(...errors.map((text) => 'console error: ' + text));
     if (!siteHasMusic) {
