@@ -70,14 +70,17 @@ void renderShown(Player& player, const ExploreSession& session) {
 
 int exploreFlight(Player& player, const PlayerOptions& options, Scene* scene, std::vector<ShownFrame>* recording) {
     startPlayer(player, options, scene);
+    return exploreStartedPlayer(player, options.startFrame, recording);
+}
 
+int exploreStartedPlayer(Player& player, int32_t startFrame, std::vector<ShownFrame>* recording) {
     // Keys one by one, Ctrl-C among them, and the mouse.
     const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     DWORD inputMode = 0;
     const bool modeKnown = GetConsoleMode(input, &inputMode) != 0;
     SetConsoleMode(input, ENABLE_EXTENDED_FLAGS | ENABLE_WINDOW_INPUT | ENABLE_MOUSE_INPUT);
 
-    ExploreSession session(player.scene, options.startFrame);
+    ExploreSession session(player.scene, startFrame);
     MusicFollower music(player);
     DWORD lastTick = GetTickCount();
     bool started = false;

@@ -27,4 +27,8 @@ struct ShownFrame {
 // keys a script may hold.
 int exploreFlight(Player& player, const PlayerOptions& options, Scene* scene, std::vector<ShownFrame>* recording);
 
+// The explore loop alone, over a player already started (the web page
+// starts it before the visitor's key, to show the first picture).
+int exploreStartedPlayer(Player& player, int32_t startFrame, std::vector<ShownFrame>* recording);
+
 }  // namespace glyph

@@ -1,7 +1,9 @@
 // Entry point of the flight in a web page: the player's start-up and frame
 // loop, plus what the page needs around them: a scene script dropped on the
 // page (checked first), the flight's first picture shown before the visitor
-// starts it, and the number of each frame rendered.
+// starts it, and the number of each frame rendered. The page may ask for
+// the explore mode and for finer glyphs before it prepares the flight; by
+// default it plays the plain flight in the half block, where any key ends it.
 //
 // The page prepares each flight before its key (the scene loaded, the
 // console open, the first picture on screen), so the key only starts the
@@ -14,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/explore_flight.h"
 #include "app/flight.h"
 #include "app/player.h"
 #include "platform/web/browser_host.h"
@@ -27,6 +30,7 @@ glyph::Player player;
 
 std::string lastRefusal;
 bool prepared = false;
+bool exploring = false;
 
 const char* refuse(const std::string& refusal) {
     lastRefusal = refusal;
@@ -41,6 +45,29 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* glyph_check_scene(const char* path) 
     std::vector<uint8_t> script;
     const std::optional<std::string> refusal = glyph::readSceneFile(path, script);
     return refusal ? refuse(*refusal) : nullptr;
+}
+
+// The page's choices, made before glyph_prepare: the explore mode (non-zero)
+// and the glyphs ("half", "quadrant" or "sextant"; the page's terminal
+// emulator draws no octants). Null when taken, else the refusal.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* glyph_choose_mode(int explore, const char* glyphs) {
+    if (prepared) return refuse("the flight is already prepared");
+    const std::string name = glyphs != nullptr ? glyphs : "half";
+    glyph::GlyphMode mode = glyph::GlyphMode::Half;
+    if (name == "quadrant") {
+        mode = glyph::GlyphMode::Quadrant;
+    } else if (name == "sextant") {
+        mode = glyph::GlyphMode::Sextant;
+    } else if (name != "half") {
+        return refuse("glyphs: " + name + " is not half, quadrant or sextant");
+    }
+    exploring = explore != 0;
+    // The half block keeps the classic present untouched; the finer glyphs
+    // fill the page's 80 x 50 cells in its 16 colours.
+    if (mode != glyph::GlyphMode::Half) {
+        player.output.configure(glyph::SizeMode::Exact, glyph::ColorMode::Ansi16, mode);
+    }
+    return nullptr;
 }
 
 // The player's start-up: the scene (the embedded flight for an empty path,
@@ -82,7 +109,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void glyph_show_first_picture() {
 }
 
 // With no argument the embedded flight plays; with a path, that script. A
-// flight the page prepared starts its frames at once.
+// flight the page prepared starts its frames at once. Exploring, the keys
+// steer the camera until q or Esc.
 int main(int argc, char** argv) {
     if (!prepared) {
         if (const char* refusal = glyph_prepare(argc > 1 ? argv[1] : nullptr)) {
@@ -90,6 +118,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (exploring) return glyph::exploreStartedPlayer(player, 0, nullptr);
     return glyph::runFrameLoop(player, [](int32_t frameNumber, float spinAngle) {
         const double start = emscripten_get_now();
         glyph::playFlightFrame(player, frameNumber, spinAngle);

@@ -16,6 +16,13 @@ void glyph_host_set_title(const char* title);
 uint32_t glyph_host_ticks();
 // True once a key was pressed or the page clicked after the flight began.
 int glyph_host_key_waiting();
+// The explore mode's input: up to capacity of the bytes the terminal
+// emulator sent for keys and the mouse, taken from the page's queue; 0 when
+// there are none.
+size_t glyph_host_read_input(uint8_t* bytes, size_t capacity);
+// The terminal emulator's mouse reports (button, drag and wheel, in the SGR
+// form) on or off.
+void glyph_host_set_mouse_reporting(int on);
 
 // The frame the loop just rendered and the milliseconds it took; the page
 // shows the frame number once the terminal has drawn that frame's cells.

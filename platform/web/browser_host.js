@@ -18,6 +18,17 @@ mergeInto(LibraryManager.library, {
     var host = Module['glyphHost'];
     return host && host.keyWaiting() ? 1 : 0;
   },
+  glyph_host_read_input: function (bytes, capacity) {
+    var host = Module['glyphHost'];
+    if (!host || !host.readInput) return 0;
+    var input = host.readInput(capacity >>> 0);
+    HEAPU8.set(input, bytes);
+    return input.length;
+  },
+  glyph_host_set_mouse_reporting: function (on) {
+    var host = Module['glyphHost'];
+    if (host && host.setMouseReporting) host.setMouseReporting(on !== 0);
+  },
   glyph_host_frame_rendered: function (frameNumber, milliseconds) {
     var host = Module['glyphHost'];
     if (host) host.frameRendered(frameNumber, milliseconds);

@@ -60,6 +60,13 @@ bool BrowserTerminal::writeCells(term::ScreenBuffer& buffer, const CHAR_INFO* so
     return true;
 }
 
+bool BrowserTerminal::writeGlyphCells(term::ScreenBuffer& buffer, const GlyphColorCell* source, COORD sourceSize,
+                                      COORD sourceOrigin, SMALL_RECT& region) {
+    if (!buffer.writeGlyphs(source, sourceSize, sourceOrigin, region)) return false;
+    if (&buffer == active_) refresh();
+    return true;
+}
+
 void BrowserTerminal::setCursor(term::ScreenBuffer& buffer, bool visible, DWORD size) {
     buffer.cursorVisible = visible;
     buffer.cursorSize = size;
@@ -91,7 +98,8 @@ void BrowserTerminal::setTitle(const char* title) {
 
 void BrowserTerminal::refresh() {
     if (active_ == nullptr) return;
-    const std::string_view bytes = encoder_.encode(active_->cells());
+    const std::string_view bytes =
+        encoder_.encode(active_->cells(), active_->trueColorCells(), active_->trueColorMarks(), active_->glyphCells());
     glyph_host_write(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 

@@ -32,15 +32,15 @@ public:
                     SMALL_RECT& region) override;
     void setCursor(term::ScreenBuffer& buffer, bool visible, DWORD size) override;
     // The page's terminal already shows the console's own palette for the
-    // 16 colours, and its encoder writes no 24-bit cells yet: both report
-    // that they change nothing, and the player keeps to the console's cells.
+    // 16 colours, and 24-bit cells are not offered on the page: both report
+    // that they change nothing, and the player keeps to the console's colours.
     bool writeTrueColorCells(term::ScreenBuffer&, const TrueColorCell*, COORD, COORD, SMALL_RECT&) override {
         return false;
     }
-    // Glyph cells are refused too, so the player keeps to the half block.
-    bool writeGlyphCells(term::ScreenBuffer&, const GlyphColorCell*, COORD, COORD, SMALL_RECT&) override {
-        return false;
-    }
+    // The page's terminal emulator draws the block elements and sextants
+    // itself, so the finer glyphs need no font.
+    bool writeGlyphCells(term::ScreenBuffer& buffer, const GlyphColorCell* source, COORD sourceSize,
+                         COORD sourceOrigin, SMALL_RECT& region) override;
     bool setColorForm(TerminalColorForm) override { return false; }
     // The page's terminal is the window onto the buffer; it is always 80 x 50.
     void bufferInfo(const term::ScreenBuffer& buffer, CONSOLE_SCREEN_BUFFER_INFO& info) const override;

@@ -3,6 +3,7 @@
 // has its terminal, so nothing ends the program for want of one.
 #include "platform/vt/console_terminal.h"
 #include "platform/web/browser_terminal.h"
+#include "platform/web/web_input.h"
 
 namespace glyph::term {
 
@@ -10,8 +11,7 @@ ConsoleTerminal& consoleTerminal() { return web::pageTerminal(); }
 
 void requireConsoleOutput() {}
 
-// The page has no input handle yet (GetStdHandle gives none).
-bool setConsoleInputMode(HANDLE, DWORD) { return false; }
+bool setConsoleInputMode(HANDLE handle, DWORD mode) { return web::setInputMode(handle, mode); }
 
 }  // namespace glyph::term
 

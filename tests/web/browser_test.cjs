@@ -7,7 +7,9 @@
 // good one must play and show that scene's cells. A site without the music
 // must never ask for it, and plays the player's own piece from frame 411;
 // with --music-site, a site that has it must decode it while the frames
-// play. No console error may be logged.
+// play. The page's choices, ?explore&glyphs=sextant: sextant cells, and the
+// keys through the terminal (Space holds the picture, a turn changes it, q
+// ends). No console error may be logged.
 //   node browser_test.cjs --site DIR --modules NODE_MODULES --render GLYPHMOTOR_RENDER
 //                         [--music-site DIR] [--screenshot FILE] [--frame N]
 'use strict';
@@ -160,6 +162,61 @@ async function checkMusicSite(browser, folder, failures) {
   failures.push(...errors.map((text) => 'console error (site with music): ' + text));
 }
 
+const kExplorePauseMs = 500;
+const kSextantFirst = 0x1fb00;
+const kSextantLast = 0x1fb3b;
+// The four sextant patterns that older block characters already draw.
+const kOlderSextants = new Set([0x20, 0x258c, 0x2590, 0x2588]);
+
+// Every distinct picture the page shows over a while, as strings of cells.
+async function pictures(page, reads, intervalMs) {
+  const seen = new Set();
+  for (let i = 0; i < reads; ++i) {
+    seen.add(JSON.stringify(await page.evaluate(() => window.glyphPage.readCells())));
+    await new Promise((resolve) => setTimeout(resolve, intervalMs));
+  }
+  return seen;
+}
+
+// The page's choices together, ?explore&glyphs=sextant: the first picture,
+// behind the prompt, is drawn in sextants and nothing else. Started, the
+// keys reach the engine through the terminal: Space pauses (a sextant
+// picture has no dither, so paused it never changes), three Left arrows
+// turn the view to a picture not seen before, and q ends the exploring.
+// Returns the number of sextant cells of the first picture.
+async function checkExploreInSextants(browser, base, failures, errors) {
+  const page = await openSite(browser, base + '?explore&glyphs=sextant', errors, []);
+  const cells = await page.evaluate(() => window.glyphPage.readCells());
+  let sextants = 0;
+  const others = new Set();
+  for (const cell of cells) {
+    const code = cell.ch === '' ? 0x20 : cell.ch.codePointAt(0);
+    if (code >= kSextantFirst && code <= kSextantLast) sextants += 1;
+    else if (!kOlderSextants.has(code)) others.add(code.toString(16));
+  }
+  if (sextants === 0) failures.push('the sextant page shows no sextant cells');
+  if (others.size) failures.push('the sextant page shows other characters: ' + [...others].slice(0, 8).join(' '));
+
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => window.glyphPage.state === 'playing' && window.glyphPage.presents > 5,
+                             { timeout: kFlightTimeoutMs, polling: 20 });
+  await page.keyboard.press('Space');
+  await new Promise((resolve) => setTimeout(resolve, kExplorePauseMs));
+  const paused = await pictures(page, 8, 60);
+  if (paused.size !== 1) failures.push('exploring, Space did not hold the picture (' + paused.size + ' pictures)');
+  for (let i = 0; i < 3; ++i) await page.keyboard.press('ArrowLeft');
+  await new Promise((resolve) => setTimeout(resolve, kExplorePauseMs));
+  const turned = await pictures(page, 1, 0);
+  if ([...turned].every((picture) => paused.has(picture))) failures.push('exploring, a turn did not change the picture');
+  const state = await page.evaluate(() => window.glyphPage.state);
+  if (state !== 'playing') failures.push('exploring, the keys ended the flight (state "' + state + '")');
+  await page.keyboard.press('q');
+  await page.waitForFunction(() => window.glyphPage.state === 'ended', { timeout: kLoadTimeoutMs })
+    .catch(() => failures.push('exploring, q did not end the flight'));
+  await page.close();
+  return sextants;
+}
+
 function percentile(sorted, share) {
   return sorted.length ? sorted[Math.min(sorted.length - 1, Math.ceil(share * sorted.length) - 1)] : NaN;
 }
@@ -241,6 +298,9 @@ async function run() {
     await page.keyboard.press('Space');
     await page.waitForFunction(() => window.glyphPage.state === 'ended', { timeout: kLoadTimeoutMs });
 
+    const base = 'http://127.0.0.1:' + server.address().port + '/';
+    const sextants = await checkExploreInSextants(browser, base, failures, errors);
+
     failures.push(...errors.map((text) => 'console error: ' + text));
     if (!siteHasMusic) {
       for (const url of requests.filter((u) => u.endsWith('.ogg'))) {
@@ -252,7 +312,8 @@ async function run() {
     const times = after.frameTimes.slice().sort((a, b) => a - b);
     const t = after.timing;
     console.log('browser_test: frame ' + shown.frame + ' of the flight and frame ' + dropped.frame +
-                ' of a dropped scene checked against the native cells');
+                ' of a dropped scene checked against the native cells; the sextant page shows ' + sextants +
+                ' sextant cells of ' + kCells + ' in its first picture');
     console.log('browser_test: page load to ready ' + t.ready.toFixed(0) + ' ms; start key to first frame rendered ' +
                 (t.firstRendered - t.started).toFixed(0) + ' ms, to first picture drawn ' +
                 (t.firstPicture - t.started).toFixed(0) + ' ms; ' + times.length + ' frames rendered, median ' +

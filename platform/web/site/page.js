@@ -6,6 +6,10 @@
 // instance is prepared before the key (the scene loaded, the first picture
 // shown behind the prompt), so the key starts the frames at once; the music
 // is fetched and decoded beside them, as it is needed only from frame 411.
+// The page's address may ask for the explore mode (?explore: the keys and
+// the mouse reach the engine through the terminal emulator, and steer the
+// camera until q or Esc) and for finer glyphs (?glyphs=quadrant|sextant);
+// without either the page plays the plain flight, where any key ends it.
 'use strict';
 
 (function () {
@@ -18,6 +22,17 @@
   const kMusicFile = musicMeta ? musicMeta.content : null;
   const kMaxSceneBytes = 64 * 1024 * 1024;
   const kMaxFrameTimes = 8000;
+
+  // The page's choices, from its address (the controls under the terminal
+  // load the page again with new ones).
+  const kParameters = new URLSearchParams(window.location.search);
+  const kExplore = kParameters.has('explore') && kParameters.get('explore') !== '0';
+  const kGlyphModes = ['half', 'quadrant', 'sextant'];
+  const kGlyphs = kGlyphModes.includes(kParameters.get('glyphs')) ? kParameters.get('glyphs') : 'half';
+  // The explore mode's mouse: buttons, drags and the wheel, in the SGR form.
+  const kMouseOn = '\x1b[?1000h\x1b[?1002h\x1b[?1006h';
+  const kMouseOff = '\x1b[?1006l\x1b[?1002l\x1b[?1000l';
+  const kEndExplore = 3;  // Ctrl-C: what a dropped scene sends to end the exploring
 
   // The console's 16 colours in the terminal's ANSI order (red 1, green 2,
   // blue 4, then the bright eight), so the cells show the console's palette.
@@ -35,7 +50,9 @@
   const term = new Terminal({
     cols: kColumns,
     rows: kRows,
-    disableStdin: true,
+    // Only the explore mode reads the terminal's keys; the plain flight
+    // takes them from the window.
+    disableStdin: !kExplore,
     cursorBlink: false,
     cursorStyle: 'block',
     scrollback: 0,
@@ -80,6 +97,8 @@
     music: 'none',
     readCells: readCells,
     renderer: 'dom',
+    explore: kExplore,
+    glyphs: kGlyphs,
   };
   window.glyphPage = page;
   page.renderer = loadWebglRenderer();
@@ -260,6 +279,11 @@
       },
       setTitle(title) { document.title = title; },
       keyWaiting() { return flight.stopRequested; },
+      readInput(capacity) {
+        const bytes = flight.input.splice(0, capacity);
+        return Uint8Array.from(bytes);
+      },
+      setMouseReporting(on) { term.write(on ? kMouseOn : kMouseOff); },
       frameRendered(frameNumber, milliseconds) {
         if (page.timing.firstRendered === undefined) page.timing.firstRendered = performance.now();
         flight.renderedFrame = frameNumber;
@@ -368,7 +392,7 @@
   // A fresh instance with the scene loaded and its first picture on screen;
   // resolves to the flight, or to null when it could not be prepared.
   function prepare() {
-    const flight = { stopRequested: false, renderedFrame: -1, engine: null, scene: scene };
+    const flight = { stopRequested: false, renderedFrame: -1, engine: null, scene: scene, input: [] };
     next = flight;
     term.reset();
     return newEngine(makeHost(flight), (status) => ended(flight, status)).then((engine) => {
@@ -378,6 +402,8 @@
         engine.FS.writeFile(flight.scene.name, flight.scene.bytes);
         path = flight.scene.name;
       }
+      const choice = engine.ccall('glyph_choose_mode', 'string', ['number', 'string'], [kExplore ? 1 : 0, kGlyphs]);
+      if (choice) throw new Error(choice);
       const refusal = engine.ccall('glyph_prepare', 'string', ['string'], [path]);
       if (refusal) throw new Error(refusal);
       engine.ccall('glyph_show_first_picture', null, [], []);
@@ -430,6 +456,12 @@
     delete page.timing.firstPicture;
     hidePrompt();
     setStatus(flight.scene ? 'playing ' + flight.scene.name : 'playing');
+    if (kExplore) {
+      // The explore loop reports no frame numbers: the page counts the
+      // whole exploring as frame 0, and its keys go to the terminal.
+      flight.renderedFrame = 0;
+      term.focus();
+    }
     try {
       flight.engine.callMain(flight.scene ? [flight.scene.name] : []);
     } catch (error) {
@@ -457,12 +489,48 @@
     } else if (event.target.closest && event.target.closest('a')) {
       return;
     }
+    if (event.target.closest && event.target.closest('#options')) return;
+    // Exploring, the terminal emulator takes the keys and the mouse.
+    if (kExplore && current) return;
     event.preventDefault();
     if (current) current.stopRequested = true;
     else start();
   }
   window.addEventListener('keydown', keyOrClick);
   window.addEventListener('mousedown', keyOrClick);
+
+  // --- The explore mode's input --------------------------------------------
+  // What the terminal emulator sends for keys and mouse reports, as bytes,
+  // queued for the engine's next read.
+  const textEncoder = new TextEncoder();
+  term.onData((data) => {
+    if (kExplore && current) current.input.push(...textEncoder.encode(data));
+  });
+  term.onBinary((data) => {
+    if (kExplore && current) for (let i = 0; i < data.length; ++i) current.input.push(data.charCodeAt(i) & 255);
+  });
+
+  // --- The page's choices ---------------------------------------------------
+  // Each change loads the page again with its address naming the choices.
+  const exploreBox = document.getElementById('explore');
+  const glyphsSelect = document.getElementById('glyphs');
+  if (exploreBox && glyphsSelect) {
+    exploreBox.checked = kExplore;
+    glyphsSelect.value = kGlyphs;
+    const reload = () => {
+      const parameters = new URLSearchParams();
+      if (exploreBox.checked) parameters.set('explore', '');
+      if (glyphsSelect.value !== 'half') parameters.set('glyphs', glyphsSelect.value);
+      const query = parameters.toString().replace(/=(&|$)/g, '$1');
+      window.location.search = query ? '?' + query : '';
+    };
+    exploreBox.addEventListener('change', reload);
+    glyphsSelect.addEventListener('change', reload);
+  }
+  if (kExplore) {
+    document.getElementById('key-help').textContent =
+      'any key or click: start; arrows or drag: turn, w/s a/d r/f: move, space: pause, ?: keys, q: end';
+  }
 
   // --- Dropped scene scripts -----------------------------------------------
   // The dropped file is checked by the engine's own parser before it is
@@ -494,7 +562,10 @@
           return;
         }
         scene = { name: name, bytes: bytes };
-        if (current) current.stopRequested = true;
+        if (current) {
+          current.stopRequested = true;
+          current.input.push(kEndExplore);
+        }
         const waitForEnd = () => {
           // The flight that ends offers the next one; this replaces it.
           if (current) { setTimeout(waitForEnd, 20); return; }
