@@ -9,8 +9,6 @@ ConsoleTerminal& consoleTerminal() { return processTerminal(); }
 
 void requireConsoleOutput() { requireTerminalOutput(); }
 
-bool setConsoleInputMode(HANDLE handle, DWORD mode) { return setInputMode(handle, mode); }
-
 }  // namespace glyph::term
 
 #include "platform/screen_calls.h"

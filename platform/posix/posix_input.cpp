@@ -1,96 +1,29 @@
-// Console input on a POSIX terminal: the terminal's bytes, read without
-// waiting, become key and mouse events through the input decoder. The mode
-// of the input handle switches the terminal's mouse reports on and off; the
-// terminal session turns them off again on every way out. A hang-up of the
-// terminal, an interrupt signal and an input that is no terminal each come
-// as Ctrl-C, which ends a program that reads keys the way the interrupt key
-// would.
-#include <atomic>
-
-#include "platform/console_api.h"
-#include "platform/vt/input_decoder.h"
+// The keys on a POSIX terminal: the terminal's bytes, read without waiting
+// (platform/vt/console_input_calls.cpp turns them into events). A hang-up,
+// an interrupt signal and an input that is no terminal each end the input;
+// the terminal session turns the mouse reports off again on every way out.
 #include "platform/posix/process_terminal.h"
 #include "platform/posix/terminal_signals.h"
+#include "platform/vt/terminal_input.h"
 
 namespace {
 
-int inputMarker = 0;
-constexpr DWORD kDefaultInputMode = ENABLE_PROCESSED_INPUT | ENABLE_EXTENDED_FLAGS;
-constexpr int kReadSize = 256;
-// Enough for any burst of key repeats between two passes of a frame loop.
-constexpr size_t kMostEvents = 4096;
-
-struct InputState {
-    glyph::term::InputDecoder decoder;
-    DWORD mode = kDefaultInputMode;
-    bool endSent = false;
+class PosixInput final : public glyph::term::TerminalInput {
+public:
+    int read(char* bytes, int capacity) override { return glyph::term::processTerminal().readInput(bytes, capacity); }
+    // No terminal on the input and no controlling one.
+    bool hasNoKeyboard() const override { return !glyph::term::processTerminal().isInputTerminal(); }
+    bool interruptRequested() const override { return glyph::term::isInterruptRequested(); }
+    void setMouseReporting(bool on) override { glyph::term::processTerminal().setMouseReporting(on); }
 };
-
-InputState& state() {
-    static InputState instance;
-    return instance;
-}
-
-bool isInputHandle(HANDLE handle) { return handle == &inputMarker; }
-
-void queueEnd(InputState& input) {
-    if (input.endSent) return;
-    input.endSent = true;
-    const char ctrlC = 3;
-    input.decoder.feed(&ctrlC, 1, GetTickCount());
-}
-
-void takeInput() {
-    InputState& input = state();
-    glyph::term::TerminalSession& terminal = glyph::term::processTerminal();
-    // No keyboard at all (no terminal on the input and no controlling
-    // one): nothing could ever end a program that waits for its keys.
-    if (!terminal.isInputTerminal()) queueEnd(input);
-    char bytes[kReadSize];
-    while (input.decoder.eventCount() < kMostEvents) {
-        const int got = terminal.readInput(bytes, kReadSize);
-        if (got < 0) queueEnd(input);
-        if (got <= 0) break;
-        input.decoder.feed(bytes, static_cast<size_t>(got), GetTickCount());
-    }
-    if (glyph::term::isInterruptRequested()) queueEnd(input);
-    input.decoder.expire(GetTickCount());
-}
 
 }  // namespace
 
 namespace glyph::term {
 
-bool setInputMode(HANDLE handle, DWORD mode) {
-    if (!isInputHandle(handle)) return false;
-    state().mode = mode;
-    processTerminal().setMouseReporting((mode & ENABLE_MOUSE_INPUT) != 0);
-    return true;
+TerminalInput& terminalInput() {
+    static PosixInput input;
+    return input;
 }
 
 }  // namespace glyph::term
-
-HANDLE GetStdHandle(DWORD which) { return which == STD_INPUT_HANDLE ? &inputMarker : nullptr; }
-
-BOOL GetConsoleMode(HANDLE console, DWORD* mode) {
-    if (!isInputHandle(console) || mode == nullptr) return FALSE;
-    *mode = state().mode;
-    return TRUE;
-}
-
-BOOL GetNumberOfConsoleInputEvents(HANDLE input, DWORD* count) {
-    if (!isInputHandle(input) || count == nullptr) return FALSE;
-    takeInput();
-    *count = static_cast<DWORD>(state().decoder.eventCount());
-    return TRUE;
-}
-
-// Unlike the console's, never waits: with nothing to read it reads nothing.
-BOOL ReadConsoleInputA(HANDLE input, INPUT_RECORD* records, DWORD length, DWORD* read) {
-    if (!isInputHandle(input) || records == nullptr) return FALSE;
-    takeInput();
-    DWORD n = 0;
-    while (n < length && state().decoder.pop(records[n])) ++n;
-    if (read != nullptr) *read = n;
-    return TRUE;
-}

@@ -18,8 +18,4 @@ TerminalSession& processTerminal();
 // see is not played for its full length in silence.
 void requireTerminalOutput();
 
-// The mode of the console input handle (posix_input.cpp): its mouse flag
-// switches the terminal's mouse reports. False for any other handle.
-bool setInputMode(HANDLE handle, DWORD mode);
-
 }  // namespace glyph::term

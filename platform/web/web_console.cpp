@@ -3,15 +3,12 @@
 // has its terminal, so nothing ends the program for want of one.
 #include "platform/vt/console_terminal.h"
 #include "platform/web/browser_terminal.h"
-#include "platform/web/web_input.h"
 
 namespace glyph::term {
 
 ConsoleTerminal& consoleTerminal() { return web::pageTerminal(); }
 
 void requireConsoleOutput() {}
-
-bool setConsoleInputMode(HANDLE handle, DWORD mode) { return web::setInputMode(handle, mode); }
 
 }  // namespace glyph::term
 
