@@ -29,6 +29,19 @@ for args in "--seconds" "--seconds 0 $work/a.wav" "--seconds x $work/a.wav" "--f
     [ "$status" = 2 ] || fail "'$args' ended with status $status, not 2"
 done
 "$tool" "$work/no/such/folder/a.wav" >/dev/null 2>&1 && fail "a file in a missing folder was written"
+# A special file keeps what it is: the piece is never renamed over it.
+mkdir "$work/folder"
+mkfifo "$work/fifo"
+ln -s "$work/target.wav" "$work/link.wav"
+for name in folder fifo link.wav; do
+    set +e
+    "$tool" --seconds 1 "$work/$name" >/dev/null 2>&1
+    status=$?
+    set -e
+    [ "$status" = 2 ] || fail "$name ended with status $status, not 2"
+done
+[ -d "$work/folder" ] && [ -p "$work/fifo" ] && [ -L "$work/link.wav" ] && [ ! -e "$work/target.wav" ] ||
+    fail "a special file was replaced"
 leftovers=$(find "$work" -name 'a.wav*' -o -name 'b.wav*' | wc -l)
 [ "$leftovers" = 0 ] || fail "a refused run left a file"
-echo "PASS: WAV and Ogg of 3 s, mistakes refused"
+echo "PASS: WAV and Ogg of 3 s, mistakes and special files refused"

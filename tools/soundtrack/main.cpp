@@ -2,6 +2,7 @@
 // (WAV, or Ogg Vorbis for a name ending in .ogg) so it can be listened to and
 // measured, and says how long the rendering took.
 #include <sndfile.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +25,19 @@ void usage(std::FILE* out) {
         "its name ends in .ogg, WAV otherwise. --seconds keeps only the first N\n"
         "seconds. Prints the length, the peak and the time the rendering took.\n",
         out);
+}
+
+// Why a name may not take the piece, or null: the rename would put a plain
+// file in place of a device, a FIFO, a folder or a link (as root, /dev/null).
+const char* refusalOf(const std::string& name) {
+    struct stat status {};
+    if (lstat(name.c_str(), &status) != 0) return nullptr;
+    if (S_ISREG(status.st_mode)) return nullptr;
+    if (S_ISDIR(status.st_mode)) return "a folder, not a regular file";
+    if (S_ISLNK(status.st_mode)) return "a symbolic link, not a regular file";
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return "a device, not a regular file";
+    if (S_ISFIFO(status.st_mode)) return "a FIFO, not a regular file";
+    return "not a regular file";
 }
 
 bool endsWith(std::string_view text, std::string_view end) {
@@ -64,6 +78,14 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    const std::string partial = path + ".part";
+    for (const std::string& name : {path, partial}) {
+        if (const char* refusal = refusalOf(name)) {
+            std::fprintf(stderr, "glyphmotor-soundtrack: %s: %s\n", name.c_str(), refusal);
+            return 2;
+        }
+    }
+
     using glyph::synth::Soundtrack;
     const int64_t total = limitFrames >= 0 && limitFrames < Soundtrack::lengthFrames() ? limitFrames
                                                                                         : Soundtrack::lengthFrames();
@@ -79,7 +101,6 @@ int main(int argc, char** argv) {
     info.format = endsWith(path, ".ogg") ? (SF_FORMAT_OGG | SF_FORMAT_VORBIS) : (SF_FORMAT_WAV | SF_FORMAT_PCM_16);
     // Written beside its name and renamed when complete, so the name never
     // holds part of a piece.
-    const std::string partial = path + ".part";
     SNDFILE* file = sf_open(partial.c_str(), SFM_WRITE, &info);
     if (file == nullptr) {
         std::fprintf(stderr, "glyphmotor-soundtrack: %s: %s\n", path.c_str(), sf_strerror(nullptr));
