@@ -34,7 +34,9 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     int import(const std::filesystem::path& input, const std::filesystem::path& output, const std::string& extra = "") {
-        return run(std::string(GLYPH_IMPORT_TOOL) + " '" + input.string() + "' -o '" + output.string() + "' " + extra);
+        std::string line = GLYPH_IMPORT_TOOL " '";
+        line += input.string() + "' -o '" + output.string() + "' " + extra;
+        return run(line);
     }
     std::string text(const std::string& name) const {
         std::ifstream in(dir_ / name);

@@ -20,7 +20,7 @@ using testing::TempDir;
 
 // The small test scene with a timeline block of its own appended.
 std::string sceneWithBlock(const TempDir& dir, const std::string& name, const std::string& block) {
-    std::ifstream in(std::string(GLYPH_SOURCE_DIR) + "/tests/scenes/small_scene.txt", std::ios::binary);
+    std::ifstream in(GLYPH_SOURCE_DIR "/tests/scenes/small_scene.txt", std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf() << block;
     const std::string path = (dir.path() / name).string();
