@@ -155,20 +155,85 @@ void drawTriangle(RasterTarget& r, const Vec3& p0, const Vec3& p1, const Vec3& p
     // Every drawn row lies above the bottom one.
     if (bottom <= 0 || besideBuffer(t, m, b, r.width)) return;
 
-    EdgeWalk longEdge = edgeFrom(t, b, height);
+    // A middle row below the bottom only arises from a NaN middle corner;
+    // ending the upper half at the bottom keeps the walk bounded and draws
+    // the same, as no lower half follows it then. The heights above keep
+    // every difference of these rows far inside int32.
+    const bool upperHalf = top < middle;
+    const bool lowerHalf = middle < bottom;
+    const int32_t upperEnd = std::min(middle, bottom);
+    const int32_t upperRows = upperHalf ? upperEnd - top : 0;
+    const int32_t lowerRows = lowerHalf ? bottom - middle : 0;
+    // The upper half's first row has no width (both edges leave the top
+    // corner there), so a triangle with no other row draws nothing.
+    if (upperRows + lowerRows <= 1 && !lowerHalf) return;
 
-    if (top < middle) {
-        const double upperHeight = static_cast<double>(m.y) - t.y;
-        const EdgeWalk upper = edgeFrom(t, m, upperHeight);
-        // A middle row below the bottom only arises from a NaN middle corner;
-        // ending the upper half at the bottom keeps the walk bounded and
-        // draws the same, as no lower half follows it then.
-        if (!walkRows<Glow>(r, top, std::min(middle, bottom), longEdge, upper, color)) return;
+    // An edge's steps are used only once a row past its first is drawn:
+    // most small triangles need one or two of their three edges' divisions,
+    // and a flat-topped one-row triangle none. Steps left undivided stay 0;
+    // no drawn row reads the positions they would have given.
+    EdgeWalk longEdge{t.x, t.z, 0.0f, 0.0f};
+    if (upperRows + lowerRows >= 2) longEdge = edgeFrom(t, b, height);
+
+    if (upperHalf) {
+        EdgeWalk upper{t.x, t.z, 0.0f, 0.0f};
+        if (upperRows >= 2) upper = edgeFrom(t, m, static_cast<double>(m.y) - t.y);
+        if (!walkRows<Glow>(r, top, upperEnd, longEdge, upper, color)) return;
     }
-    if (middle < bottom) {
-        const double lowerHeight = static_cast<double>(b.y) - m.y;
-        const EdgeWalk lower = edgeFrom(m, b, lowerHeight);
+    if (lowerHalf) {
+        EdgeWalk lower{m.x, m.z, 0.0f, 0.0f};
+        if (lowerRows >= 2) lower = edgeFrom(m, b, static_cast<double>(b.y) - m.y);
         walkRows<Glow>(r, middle, bottom, longEdge, lower, color);
+    }
+}
+
+// Queue entries screened at a time before the set-up of those that remain.
+constexpr int32_t kScreenBatch = 256;
+
+// True when the rows of the corners alone show that the triangle draws
+// nothing: too little height for the opaque fill (under one row), for the
+// glow all three in one row, the last row at or above row 0, or the first
+// row below the buffer. Any NaN y answers false: its order decides the
+// rows, so the full set-up takes it. Only comparisons and one subtraction,
+// without branches for the opaque fill, so that the flood of sub-pixel
+// triangles of a dense mesh costs no mispredicted jump each.
+template <bool Glow>
+inline bool rowsDrawNothing(float y0, float y1, float y2, float bufferHeight) {
+    const float low = std::min(std::min(y0, y1), y2);
+    const float high = std::max(std::max(y0, y1), y2);
+    const bool ordered = (y0 == y0) & (y1 == y1) & (y2 == y2);
+    bool empty;
+    if constexpr (Glow) {
+        empty = toInt32(low) == toInt32(high);
+    } else {
+        empty = static_cast<double>(high) - low < 1.0;
+    }
+    return ordered & (empty | (high < 1.0f) | (low >= bufferHeight));
+}
+
+Vec3 corner(const ProjectedVertex& v) { return Vec3{v.x, v.y, v.z}; }
+
+// The queue in order: a screening pass keeps the entries that may draw,
+// then each kept one takes the full set-up. The order of drawing is the
+// queue's, so depth ties resolve as one call per triangle would.
+template <bool Glow>
+void drawQueue(RasterTarget& r, const ProjectedVertex* vertices, const TriangleRecord* triangles, int32_t count) {
+    const float bufferHeight = static_cast<float>(r.height);
+    int32_t kept[kScreenBatch];
+    for (int32_t begin = 0; begin < count; begin += kScreenBatch) {
+        const int32_t end = begin + std::min(kScreenBatch, count - begin);
+        int32_t keptCount = 0;
+        for (int32_t i = begin; i < end; ++i) {
+            const TriangleRecord& t = triangles[i];
+            kept[keptCount] = i;
+            keptCount += !rowsDrawNothing<Glow>(vertices[t.index0].y, vertices[t.index1].y, vertices[t.index2].y,
+                                                bufferHeight);
+        }
+        for (int32_t k = 0; k < keptCount; ++k) {
+            const TriangleRecord& t = triangles[kept[k]];
+            drawTriangle<Glow>(r, corner(vertices[t.index0]), corner(vertices[t.index1]), corner(vertices[t.index2]),
+                               t.color);
+        }
     }
 }
 
@@ -180,6 +245,20 @@ void fillTriangle(RasterTarget& target, const Vec3& p0, const Vec3& p1, const Ve
 
 void glowTriangle(RasterTarget& target, const Vec3& p0, const Vec3& p1, const Vec3& p2, PackedColor color) {
     drawTriangle<true>(target, p0, p1, p2, color);
+}
+
+}  // namespace glyph
+
+namespace glyph {
+
+void fillTriangles(RasterTarget& target, const ProjectedVertex* vertices, const TriangleRecord* triangles,
+                   int32_t count) {
+    drawQueue<false>(target, vertices, triangles, count);
+}
+
+void glowTriangles(RasterTarget& target, const ProjectedVertex* vertices, const TriangleRecord* triangles,
+                   int32_t count) {
+    drawQueue<true>(target, vertices, triangles, count);
 }
 
 }  // namespace glyph
