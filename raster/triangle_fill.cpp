@@ -9,6 +9,7 @@
 #include "math/numeric.h"
 #include "raster/beside_buffer.h"
 #include "raster/span_kernel.h"
+#include "raster/triangle_screen.h"
 #include "raster/triangle_fill.h"
 
 namespace glyph {
@@ -190,25 +191,26 @@ void drawTriangle(RasterTarget& r, const Vec3& p0, const Vec3& p1, const Vec3& p
 // Queue entries screened at a time before the set-up of those that remain.
 constexpr int32_t kScreenBatch = 256;
 
-// True when the rows of the corners alone show that the triangle draws
-// nothing: too little height for the opaque fill (under one row), for the
-// glow all three in one row, the last row at or above row 0, or the first
-// row below the buffer. Any NaN y answers false: its order decides the
-// rows, so the full set-up takes it. Only comparisons and one subtraction,
-// without branches for the opaque fill, so that the flood of sub-pixel
-// triangles of a dense mesh costs no mispredicted jump each.
-template <bool Glow>
-inline bool rowsDrawNothing(float y0, float y1, float y2, float bufferHeight) {
-    const float low = std::min(std::min(y0, y1), y2);
-    const float high = std::max(std::max(y0, y1), y2);
-    const bool ordered = (y0 == y0) & (y1 == y1) & (y2 == y2);
-    bool empty;
-    if constexpr (Glow) {
-        empty = toInt32(low) == toInt32(high);
-    } else {
-        empty = static_cast<double>(high) - low < 1.0;
+// The glow's counterpart of detail::rowsDrawNothing: a glow triangle draws
+// rows from its top corner's down to above its bottom corner's, however
+// little height it has, so only corners all in one row, or a last row at or
+// above row 0, or a first row below the buffer rule it out. Glow meshes are
+// few, so one entry at a time.
+int32_t screenGlowQueue(const ProjectedVertex* vertices, const TriangleRecord* triangles, int32_t first, int32_t end,
+                        float bufferHeight, int32_t* kept) {
+    int32_t count = 0;
+    for (int32_t i = first; i < end; ++i) {
+        const TriangleRecord& t = triangles[i];
+        const float y0 = vertices[t.index0].y, y1 = vertices[t.index1].y, y2 = vertices[t.index2].y;
+        const float lowest = std::min(std::min(y0, y1), y2);
+        const float highest = std::max(std::max(y0, y1), y2);
+        const bool ordered = (y0 == y0) & (y1 == y1) & (y2 == y2);
+        const bool nothing =
+            ordered & ((toInt32(lowest) == toInt32(highest)) | (highest < 1.0f) | (lowest >= bufferHeight));
+        kept[count] = i;
+        count += !nothing;
     }
-    return ordered & (empty | (high < 1.0f) | (low >= bufferHeight));
+    return count;
 }
 
 Vec3 corner(const ProjectedVertex& v) { return Vec3{v.x, v.y, v.z}; }
@@ -222,13 +224,8 @@ void drawQueue(RasterTarget& r, const ProjectedVertex* vertices, const TriangleR
     int32_t kept[kScreenBatch];
     for (int32_t begin = 0; begin < count; begin += kScreenBatch) {
         const int32_t end = begin + std::min(kScreenBatch, count - begin);
-        int32_t keptCount = 0;
-        for (int32_t i = begin; i < end; ++i) {
-            const TriangleRecord& t = triangles[i];
-            kept[keptCount] = i;
-            keptCount += !rowsDrawNothing<Glow>(vertices[t.index0].y, vertices[t.index1].y, vertices[t.index2].y,
-                                                bufferHeight);
-        }
+        const int32_t keptCount = Glow ? screenGlowQueue(vertices, triangles, begin, end, bufferHeight, kept)
+                                       : detail::screenQueue(vertices, triangles, begin, end, bufferHeight, kept);
         for (int32_t k = 0; k < keptCount; ++k) {
             const TriangleRecord& t = triangles[kept[k]];
             drawTriangle<Glow>(r, corner(vertices[t.index0]), corner(vertices[t.index1]), corner(vertices[t.index2]),

@@ -9,14 +9,17 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "math/matrix4.h"
 #include "raster/frame_renderer.h"
 #include "raster/raster_target.h"
+#include "raster/triangle_screen.h"
 #include "raster/triangle_tap.h"
 #include "scene/camera.h"
 #include "scene/frame_view.h"
 #include "scene/scene.h"
+#include "simd/lanes.h"
 
 namespace glyph {
 namespace {
@@ -129,6 +132,44 @@ void BM_DenseTerrainFrame(benchmark::State& state) {
 // The pitch in hundredths of a radian: a shallow view sees near triangles of
 // a few pixels and far ones of a fraction of one; a steep one mostly the latter.
 BENCHMARK(BM_DenseTerrainFrame)->Arg(35)->Arg(90)->Unit(benchmark::kMillisecond);
+
+// The screen of one full queue alone at each vector width (0 scalar, 1 SSE2,
+// 2 AVX2): a grid of 65536 vertices a third of a pixel apart and its faces,
+// most of them under a row, in the order a mesh lists them.
+void BM_ScreenQueue(benchmark::State& state) {
+    const auto lanes = static_cast<simd::Lanes>(state.range(0));
+    if (!simd::lanesAvailable(lanes)) {
+        state.SkipWithError("width not available");
+        return;
+    }
+    constexpr int32_t kSide = 256;
+    std::vector<ProjectedVertex> vertices;
+    for (int32_t j = 0; j < kSide; ++j)
+        for (int32_t i = 0; i < kSide; ++i)
+            vertices.push_back({static_cast<float>(i) / 3.0f, static_cast<float>(j) / 3.0f + 50.0f, 0.5f, 1.0f});
+    std::vector<TriangleRecord> queue;
+    for (int32_t j = 0; j + 1 < kSide && queue.size() < 65536; ++j) {
+        for (int32_t i = 0; i + 1 < kSide; ++i) {
+            const int32_t a = j * kSide + i, b = a + 1, c = a + kSide, d = c + 1;
+            queue.push_back({a, c, b, 0});
+            queue.push_back({b, c, d, 0});
+        }
+    }
+    const simd::Lanes saved = simd::activeLanes();
+    simd::chooseLanes(lanes);
+    std::vector<int32_t> kept(queue.size());
+    int32_t keptCount = 0;
+    for (auto _ : state) {
+        keptCount = detail::screenQueue(vertices.data(), queue.data(), 0, static_cast<int32_t>(queue.size()), 400.0f,
+                                        kept.data());
+        benchmark::DoNotOptimize(kept.data());
+        benchmark::ClobberMemory();
+    }
+    simd::chooseLanes(saved);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(queue.size()));
+    state.counters["kept"] = keptCount;
+}
+BENCHMARK(BM_ScreenQueue)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace glyph

@@ -21,6 +21,7 @@
 #include "math/numeric.h"
 #include "raster/raster_types.h"
 #include "raster_canvas.h"
+#include "tests/support/lane_choice.h"
 
 namespace glyph {
 namespace {
@@ -328,10 +329,14 @@ TEST(RasterPlainReference, QueuesOfSmallTrianglesDrawAsTranscribed) {
     SmallTriangles patches(6502, kWidth, kHeight);
     std::vector<ProjectedVertex> vertices;
     std::vector<TriangleRecord> records;
+    testing::LanesChoice choice;
+    const std::vector<simd::Lanes> widths = testing::availableLanes();
     int32_t drawn = 0;
     for (int round = 0; round < 1500; ++round) {
         patches.fill(vertices, records);
         const bool glow = round % 4 == 3;
+        // The screen is a vector kernel: each round at the next width.
+        ASSERT_TRUE(choice.use(widths[static_cast<size_t>(round) % widths.size()]));
         canvases.clear();
         canvases.queue(glow, vertices, records, records.size());
         drawn += canvases.drawnPixels();
@@ -346,7 +351,8 @@ TEST(RasterPlainReference, QueuesOfSmallTrianglesDrawAsTranscribed) {
             const Vec3 v[3] = {{vertices[t.index0].x, vertices[t.index0].y, vertices[t.index0].z},
                                {vertices[t.index1].x, vertices[t.index1].y, vertices[t.index1].z},
                                {vertices[t.index2].x, vertices[t.index2].y, vertices[t.index2].z}};
-            FAIL() << "round " << round << (glow ? " glow" : " fill") << ", queue entry " << count - 1 << " "
+            FAIL() << "round " << round << (glow ? " glow" : " fill") << " at "
+                   << simd::lanesName(simd::activeLanes()) << ", queue entry " << count - 1 << " "
                    << describe(v) << ": " << same.message();
         }
         FAIL() << "round " << round << ": the whole queue differs, no prefix of it does";
