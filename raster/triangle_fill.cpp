@@ -2,6 +2,8 @@
 // 32-bit floats from the vertices themselves (no sub-pixel correction), and
 // hand each row to the span routine. Rows above the buffer are stepped
 // through without drawing, so visible rows keep their exact edge positions.
+// A mesh's queue is screened first, so that its many triangles too small to
+// draw cost no set-up.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -167,7 +169,7 @@ void drawTriangle(RasterTarget& r, const Vec3& p0, const Vec3& p1, const Vec3& p
     const int32_t lowerRows = lowerHalf ? bottom - middle : 0;
     // The upper half's first row has no width (both edges leave the top
     // corner there), so a triangle with no other row draws nothing.
-    if (upperRows + lowerRows <= 1 && !lowerHalf) return;
+    if (!lowerHalf && upperRows <= 1) return;
 
     // An edge's steps are used only once a row past its first is drawn:
     // most small triangles need one or two of their three edges' divisions,
@@ -243,10 +245,6 @@ void fillTriangle(RasterTarget& target, const Vec3& p0, const Vec3& p1, const Ve
 void glowTriangle(RasterTarget& target, const Vec3& p0, const Vec3& p1, const Vec3& p2, PackedColor color) {
     drawTriangle<true>(target, p0, p1, p2, color);
 }
-
-}  // namespace glyph
-
-namespace glyph {
 
 void fillTriangles(RasterTarget& target, const ProjectedVertex* vertices, const TriangleRecord* triangles,
                    int32_t count) {

@@ -86,7 +86,8 @@ FrameView terrainView(float pitch) {
     return view;
 }
 
-// Counts the triangles handed to the fill, for the report beside the time.
+// Counts the queued triangles, for the report beside the time (with a tap
+// attached no mesh is skipped after its projection, so every one counts).
 class QueuedCount : public TriangleTap {
 public:
     void queued(const RasterTarget& target, bool) override { count += target.triangleCount; }
@@ -134,8 +135,9 @@ void BM_DenseTerrainFrame(benchmark::State& state) {
 BENCHMARK(BM_DenseTerrainFrame)->Arg(35)->Arg(90)->Unit(benchmark::kMillisecond);
 
 // The screen of one full queue alone at each vector width (0 scalar, 1 SSE2,
-// 2 AVX2): a grid of 65536 vertices a third of a pixel apart and its faces,
-// most of them under a row, in the order a mesh lists them.
+// 2 AVX2): a rippled grid of 65536 vertices, a third of a pixel apart across
+// and about two thirds down, and its faces in the order a mesh lists them,
+// most under a row, some over one.
 void BM_ScreenQueue(benchmark::State& state) {
     const auto lanes = static_cast<simd::Lanes>(state.range(0));
     if (!simd::lanesAvailable(lanes)) {
@@ -146,7 +148,9 @@ void BM_ScreenQueue(benchmark::State& state) {
     std::vector<ProjectedVertex> vertices;
     for (int32_t j = 0; j < kSide; ++j)
         for (int32_t i = 0; i < kSide; ++i)
-            vertices.push_back({static_cast<float>(i) / 3.0f, static_cast<float>(j) / 3.0f + 50.0f, 0.5f, 1.0f});
+            vertices.push_back({static_cast<float>(i) / 3.0f,
+                                static_cast<float>(j) * 0.6f + 0.4f * std::sin(static_cast<float>(i)) + 20.0f, 0.5f,
+                                1.0f});
     std::vector<TriangleRecord> queue;
     for (int32_t j = 0; j + 1 < kSide && queue.size() < 65536; ++j) {
         for (int32_t i = 0; i + 1 < kSide; ++i) {
