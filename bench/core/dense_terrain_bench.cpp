@@ -149,7 +149,7 @@ void BM_ScreenQueue(benchmark::State& state) {
     for (int32_t j = 0; j < kSide; ++j)
         for (int32_t i = 0; i < kSide; ++i)
             vertices.push_back({static_cast<float>(i) / 3.0f,
-                                static_cast<float>(j) * 0.6f + 0.4f * std::sin(static_cast<float>(i)) + 20.0f, 0.5f,
+                                static_cast<float>(j) * 0.6f + 0.8f * std::sin(static_cast<float>(i)) + 20.0f, 0.5f,
                                 1.0f});
     std::vector<TriangleRecord> queue;
     for (int32_t j = 0; j + 1 < kSide && queue.size() < 65536; ++j) {
