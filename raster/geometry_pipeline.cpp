@@ -91,28 +91,14 @@ void queueTriangles(RasterTarget& target, const Mesh& mesh) {
     target.triangleCount = triangleCount;
 }
 
-namespace {
-Vec3 corner(const ProjectedVertex& v) { return Vec3{v.x, v.y, v.z}; }
-}  // namespace
-
 void drawTriangles(RasterTarget& target) {
     tapTriangles(target, false);
-    const ProjectedVertex* vertices = target.vertices.get();
-    for (int32_t i = 0; i < target.triangleCount; ++i) {
-        const TriangleRecord& t = target.triangles[i];
-        fillTriangle(target, corner(vertices[t.index0]), corner(vertices[t.index1]), corner(vertices[t.index2]),
-                     t.color);
-    }
+    fillTriangles(target, target.vertices.get(), target.triangles.get(), target.triangleCount);
 }
 
 void drawGlowTriangles(RasterTarget& target) {
     tapTriangles(target, true);
-    const ProjectedVertex* vertices = target.vertices.get();
-    for (int32_t i = 0; i < target.triangleCount; ++i) {
-        const TriangleRecord& t = target.triangles[i];
-        glowTriangle(target, corner(vertices[t.index0]), corner(vertices[t.index1]), corner(vertices[t.index2]),
-                     t.color);
-    }
+    glowTriangles(target, target.vertices.get(), target.triangles.get(), target.triangleCount);
 }
 
 }  // namespace glyph

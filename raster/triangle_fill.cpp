@@ -2,6 +2,8 @@
 // 32-bit floats from the vertices themselves (no sub-pixel correction), and
 // hand each row to the span routine. Rows above the buffer are stepped
 // through without drawing, so visible rows keep their exact edge positions.
+// A mesh's queue is screened first, so that its many triangles too small to
+// draw cost no set-up.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -9,6 +11,7 @@
 #include "math/numeric.h"
 #include "raster/beside_buffer.h"
 #include "raster/span_kernel.h"
+#include "raster/triangle_screen.h"
 #include "raster/triangle_fill.h"
 
 namespace glyph {
@@ -155,20 +158,81 @@ void drawTriangle(RasterTarget& r, const Vec3& p0, const Vec3& p1, const Vec3& p
     // Every drawn row lies above the bottom one.
     if (bottom <= 0 || besideBuffer(t, m, b, r.width)) return;
 
-    EdgeWalk longEdge = edgeFrom(t, b, height);
+    // A middle row below the bottom only arises from a NaN middle corner;
+    // ending the upper half at the bottom keeps the walk bounded and draws
+    // the same, as no lower half follows it then. The heights above keep
+    // every difference of these rows far inside int32.
+    const bool upperHalf = top < middle;
+    const bool lowerHalf = middle < bottom;
+    const int32_t upperEnd = std::min(middle, bottom);
+    const int32_t upperRows = upperHalf ? upperEnd - top : 0;
+    const int32_t lowerRows = lowerHalf ? bottom - middle : 0;
+    // The upper half's first row has no width (both edges leave the top
+    // corner there), so a triangle with no other row draws nothing.
+    if (!lowerHalf && upperRows <= 1) return;
 
-    if (top < middle) {
-        const double upperHeight = static_cast<double>(m.y) - t.y;
-        const EdgeWalk upper = edgeFrom(t, m, upperHeight);
-        // A middle row below the bottom only arises from a NaN middle corner;
-        // ending the upper half at the bottom keeps the walk bounded and
-        // draws the same, as no lower half follows it then.
-        if (!walkRows<Glow>(r, top, std::min(middle, bottom), longEdge, upper, color)) return;
+    // An edge's steps are used only once a row past its first is drawn:
+    // most small triangles need one or two of their three edges' divisions,
+    // and a flat-topped one-row triangle none. Steps left undivided stay 0;
+    // no drawn row reads the positions they would have given.
+    EdgeWalk longEdge{t.x, t.z, 0.0f, 0.0f};
+    if (upperRows + lowerRows >= 2) longEdge = edgeFrom(t, b, height);
+
+    if (upperHalf) {
+        EdgeWalk upper{t.x, t.z, 0.0f, 0.0f};
+        if (upperRows >= 2) upper = edgeFrom(t, m, static_cast<double>(m.y) - t.y);
+        if (!walkRows<Glow>(r, top, upperEnd, longEdge, upper, color)) return;
     }
-    if (middle < bottom) {
-        const double lowerHeight = static_cast<double>(b.y) - m.y;
-        const EdgeWalk lower = edgeFrom(m, b, lowerHeight);
+    if (lowerHalf) {
+        EdgeWalk lower{m.x, m.z, 0.0f, 0.0f};
+        if (lowerRows >= 2) lower = edgeFrom(m, b, static_cast<double>(b.y) - m.y);
         walkRows<Glow>(r, middle, bottom, longEdge, lower, color);
+    }
+}
+
+// Queue entries screened at a time before the set-up of those that remain.
+constexpr int32_t kScreenBatch = 256;
+
+// The glow's counterpart of detail::rowsDrawNothing: a glow triangle draws
+// rows from its top corner's down to above its bottom corner's, however
+// little height it has, so only corners all in one row, or a last row at or
+// above row 0, or a first row below the buffer rule it out. Glow meshes are
+// few, so one entry at a time.
+int32_t screenGlowQueue(const ProjectedVertex* vertices, const TriangleRecord* triangles, int32_t first, int32_t end,
+                        float bufferHeight, int32_t* kept) {
+    int32_t count = 0;
+    for (int32_t i = first; i < end; ++i) {
+        const TriangleRecord& t = triangles[i];
+        const float y0 = vertices[t.index0].y, y1 = vertices[t.index1].y, y2 = vertices[t.index2].y;
+        const float lowest = std::min(std::min(y0, y1), y2);
+        const float highest = std::max(std::max(y0, y1), y2);
+        const bool ordered = (y0 == y0) & (y1 == y1) & (y2 == y2);
+        const bool nothing =
+            ordered & ((toInt32(lowest) == toInt32(highest)) | (highest < 1.0f) | (lowest >= bufferHeight));
+        kept[count] = i;
+        count += !nothing;
+    }
+    return count;
+}
+
+Vec3 corner(const ProjectedVertex& v) { return Vec3{v.x, v.y, v.z}; }
+
+// The queue in order: a screening pass keeps the entries that may draw,
+// then each kept one takes the full set-up. The order of drawing is the
+// queue's, so depth ties resolve as one call per triangle would.
+template <bool Glow>
+void drawQueue(RasterTarget& r, const ProjectedVertex* vertices, const TriangleRecord* triangles, int32_t count) {
+    const float bufferHeight = static_cast<float>(r.height);
+    int32_t kept[kScreenBatch];
+    for (int32_t begin = 0; begin < count; begin += kScreenBatch) {
+        const int32_t end = begin + std::min(kScreenBatch, count - begin);
+        const int32_t keptCount = Glow ? screenGlowQueue(vertices, triangles, begin, end, bufferHeight, kept)
+                                       : detail::screenQueue(vertices, triangles, begin, end, bufferHeight, kept);
+        for (int32_t k = 0; k < keptCount; ++k) {
+            const TriangleRecord& t = triangles[kept[k]];
+            drawTriangle<Glow>(r, corner(vertices[t.index0]), corner(vertices[t.index1]), corner(vertices[t.index2]),
+                               t.color);
+        }
     }
 }
 
@@ -180,6 +244,16 @@ void fillTriangle(RasterTarget& target, const Vec3& p0, const Vec3& p1, const Ve
 
 void glowTriangle(RasterTarget& target, const Vec3& p0, const Vec3& p1, const Vec3& p2, PackedColor color) {
     drawTriangle<true>(target, p0, p1, p2, color);
+}
+
+void fillTriangles(RasterTarget& target, const ProjectedVertex* vertices, const TriangleRecord* triangles,
+                   int32_t count) {
+    drawQueue<false>(target, vertices, triangles, count);
+}
+
+void glowTriangles(RasterTarget& target, const ProjectedVertex* vertices, const TriangleRecord* triangles,
+                   int32_t count) {
+    drawQueue<true>(target, vertices, triangles, count);
 }
 
 }  // namespace glyph

@@ -8,6 +8,7 @@
 #include "math/packed_color.h"
 #include "math/vector.h"
 #include "raster/raster_target.h"
+#include "raster/raster_types.h"
 
 namespace glyph {
 
@@ -15,5 +16,12 @@ void fillSpan(RasterTarget& target, int32_t row, int32_t x0, int32_t x1, int32_t
 void glowSpan(RasterTarget& target, int32_t row, int32_t x0, int32_t x1, int32_t z0, int32_t z1, PackedColor color);
 void fillTriangle(RasterTarget& target, const Vec3& p0, const Vec3& p1, const Vec3& p2, PackedColor color);
 void glowTriangle(RasterTarget& target, const Vec3& p0, const Vec3& p1, const Vec3& p2, PackedColor color);
+// A queue of triangles over projected vertices, in queue order, each drawn
+// exactly as fillTriangle or glowTriangle draws the x, y and z of its three
+// vertices. The records' indices must lie inside the vertex list.
+void fillTriangles(RasterTarget& target, const ProjectedVertex* vertices, const TriangleRecord* triangles,
+                   int32_t count);
+void glowTriangles(RasterTarget& target, const ProjectedVertex* vertices, const TriangleRecord* triangles,
+                   int32_t count);
 
 }  // namespace glyph

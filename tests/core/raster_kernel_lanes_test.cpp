@@ -1,5 +1,6 @@
 // The raster's smaller kernels at every width against their scalar
-// references: the buffer clear's fill and the projected meshes' bounds.
+// references: the buffer clear's fill, the projected meshes' bounds and the
+// screen of a triangle queue.
 // (The span walk, the vertex projection and the box filter have tests of
 // their own beside them.)
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 #include "raster/fill_words.h"
 #include "raster/projected_bounds.h"
+#include "raster/triangle_screen.h"
 #include "tests/support/lane_choice.h"
 
 namespace glyph {
@@ -77,6 +79,56 @@ TEST(KernelLanes, ProjectedBoundsMatchTheScalarFoldBitForBit) {
         }
     }
     EXPECT_GT(withNaN, 50);
+}
+
+// Queues over ys at and beside the limits the screen compares with (a row
+// apart, row 1, the buffer's height), with infinities and NaN, at every
+// width and for every queue length up to a few steps, each started at an
+// offset: the same entries kept, in the same order, as the scalar screen.
+TEST(KernelLanes, QueueScreenKeepsTheScalarScreensEntries) {
+    constexpr float kHeight = 40.0f;
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const float limits[] = {0.0f, -0.0f, 1.0f, kHeight, kHeight - 1.0f, 7.0f, 8.0f, -1.0f, kInf, -kInf};
+    std::mt19937 rng(1983);
+    auto y = [&]() -> float {
+        switch (rng() % 6) {
+            case 0: return std::numeric_limits<float>::quiet_NaN();
+            case 1: case 2: {
+                const float at = limits[rng() % std::size(limits)];
+                return rng() % 2 ? at : std::nextafter(at, rng() % 2 ? kInf : -kInf);
+            }
+            default: return std::uniform_real_distribution<float>(-3.0f, kHeight + 3.0f)(rng);
+        }
+    };
+    testing::LanesChoice choice;
+    int32_t keptSome = 0, droppedSome = 0;
+    for (int32_t round = 0; round < 600; ++round) {
+        const int32_t first = static_cast<int32_t>(rng() % 5), count = static_cast<int32_t>(rng() % 20);
+        std::vector<ProjectedVertex> vertices(static_cast<size_t>(3 * (first + count)));
+        for (ProjectedVertex& v : vertices) v = {0.0f, y(), 0.5f, 1.0f};
+        // Two corners in the same row now and then: level edges.
+        std::vector<TriangleRecord> queue;
+        for (int32_t i = 0; i < first + count; ++i) {
+            if (rng() % 4 == 0) vertices[static_cast<size_t>(3 * i + 1)].y = vertices[static_cast<size_t>(3 * i)].y;
+            queue.push_back({3 * i, 3 * i + 1, 3 * i + 2, 0});
+        }
+        std::vector<int32_t> expected(static_cast<size_t>(first + count));
+        const int32_t expectedCount = detail::screenQueueScalar(vertices.data(), queue.data(), first, first + count,
+                                                                kHeight, expected.data());
+        expected.resize(static_cast<size_t>(expectedCount));
+        keptSome += expectedCount > 0;
+        droppedSome += expectedCount < count;
+        for (const simd::Lanes lanes : testing::availableLanes()) {
+            ASSERT_TRUE(choice.use(lanes));
+            std::vector<int32_t> kept(static_cast<size_t>(first + count));
+            const int32_t keptCount =
+                detail::screenQueue(vertices.data(), queue.data(), first, first + count, kHeight, kept.data());
+            kept.resize(static_cast<size_t>(keptCount));
+            EXPECT_EQ(kept, expected) << "round " << round << ", " << simd::lanesName(lanes);
+        }
+    }
+    EXPECT_GT(keptSome, 100);
+    EXPECT_GT(droppedSome, 100);
 }
 
 }  // namespace

@@ -2,12 +2,14 @@
 // conversion: one row at a time, every edge position stepped in floats, every
 // depth converted, the span step from an integer division, one column at a
 // time. The routines take shortcuts for speed (rows above the buffer stepped
-// apart, empty rows skipped early, the division done by a reciprocal); the
-// buffers must come out word for word the same as this transcription's,
-// whatever the corners.
+// apart, empty rows skipped early, the division done by a reciprocal, queued
+// triangles screened by their rows, edges left undivided where no drawn row
+// uses their steps); the buffers must come out word for word the same as
+// this transcription's, whatever the corners.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <random>
@@ -17,7 +19,9 @@
 
 #include "hostile_geometry.h"
 #include "math/numeric.h"
+#include "raster/raster_types.h"
 #include "raster_canvas.h"
+#include "tests/support/lane_choice.h"
 
 namespace glyph {
 namespace {
@@ -140,6 +144,23 @@ public:
         plain::triangle(plain_.r(), glow, v[0], v[1], v[2], color);
     }
 
+    // A queue through the queue routine on one side, one triangle at a time
+    // through the transcription on the other.
+    void queue(bool glow, const std::vector<ProjectedVertex>& vertices, const std::vector<TriangleRecord>& records,
+               size_t count) {
+        const auto n = static_cast<int32_t>(count);
+        if (glow) {
+            glowTriangles(fast_.r(), vertices.data(), records.data(), n);
+        } else {
+            fillTriangles(fast_.r(), vertices.data(), records.data(), n);
+        }
+        auto corner = [&](int32_t i) { return Vec3{vertices[i].x, vertices[i].y, vertices[i].z}; };
+        for (size_t i = 0; i < count; ++i) {
+            const TriangleRecord& t = records[i];
+            plain::triangle(plain_.r(), glow, corner(t.index0), corner(t.index1), corner(t.index2), t.color);
+        }
+    }
+
     void span(bool glow, int32_t row, int32_t x0, int32_t x1, int32_t z0, int32_t z1, PackedColor color) {
         if (glow) {
             glowSpan(fast_.r(), row, x0, x1, z0, z1, color);
@@ -229,6 +250,115 @@ TEST(RasterPlainReference, CornersFarOutsideTheBufferDrawAsTranscribed) {
         }
     }
     EXPECT_GT(canvases.drawnPixels(), kWidth * kHeight / 4);
+}
+
+// A dense mesh's queue: patches of a grid with sides from a twentieth of a
+// pixel to a pixel and a half, around every edge of the buffer, with ys on
+// and beside row boundaries (where one more or one less row has pixels), and
+// now and then a corner far off, infinite or NaN.
+class SmallTriangles {
+public:
+    SmallTriangles(uint32_t seed, int32_t width, int32_t height)
+        : rng_(seed), hostile_(seed + 1, width, height), width_(width), height_(height) {}
+
+    void fill(std::vector<ProjectedVertex>& vertices, std::vector<TriangleRecord>& records) {
+        vertices.clear();
+        records.clear();
+        static constexpr float kSpacing[] = {0.05f, 0.3f, 0.5f, 0.999f, 1.0f, 1.5f};
+        const float spacing = kSpacing[pick(static_cast<int>(std::size(kSpacing)))];
+        const int32_t side = 2 + pick(24);
+        const float originX = nearEdge(width_), originY = nearEdge(height_);
+        for (int32_t j = 0; j < side; ++j) {
+            for (int32_t i = 0; i < side; ++i) {
+                ProjectedVertex v{originX + static_cast<float>(i) * spacing + jitter(spacing),
+                                  originY + static_cast<float>(j) * spacing + jitter(spacing), uniform(-0.2f, 1.2f),
+                                  1.0f};
+                switch (pick(12)) {
+                    case 0: v.y = std::round(v.y); break;
+                    case 1: v.y = std::nextafter(std::round(v.y), -1e9f); break;
+                    case 2: v.y = std::nextafter(std::round(v.y), 1e9f); break;
+                    case 3: v.x = std::round(v.x); break;
+                    default: break;
+                }
+                if (pick(60) == 0) {
+                    const Vec3 wild = hostile_.vertex();
+                    v = {wild.x, wild.y, wild.z, 1.0f};
+                }
+                vertices.push_back(v);
+            }
+        }
+        for (int32_t j = 0; j + 1 < side; ++j) {
+            for (int32_t i = 0; i + 1 < side; ++i) {
+                const int32_t a = j * side + i, b = a + 1, c = a + side, d = c + 1;
+                const auto color = static_cast<PackedColor>(0x00102030u + records.size());
+                records.push_back({a, c, b, color});
+                records.push_back({b, c, d, color});
+            }
+        }
+        // A few faces across the patch: long slivers among the small ones.
+        for (int k = 0; k < side; ++k) {
+            const auto count = static_cast<int32_t>(vertices.size());
+            records.push_back({pick(count), pick(count), pick(count), 0x00C0FFEEu});
+        }
+        std::shuffle(records.begin(), records.end(), rng_);
+    }
+
+private:
+    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+    float uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng_); }
+    float jitter(float spacing) { return pick(3) == 0 ? 0.0f : uniform(-0.4f, 0.4f) * spacing; }
+    // Mostly at or just outside one of the two ends, else anywhere across.
+    float nearEdge(int32_t extent) {
+        const auto end = static_cast<float>(extent);
+        switch (pick(4)) {
+            case 0: return uniform(-4.0f, 2.0f);
+            case 1: return uniform(end - 4.0f, end + 2.0f);
+            default: return uniform(-2.0f, end);
+        }
+    }
+
+    std::mt19937 rng_;
+    Hostile hostile_;
+    int32_t width_;
+    int32_t height_;
+};
+
+TEST(RasterPlainReference, QueuesOfSmallTrianglesDrawAsTranscribed) {
+    constexpr int32_t kWidth = 40, kHeight = 32;
+    SideBySide canvases(kWidth, kHeight);
+    SmallTriangles patches(6502, kWidth, kHeight);
+    std::vector<ProjectedVertex> vertices;
+    std::vector<TriangleRecord> records;
+    testing::LanesChoice choice;
+    const std::vector<simd::Lanes> widths = testing::availableLanes();
+    int32_t drawn = 0;
+    for (int round = 0; round < 1500; ++round) {
+        patches.fill(vertices, records);
+        const bool glow = round % 4 == 3;
+        // The screen is a vector kernel: each round at the next width.
+        ASSERT_TRUE(choice.use(widths[static_cast<size_t>(round) % widths.size()]));
+        canvases.clear();
+        canvases.queue(glow, vertices, records, records.size());
+        drawn += canvases.drawnPixels();
+        if (canvases.same()) continue;
+        // The shortest prefix of the queue that differs names the triangle.
+        for (size_t count = 1; count <= records.size(); ++count) {
+            canvases.clear();
+            canvases.queue(glow, vertices, records, count);
+            const ::testing::AssertionResult same = canvases.same();
+            if (same) continue;
+            const TriangleRecord& t = records[count - 1];
+            const Vec3 v[3] = {{vertices[t.index0].x, vertices[t.index0].y, vertices[t.index0].z},
+                               {vertices[t.index1].x, vertices[t.index1].y, vertices[t.index1].z},
+                               {vertices[t.index2].x, vertices[t.index2].y, vertices[t.index2].z}};
+            FAIL() << "round " << round << (glow ? " glow" : " fill") << " at "
+                   << simd::lanesName(simd::activeLanes()) << ", queue entry " << count - 1 << " "
+                   << describe(v) << ": " << same.message();
+        }
+        FAIL() << "round " << round << ": the whole queue differs, no prefix of it does";
+    }
+    // The patches must reach the buffer, or the comparison proves nothing.
+    EXPECT_GT(drawn, 1500 * 20);
 }
 
 TEST(RasterPlainReference, HostileSpansDrawAsTranscribed) {
