@@ -75,12 +75,13 @@ EdgeWalk edgeFrom(const Vec3& from, const Vec3& to, double height) {
 }
 
 // Draws rows from..to-1 between the long edge and a short one; rows above
-// the buffer are stepped through. False when the buffer's last row was passed,
-// which ends the whole triangle. The positions live in locals while stepping:
-// far-off corners put thousands of rows above the buffer, and each row's two
-// additions are then the whole cost.
+// the range drawn (above the buffer, or above a band of it) are stepped
+// through. False when the range's last row was passed, which ends the whole
+// triangle. The positions live in locals while stepping: far-off corners put
+// thousands of rows above the buffer, and each row's two additions are then
+// the whole cost.
 template <bool Glow>
-bool walkRows(RasterTarget& r, int32_t from, int32_t to, EdgeWalk& longEdge, EdgeWalk shortEdge,
+bool walkRows(RasterTarget& r, RowRange rows, int32_t from, int32_t to, EdgeWalk& longEdge, EdgeWalk shortEdge,
               PackedColor color) {
     float longX = longEdge.x;
     float longZ = longEdge.z;
@@ -91,10 +92,10 @@ bool walkRows(RasterTarget& r, int32_t from, int32_t to, EdgeWalk& longEdge, Edg
     const float shortDx = shortEdge.dx;
     const float shortDz = shortEdge.dz;
     int32_t row = from;
-    if (row < 0) {
-        const int32_t aboveEnd = std::min(to, 0);
-        if (to <= 0) {
-            // The short edge ends above the buffer: only the long edge's
+    if (row < rows.first) {
+        const int32_t aboveEnd = std::min(to, rows.first);
+        if (to <= rows.first) {
+            // The short edge ends above the range: only the long edge's
             // position outlives these rows.
             for (; row < aboveEnd; ++row) {
                 longX += longDx;
@@ -111,13 +112,13 @@ bool walkRows(RasterTarget& r, int32_t from, int32_t to, EdgeWalk& longEdge, Edg
             shortZ += shortDz;
         }
     }
-    const int32_t height = r.height;
+    const int32_t end = rows.end;
     // Ends that are both at or beyond these convert to columns wholly beside
     // the buffer, so such rows need no conversion at all.
     const float pastRight = static_cast<float>(r.width) + 1.0f;
     constexpr float kPastLeft = -1.0f;
     for (; row < to; ++row) {
-        if (row >= height) return false;
+        if (row >= end) return false;
         const bool beside = (longX >= pastRight && shortX >= pastRight) || (longX <= kPastLeft && shortX <= kPastLeft);
         if (!beside) emitRow<Glow>(r, row, longX, longZ, shortX, shortZ, color);
         longX += longDx;
@@ -131,7 +132,8 @@ bool walkRows(RasterTarget& r, int32_t from, int32_t to, EdgeWalk& longEdge, Edg
 }
 
 template <bool Glow>
-void drawTriangle(RasterTarget& r, const Vec3& p0, const Vec3& p1, const Vec3& p2, PackedColor color) {
+void drawTriangle(RasterTarget& r, RowRange rows, const Vec3& p0, const Vec3& p1, const Vec3& p2,
+                  PackedColor color) {
     const Sorted s = sortByY(p0, p1, p2);
     const Vec3& t = *s.top;
     const Vec3& m = *s.middle;
@@ -152,8 +154,10 @@ void drawTriangle(RasterTarget& r, const Vec3& p0, const Vec3& p1, const Vec3& p
     const int32_t top = toInt32(t.y);
     const int32_t middle = toInt32(m.y);
     const int32_t bottom = toInt32(b.y);
-    // Every drawn row lies above the bottom one.
-    if (bottom <= 0 || besideBuffer(t, m, b, r.width)) return;
+    // Every drawn row lies above the bottom one, and none above the first of
+    // top and middle (a NaN middle corner starts the lower half at row 0).
+    if (bottom <= rows.first || std::min(top, middle) >= rows.end) return;
+    if (besideBuffer(t, m, b, r.width)) return;
 
     EdgeWalk longEdge = edgeFrom(t, b, height);
 
@@ -163,23 +167,33 @@ void drawTriangle(RasterTarget& r, const Vec3& p0, const Vec3& p1, const Vec3& p
         // A middle row below the bottom only arises from a NaN middle corner;
         // ending the upper half at the bottom keeps the walk bounded and
         // draws the same, as no lower half follows it then.
-        if (!walkRows<Glow>(r, top, std::min(middle, bottom), longEdge, upper, color)) return;
+        if (!walkRows<Glow>(r, rows, top, std::min(middle, bottom), longEdge, upper, color)) return;
     }
     if (middle < bottom) {
         const double lowerHeight = static_cast<double>(b.y) - m.y;
         const EdgeWalk lower = edgeFrom(m, b, lowerHeight);
-        walkRows<Glow>(r, middle, bottom, longEdge, lower, color);
+        walkRows<Glow>(r, rows, middle, bottom, longEdge, lower, color);
     }
 }
 
 }  // namespace
 
 void fillTriangle(RasterTarget& target, const Vec3& p0, const Vec3& p1, const Vec3& p2, PackedColor color) {
-    drawTriangle<false>(target, p0, p1, p2, color);
+    drawTriangle<false>(target, RowRange{0, target.height}, p0, p1, p2, color);
 }
 
 void glowTriangle(RasterTarget& target, const Vec3& p0, const Vec3& p1, const Vec3& p2, PackedColor color) {
-    drawTriangle<true>(target, p0, p1, p2, color);
+    drawTriangle<true>(target, RowRange{0, target.height}, p0, p1, p2, color);
+}
+
+void fillTriangleRows(RasterTarget& target, RowRange rows, const Vec3& p0, const Vec3& p1, const Vec3& p2,
+                      PackedColor color) {
+    drawTriangle<false>(target, rows, p0, p1, p2, color);
+}
+
+void glowTriangleRows(RasterTarget& target, RowRange rows, const Vec3& p0, const Vec3& p1, const Vec3& p2,
+                      PackedColor color) {
+    drawTriangle<true>(target, rows, p0, p1, p2, color);
 }
 
 }  // namespace glyph

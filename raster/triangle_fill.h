@@ -16,4 +16,18 @@ void glowSpan(RasterTarget& target, int32_t row, int32_t x0, int32_t x1, int32_t
 void fillTriangle(RasterTarget& target, const Vec3& p0, const Vec3& p1, const Vec3& p2, PackedColor color);
 void glowTriangle(RasterTarget& target, const Vec3& p0, const Vec3& p1, const Vec3& p2, PackedColor color);
 
+// Buffer rows first .. end - 1, with 0 <= first <= end <= the target's height.
+struct RowRange {
+    int32_t first;
+    int32_t end;
+};
+
+// The same triangles drawn only into the given rows: every row gets exactly
+// the span the whole triangle gives it, so bands of rows drawn apart, in any
+// order or at once, make the picture of one whole draw.
+void fillTriangleRows(RasterTarget& target, RowRange rows, const Vec3& p0, const Vec3& p1, const Vec3& p2,
+                      PackedColor color);
+void glowTriangleRows(RasterTarget& target, RowRange rows, const Vec3& p0, const Vec3& p1, const Vec3& p2,
+                      PackedColor color);
+
 }  // namespace glyph
