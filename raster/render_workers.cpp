@@ -33,6 +33,21 @@ int32_t defaultThreadCount() {
 #endif
 }
 
+std::optional<std::string> parseThreadCount(const std::string& text, int32_t& count) {
+    int32_t value = 0;
+    bool digits = !text.empty() && text.size() <= 2;
+    for (const char c : text) {
+        if (c < '0' || c > '9') digits = false;
+        else value = value * 10 + (c - '0');
+    }
+    if (!digits || value < 1 || value > kMaxThreads) {
+        return "--threads takes a whole number from 1 to " + std::to_string(kMaxThreads) + ", not '" + text + "'";
+    }
+    if (value > 1 && !workerThreadsAvailable()) return "--threads " + text + ": this build renders on one thread";
+    count = value;
+    return std::nullopt;
+}
+
 RenderWorkers::RenderWorkers(int32_t threads) : started_(std::make_unique<Threads>()) {
     threads_ = workerThreadsAvailable() ? std::clamp(threads, 1, kMaxThreads) : 1;
 #if GLYPH_HAVE_THREADS

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace glyph {
 
@@ -19,6 +21,11 @@ bool workerThreadsAvailable();
 constexpr int32_t kMaxDefaultThreads = 4;
 constexpr int32_t kMaxThreads = 64;
 int32_t defaultThreadCount();
+
+// The value of a --threads option: a whole number from 1 to kMaxThreads, and
+// only 1 in a build without threads. Fills `count` and gives nothing, or
+// gives the one line that says why the text is refused.
+std::optional<std::string> parseThreadCount(const std::string& text, int32_t& count);
 
 // Below these sizes a mesh's transform or draw stays on the caller's
 // thread: waking the workers would cost more than they save.

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "glyph_version.h"
+#include "raster/render_workers.h"
 #include "tools/render/contact_sheet.h"
 #include "tools/render/frame_list.h"
 
@@ -54,7 +55,8 @@ struct GivenOptions {
 
 bool takesValue(const std::string& key) {
     static const char* const kValued[] = {"--frames", "--format",  "--out",  "--scene",  "--phase",
-                                          "--scale",  "--columns", "--name", "--overlay", "--glyphs"};
+                                          "--scale",  "--columns", "--name", "--overlay", "--glyphs",
+                                          "--threads"};
     for (const char* v : kValued) {
         if (key == v) return true;
     }
@@ -103,6 +105,8 @@ std::string applyValue(const std::string& key, const std::string& value, RenderO
         else if (value == "octant") o.glyphs = GlyphMode::Octant;
         else return "unknown glyphs '" + value + "' (half, quadrant, sextant or octant)";
         given.glyphs = true;
+    } else if (key == "--threads") {
+        if (const auto refusal = parseThreadCount(value, o.threads)) return *refusal;
     } else if (key == "--name") {
         if (value.empty()) return "--name needs a file name";
         o.name = value;
@@ -221,6 +225,9 @@ no console, clock or sound. Each frame depends on its number alone.
   --glyphs MODE     png, sheet and gif: half (default), quadrant, sextant or
                     octant - each cell's 2 x 2, 2 x 3 or 2 x 4 sub-pixels from
                     the 320 x 400 buffer in the 16 colours, no dither
+  --threads N       threads a frame's large meshes are spread over, 1 to 64
+                    (default: one per processor, at most 4; the pictures
+                    are the same for every count)
   --help            show this text
   --version         show the version
 

@@ -26,6 +26,7 @@ struct RenderOptions {
     bool hires = false;
     std::optional<bool> overlay;  // nothing: as the scene says
     GlyphMode glyphs = GlyphMode::Half;
+    int32_t threads = 0;  // 0: as many as defaultThreadCount() gives
     bool help = false;
     bool version = false;
 };
