@@ -24,8 +24,10 @@
 #include "scene/scene.h"
 #include "scene/scene_file.h"
 #include "scene/scene_parser.h"
+#include "simd/lanes.h"
 #include "tests/core/hostile_geometry.h"
 #include "tests/core/pipeline_fixture.h"
+#include "tests/support/lane_choice.h"
 
 namespace glyph {
 namespace {
@@ -81,6 +83,7 @@ Buffers renderOnce(RasterTarget& target, const Scene& scene, int32_t frame) {
 // Every listed frame of the scene, on one thread and then spread.
 void expectSameFlight(const Scene& scene, const std::vector<int32_t>& frames, const std::string& name) {
     auto target = testing::makeTarget();
+    SCOPED_TRACE(simd::lanesName(simd::activeLanes()));
     std::vector<Buffers> single;
     for (const int32_t frame : frames) single.push_back(renderOnce(*target, scene, frame));
     for (const int32_t threads : kThreadCounts) {
@@ -122,9 +125,15 @@ TEST_F(SpreadPictures, EmbeddedFlightSampledFrames) {
 }
 
 TEST_F(SpreadPictures, TestScenes) {
-    for (const char* name : {"tests/scenes/golden_scene.txt", "tests/scenes/small_scene.txt"}) {
-        const Scene scene = sceneFromFile(name);
-        expectSameFlight(scene, {0, 5, 366, 430, 2600, 7000}, name);
+    // The scalar walk too: its plain stores are what ThreadSanitizer sees of
+    // the pixels (it does not see inside the vector kernels).
+    testing::LanesChoice lanes;
+    for (const simd::Lanes width : testing::availableLanes()) {
+        lanes.use(width);
+        for (const char* name : {"tests/scenes/golden_scene.txt", "tests/scenes/small_scene.txt"}) {
+            const Scene scene = sceneFromFile(name);
+            expectSameFlight(scene, {0, 5, 366, 430, 2600, 7000}, name);
+        }
     }
 }
 
@@ -133,7 +142,10 @@ TEST_F(SpreadPictures, TestScenes) {
 // has depths in it: the bands must clip every such triangle to exactly the
 // rows the whole draw gives it.
 TEST_F(SpreadPictures, HostileQueues) {
+    testing::LanesChoice lanes;
     for (uint32_t seed = 1; seed <= 6; ++seed) {
+        const std::vector<simd::Lanes> widths = testing::availableLanes();
+        lanes.use(widths[seed % widths.size()]);
         auto target = testing::makeTarget();
         testing::Hostile hostile(seed, target->width, target->height);
         const int32_t vertexCount = 600;
