@@ -54,6 +54,11 @@ public:
 
     SpreadLimits limits;
 
+    // Where the draw's bands meet, for a buffer bandHeight rows high: kept
+    // by the spread draw (spread_pipeline.cpp) from one draw to the next.
+    int32_t bandEdges[kMaxThreads + 1] = {};
+    int32_t bandHeight = 0;
+
     // Tests only: called on each part's thread before it starts, so the
     // parts may be made to finish in any order.
     void (*beforePart)(int32_t part) = nullptr;

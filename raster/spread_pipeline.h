@@ -23,7 +23,15 @@ void drawTrianglesSpread(RasterTarget& target);
 void drawGlowTrianglesSpread(RasterTarget& target);
 
 // Band `part` of `parts` of a buffer `height` rows high: consecutive, equal
-// to a row, together every row once.
+// to a row, together every row once. The draw starts from these.
 RowRange bandOf(int32_t height, int32_t part, int32_t parts);
+
+// The draw's bands follow its work: a view's detail is seldom spread evenly
+// down the picture (a horizon puts most of it in a few rows), and equal
+// bands would leave a thread idle. After each draw every inner edge moves
+// halfway toward the row that would have split the time just `spent` by
+// each band evenly, the time taken as spread evenly over each band's rows.
+// The edges stay in order, the first and the last where they were.
+void rebalanceBands(int32_t* edges, const int64_t* spent, int32_t parts);
 
 }  // namespace glyph

@@ -197,5 +197,25 @@ TEST(RowBands, EveryRowOnceInOrder) {
     }
 }
 
+// Whatever times the bands report (none, one band's alone, wildly uneven),
+// the edges the draw moves to still cover every row once, in order.
+TEST(RowBands, RebalancedEdgesStayInOrderAndCoverTheBuffer) {
+    const std::vector<std::vector<int64_t>> times = {
+        {0, 0}, {1, 0}, {0, 1}, {5, 5}, {1000000, 1}, {-3, 7}, {1, 1, 1000000, 1}, {0, 0, 0, 9}, {9, 0, 0, 0},
+    };
+    for (const std::vector<int64_t>& spent : times) {
+        const auto parts = static_cast<int32_t>(spent.size());
+        int32_t edges[kMaxThreads + 1];
+        for (int32_t k = 0; k <= parts; ++k) edges[k] = bandOf(400, k, parts).first;
+        edges[parts] = 400;
+        for (int32_t round = 0; round < 20; ++round) {
+            rebalanceBands(edges, spent.data(), parts);
+            EXPECT_EQ(edges[0], 0);
+            EXPECT_EQ(edges[parts], 400);
+            for (int32_t k = 0; k < parts; ++k) EXPECT_LE(edges[k], edges[k + 1]) << "round " << round;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace glyph
