@@ -28,10 +28,11 @@ int32_t defaultThreadCount();
 std::optional<std::string> parseThreadCount(const std::string& text, int32_t& count);
 
 // Below these sizes a mesh's transform or draw stays on the caller's
-// thread: waking the workers would cost more than they save.
+// thread: waking the workers would cost more than they save. Every mesh
+// of the embedded flight is below both, so it draws as on one thread.
 struct SpreadLimits {
     int32_t minVertices = 4096;
-    int32_t minTriangles = 1024;
+    int32_t minTriangles = 4096;
 };
 
 class RenderWorkers {
