@@ -13,6 +13,7 @@
 #include "platform/console_api.h"
 #include "platform/terminal_colors.h"
 #include "raster/frame_renderer.h"
+#include "raster/render_workers.h"
 #include "raster/stage_probe.h"
 #include "scene/scene.h"
 
@@ -61,6 +62,7 @@ void startPlayer(Player& player, const PlayerOptions& options, Scene* scene) {
         player.initialize(kSupersample, kWindowTitle);
     }
     if (options.overlay) player.scene.timeline.showOverlay = *options.overlay;
+    player.useThreads(options.threads > 0 ? options.threads : defaultThreadCount());
     if (color == ColorMode::Console) SetTerminalColorForm(TerminalColorForm::ConsolePalette);
 }
 

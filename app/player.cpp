@@ -27,6 +27,14 @@ void Player::initialize(int32_t factor, const char* title, Scene&& parsed) {
     scene = std::move(parsed);
 }
 
+void Player::useThreads(int32_t threads) {
+    target.workers = nullptr;
+    workers.reset();
+    if (threads <= 1) return;
+    workers = std::make_unique<RenderWorkers>(threads);
+    target.workers = workers.get();
+}
+
 void Player::present() { output.present(console, target, tables, presentCount, framesRendered); }
 
 }  // namespace glyph

@@ -4,12 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "app/music_stream.h"
 #include "app/picture_output.h"
 #include "console/attribute_tables.h"
 #include "platform/console_api.h"
 #include "raster/raster_target.h"
+#include "raster/render_workers.h"
 #include "scene/scene.h"
 
 namespace glyph {
@@ -25,6 +27,9 @@ public:
     void initialize(int32_t factor, const char* title);
     void initialize(int32_t factor, const char* title, Scene&& parsed);
     void present();
+    // Starts the threads large meshes are spread over (none for 1); before
+    // the first frame.
+    void useThreads(int32_t threads);
 
     HANDLE console = nullptr;
     RasterTarget target;
@@ -37,6 +42,7 @@ public:
     // Counts the rendered frames, so a picture knows when it is new.
     uint32_t framesRendered = 0;
     bool playMusic = true;
+    std::unique_ptr<RenderWorkers> workers;
 };
 
 }  // namespace glyph

@@ -11,6 +11,7 @@
 #include "app/explore_keys.h"
 #include "app/flight.h"
 #include "app/music_stream.h"
+#include "raster/render_workers.h"
 #include "scene/timeline_check.h"
 
 namespace glyph {
@@ -116,6 +117,10 @@ const ValueOption kValueOptions[] = {
          else return "--glyphs takes auto, half, quadrant, sextant or octant, not " + quoted(value);
          return std::nullopt;
      }},
+    {"--threads",
+     [](std::string_view value, PlayerOptions& options) -> std::optional<std::string> {
+         return parseThreadCount(std::string(value), options.threads);
+     }},
     {"--overlay",
      [](std::string_view value, PlayerOptions& options) -> std::optional<std::string> {
          if (value != "on" && value != "off") return "--overlay takes on or off, not " + quoted(value);
@@ -177,6 +182,9 @@ std::string playerUsage() {
            "                    cell, in two colours chosen per cell, no dither\n"
            "  --overlay on|off  show or hide the three spinning triangles (default: as\n"
            "                    the scene says; on for the embedded flight)\n"
+           "  --threads N       threads that share the drawing of large models, 1 to\n"
+           "                    64 (default: one per processor, at most 4); the\n"
+           "                    pictures are the same for every count\n"
            "  --explore         steer the camera with the keys below; q or Esc ends\n"
            "  --record FILE     explore, and write what was shown as a scene script\n"
            "                    that --scene plays back\n"

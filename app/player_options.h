@@ -29,6 +29,8 @@ struct PlayerOptions {
     std::string modelPath;
     // Nothing: auto, chosen from what the terminal is known to draw.
     std::optional<GlyphMode> glyphs;
+    // Threads a frame's large meshes are spread over; 0: defaultThreadCount().
+    int32_t threads = 0;
 };
 
 enum class ParseOutcome { Play, Help, Version, Error };

@@ -8,6 +8,7 @@
 
 #include "raster/downsample.h"
 #include "raster/geometry_pipeline.h"
+#include "raster/spread_pipeline.h"
 #include "raster/stage_probe.h"
 #include "scene/frame_view.h"
 #include "scene/mesh.h"
@@ -62,7 +63,7 @@ void renderFrame(RasterTarget& target, const Scene& scene, int32_t frameNumber, 
         if (!(distance < static_cast<double>(view.farPlane) + mesh->radius)) continue;
         if (!mesh->isGlow()) {
             markStage(Stage::Transform);
-            transformMesh(target, view, *mesh);
+            transformMeshSpread(target, view, *mesh);
             if (!projectedMeshMayDraw(target)) {
                 markStage(Stage::Other);
                 continue;
@@ -70,7 +71,7 @@ void renderFrame(RasterTarget& target, const Scene& scene, int32_t frameNumber, 
             markStage(Stage::Queue);
             queueTriangles(target, *mesh);
             markStage(Stage::OpaqueFill);
-            drawTriangles(target);
+            drawTrianglesSpread(target);
             markStage(Stage::Other);
         } else if (glowCount < kGlowListCapacity) {
             // Visible glow meshes beyond the list's capacity are not drawn.
@@ -82,12 +83,12 @@ void renderFrame(RasterTarget& target, const Scene& scene, int32_t frameNumber, 
     sortNearestFirst(glowList, glowCount);
     for (int32_t i = 0; i < glowCount; ++i) {
         markStage(Stage::Transform);
-        transformMesh(target, view, *glowList[i].mesh);
+        transformMeshSpread(target, view, *glowList[i].mesh);
         if (!projectedMeshMayDraw(target)) continue;
         markStage(Stage::Queue);
         queueTriangles(target, *glowList[i].mesh);
         markStage(Stage::Glow);
-        drawGlowTriangles(target);
+        drawGlowTrianglesSpread(target);
     }
 
     markStage(Stage::Flash);

@@ -22,15 +22,9 @@ namespace {
 constexpr float kQueueDepthLimit = 16777216.0f;
 }  // namespace
 
-void transformMesh(RasterTarget& target, const FrameView& view, const Mesh& mesh) {
-    if (mesh.vertices.empty()) {
-        target.vertexCount = 0;
-        return;
-    }
-    // A mesh beyond the list's capacity is refused by the scene parser;
-    // should one arrive anyway, only the vertices that fit are projected and
-    // faces naming the others are dropped when queued.
-    const int32_t count = std::min(mesh.vertexCount(), kMaxProjectedVertices);
+namespace {
+
+detail::Projection projectionOf(const RasterTarget& target, const FrameView& view) {
     detail::Projection projection{};
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) projection.m[i][j] = view.worldToClip.m[i][j];
@@ -38,7 +32,31 @@ void transformMesh(RasterTarget& target, const FrameView& view, const Mesh& mesh
     projection.halfHeight = target.height / 2;
     projection.nearDistance = view.nearPlane;
     projection.depthRange = static_cast<double>(view.farPlane) - projection.nearDistance;
-    detail::projectVertices(projection, mesh.vertices.data(), count, target.vertices.get());
+    return projection;
+}
+
+}  // namespace
+
+int32_t projectedVertexCount(const Mesh& mesh) {
+    // A mesh beyond the list's capacity is refused by the scene parser;
+    // should one arrive anyway, only the vertices that fit are projected and
+    // faces naming the others are dropped when queued.
+    return std::min(mesh.vertexCount(), kMaxProjectedVertices);
+}
+
+void transformVertices(RasterTarget& target, const FrameView& view, const Mesh& mesh, int32_t first, int32_t end) {
+    if (end <= first) return;
+    const detail::Projection projection = projectionOf(target, view);
+    detail::projectVertices(projection, mesh.vertices.data() + first, end - first, target.vertices.get() + first);
+}
+
+void transformMesh(RasterTarget& target, const FrameView& view, const Mesh& mesh) {
+    if (mesh.vertices.empty()) {
+        target.vertexCount = 0;
+        return;
+    }
+    const int32_t count = projectedVertexCount(mesh);
+    transformVertices(target, view, mesh, 0, count);
     target.vertexCount = count;
 }
 
@@ -91,14 +109,22 @@ void queueTriangles(RasterTarget& target, const Mesh& mesh) {
     target.triangleCount = triangleCount;
 }
 
+void drawTriangleRows(RasterTarget& target, RowRange rows) {
+    fillTriangleRows(target, rows, target.vertices.get(), target.triangles.get(), target.triangleCount);
+}
+
+void drawGlowTriangleRows(RasterTarget& target, RowRange rows) {
+    glowTriangleRows(target, rows, target.vertices.get(), target.triangles.get(), target.triangleCount);
+}
+
 void drawTriangles(RasterTarget& target) {
     tapTriangles(target, false);
-    fillTriangles(target, target.vertices.get(), target.triangles.get(), target.triangleCount);
+    drawTriangleRows(target, RowRange{0, target.height});
 }
 
 void drawGlowTriangles(RasterTarget& target) {
     tapTriangles(target, true);
-    glowTriangles(target, target.vertices.get(), target.triangles.get(), target.triangleCount);
+    drawGlowTriangleRows(target, RowRange{0, target.height});
 }
 
 }  // namespace glyph

@@ -5,6 +5,7 @@
 #include "math/vector.h"
 #include "raster/raster_target.h"
 #include "raster/raster_types.h"
+#include "raster/triangle_fill.h"
 
 namespace glyph {
 
@@ -12,6 +13,12 @@ struct Mesh;
 struct FrameView;
 
 void transformMesh(RasterTarget& target, const FrameView& view, const Mesh& mesh);
+// transformMesh in pieces: the number of vertices it projects, and the
+// projection of the vertices first .. end - 1 alone, each vertex exactly as
+// transformMesh projects it. Pieces may run at once; the caller then sets
+// vertexCount.
+int32_t projectedVertexCount(const Mesh& mesh);
+void transformVertices(RasterTarget& target, const FrameView& view, const Mesh& mesh, int32_t first, int32_t end);
 // Inline: it runs once per face of every visible mesh and frame.
 inline bool isBackFacing(const ProjectedVertex& p0, const ProjectedVertex& p1, const ProjectedVertex& p2) {
     const Vec4 d1 = subtract(Vec4(p2.x, p2.y, p2.z, p2.w), Vec4(p0.x, p0.y, p0.z, p0.w));
@@ -27,5 +34,9 @@ bool projectedMeshMayDraw(const RasterTarget& target);
 void queueTriangles(RasterTarget& target, const Mesh& mesh);
 void drawTriangles(RasterTarget& target);
 void drawGlowTriangles(RasterTarget& target);
+// The queue drawn into some rows only (triangle_fill.h), without the tap:
+// the draw of a band.
+void drawTriangleRows(RasterTarget& target, RowRange rows);
+void drawGlowTriangleRows(RasterTarget& target, RowRange rows);
 
 }  // namespace glyph

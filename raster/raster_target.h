@@ -11,6 +11,8 @@
 
 namespace glyph {
 
+class RenderWorkers;
+
 constexpr int32_t kFrameWidth = 80;
 constexpr int32_t kFrameHeight = 100;
 constexpr int32_t kFramePixels = kFrameWidth * kFrameHeight;
@@ -46,6 +48,9 @@ struct RasterTarget {
     int32_t triangleCount = 0;
     std::unique_ptr<ProjectedVertex[]> vertices;
     std::unique_ptr<TriangleRecord[]> triangles;
+    // The threads large meshes are transformed and drawn on, owned by the
+    // caller; none: everything on the calling thread.
+    RenderWorkers* workers = nullptr;
 
 private:
     PackedColor* colors_ = nullptr;

@@ -78,12 +78,13 @@ EdgeWalk edgeFrom(const Vec3& from, const Vec3& to, double height) {
 }
 
 // Draws rows from..to-1 between the long edge and a short one; rows above
-// the buffer are stepped through. False when the buffer's last row was passed,
-// which ends the whole triangle. The positions live in locals while stepping:
-// far-off corners put thousands of rows above the buffer, and each row's two
-// additions are then the whole cost.
+// the range drawn (above the buffer, or above a band of it) are stepped
+// through. False when the range's last row was passed, which ends the whole
+// triangle. The positions live in locals while stepping: far-off corners put
+// thousands of rows above the buffer, and each row's two additions are then
+// the whole cost.
 template <bool Glow>
-bool walkRows(RasterTarget& r, int32_t from, int32_t to, EdgeWalk& longEdge, EdgeWalk shortEdge,
+bool walkRows(RasterTarget& r, RowRange rows, int32_t from, int32_t to, EdgeWalk& longEdge, EdgeWalk shortEdge,
               PackedColor color) {
     float longX = longEdge.x;
     float longZ = longEdge.z;
@@ -94,10 +95,10 @@ bool walkRows(RasterTarget& r, int32_t from, int32_t to, EdgeWalk& longEdge, Edg
     const float shortDx = shortEdge.dx;
     const float shortDz = shortEdge.dz;
     int32_t row = from;
-    if (row < 0) {
-        const int32_t aboveEnd = std::min(to, 0);
-        if (to <= 0) {
-            // The short edge ends above the buffer: only the long edge's
+    if (row < rows.first) {
+        const int32_t aboveEnd = std::min(to, rows.first);
+        if (to <= rows.first) {
+            // The short edge ends above the range: only the long edge's
             // position outlives these rows.
             for (; row < aboveEnd; ++row) {
                 longX += longDx;
@@ -114,13 +115,13 @@ bool walkRows(RasterTarget& r, int32_t from, int32_t to, EdgeWalk& longEdge, Edg
             shortZ += shortDz;
         }
     }
-    const int32_t height = r.height;
+    const int32_t end = rows.end;
     // Ends that are both at or beyond these convert to columns wholly beside
     // the buffer, so such rows need no conversion at all.
     const float pastRight = static_cast<float>(r.width) + 1.0f;
     constexpr float kPastLeft = -1.0f;
     for (; row < to; ++row) {
-        if (row >= height) return false;
+        if (row >= end) return false;
         const bool beside = (longX >= pastRight && shortX >= pastRight) || (longX <= kPastLeft && shortX <= kPastLeft);
         if (!beside) emitRow<Glow>(r, row, longX, longZ, shortX, shortZ, color);
         longX += longDx;
@@ -134,7 +135,8 @@ bool walkRows(RasterTarget& r, int32_t from, int32_t to, EdgeWalk& longEdge, Edg
 }
 
 template <bool Glow>
-void drawTriangle(RasterTarget& r, const Vec3& p0, const Vec3& p1, const Vec3& p2, PackedColor color) {
+void drawTriangle(RasterTarget& r, RowRange rows, const Vec3& p0, const Vec3& p1, const Vec3& p2,
+                  PackedColor color) {
     const Sorted s = sortByY(p0, p1, p2);
     const Vec3& t = *s.top;
     const Vec3& m = *s.middle;
@@ -155,8 +157,10 @@ void drawTriangle(RasterTarget& r, const Vec3& p0, const Vec3& p1, const Vec3& p
     const int32_t top = toInt32(t.y);
     const int32_t middle = toInt32(m.y);
     const int32_t bottom = toInt32(b.y);
-    // Every drawn row lies above the bottom one.
-    if (bottom <= 0 || besideBuffer(t, m, b, r.width)) return;
+    // Every drawn row lies above the bottom one, and none above the first of
+    // top and middle (a NaN middle corner starts the lower half at row 0).
+    if (bottom <= rows.first || std::min(top, middle) >= rows.end) return;
+    if (besideBuffer(t, m, b, r.width)) return;
 
     // A middle row below the bottom only arises from a NaN middle corner;
     // ending the upper half at the bottom keeps the walk bounded and draws
@@ -181,12 +185,12 @@ void drawTriangle(RasterTarget& r, const Vec3& p0, const Vec3& p1, const Vec3& p
     if (upperHalf) {
         EdgeWalk upper{t.x, t.z, 0.0f, 0.0f};
         if (upperRows >= 2) upper = edgeFrom(t, m, static_cast<double>(m.y) - t.y);
-        if (!walkRows<Glow>(r, top, upperEnd, longEdge, upper, color)) return;
+        if (!walkRows<Glow>(r, rows, top, upperEnd, longEdge, upper, color)) return;
     }
     if (lowerHalf) {
         EdgeWalk lower{m.x, m.z, 0.0f, 0.0f};
         if (lowerRows >= 2) lower = edgeFrom(m, b, static_cast<double>(b.y) - m.y);
-        walkRows<Glow>(r, middle, bottom, longEdge, lower, color);
+        walkRows<Glow>(r, rows, middle, bottom, longEdge, lower, color);
     }
 }
 
@@ -220,9 +224,13 @@ Vec3 corner(const ProjectedVertex& v) { return Vec3{v.x, v.y, v.z}; }
 // The queue in order: a screening pass keeps the entries that may draw,
 // then each kept one takes the full set-up. The order of drawing is the
 // queue's, so depth ties resolve as one call per triangle would.
+// The screen's "first row below the buffer" becomes the band's end: what
+// starts at or below it draws nothing here. Entries above a band are left to
+// the set-up's own early return.
 template <bool Glow>
-void drawQueue(RasterTarget& r, const ProjectedVertex* vertices, const TriangleRecord* triangles, int32_t count) {
-    const float bufferHeight = static_cast<float>(r.height);
+void drawQueue(RasterTarget& r, RowRange rows, const ProjectedVertex* vertices, const TriangleRecord* triangles,
+               int32_t count) {
+    const float bufferHeight = static_cast<float>(rows.end);
     int32_t kept[kScreenBatch];
     for (int32_t begin = 0; begin < count; begin += kScreenBatch) {
         const int32_t end = begin + std::min(kScreenBatch, count - begin);
@@ -230,7 +238,7 @@ void drawQueue(RasterTarget& r, const ProjectedVertex* vertices, const TriangleR
                                        : detail::screenQueue(vertices, triangles, begin, end, bufferHeight, kept);
         for (int32_t k = 0; k < keptCount; ++k) {
             const TriangleRecord& t = triangles[kept[k]];
-            drawTriangle<Glow>(r, corner(vertices[t.index0]), corner(vertices[t.index1]), corner(vertices[t.index2]),
+            drawTriangle<Glow>(r, rows, corner(vertices[t.index0]), corner(vertices[t.index1]), corner(vertices[t.index2]),
                                t.color);
         }
     }
@@ -239,21 +247,41 @@ void drawQueue(RasterTarget& r, const ProjectedVertex* vertices, const TriangleR
 }  // namespace
 
 void fillTriangle(RasterTarget& target, const Vec3& p0, const Vec3& p1, const Vec3& p2, PackedColor color) {
-    drawTriangle<false>(target, p0, p1, p2, color);
+    drawTriangle<false>(target, RowRange{0, target.height}, p0, p1, p2, color);
 }
 
 void glowTriangle(RasterTarget& target, const Vec3& p0, const Vec3& p1, const Vec3& p2, PackedColor color) {
-    drawTriangle<true>(target, p0, p1, p2, color);
+    drawTriangle<true>(target, RowRange{0, target.height}, p0, p1, p2, color);
+}
+
+void fillTriangleRows(RasterTarget& target, RowRange rows, const Vec3& p0, const Vec3& p1, const Vec3& p2,
+                      PackedColor color) {
+    drawTriangle<false>(target, rows, p0, p1, p2, color);
+}
+
+void glowTriangleRows(RasterTarget& target, RowRange rows, const Vec3& p0, const Vec3& p1, const Vec3& p2,
+                      PackedColor color) {
+    drawTriangle<true>(target, rows, p0, p1, p2, color);
 }
 
 void fillTriangles(RasterTarget& target, const ProjectedVertex* vertices, const TriangleRecord* triangles,
                    int32_t count) {
-    drawQueue<false>(target, vertices, triangles, count);
+    drawQueue<false>(target, RowRange{0, target.height}, vertices, triangles, count);
 }
 
 void glowTriangles(RasterTarget& target, const ProjectedVertex* vertices, const TriangleRecord* triangles,
                    int32_t count) {
-    drawQueue<true>(target, vertices, triangles, count);
+    drawQueue<true>(target, RowRange{0, target.height}, vertices, triangles, count);
+}
+
+void fillTriangleRows(RasterTarget& target, RowRange rows, const ProjectedVertex* vertices,
+                      const TriangleRecord* triangles, int32_t count) {
+    drawQueue<false>(target, rows, vertices, triangles, count);
+}
+
+void glowTriangleRows(RasterTarget& target, RowRange rows, const ProjectedVertex* vertices,
+                      const TriangleRecord* triangles, int32_t count) {
+    drawQueue<true>(target, rows, vertices, triangles, count);
 }
 
 }  // namespace glyph

@@ -24,4 +24,23 @@ void fillTriangles(RasterTarget& target, const ProjectedVertex* vertices, const 
 void glowTriangles(RasterTarget& target, const ProjectedVertex* vertices, const TriangleRecord* triangles,
                    int32_t count);
 
+// Buffer rows first .. end - 1, with 0 <= first <= end <= the target's height.
+struct RowRange {
+    int32_t first;
+    int32_t end;
+};
+
+// The same triangles drawn only into the given rows: every row gets exactly
+// the span the whole triangle gives it, so bands of rows drawn apart, in any
+// order or at once, make the picture of one whole draw.
+void fillTriangleRows(RasterTarget& target, RowRange rows, const Vec3& p0, const Vec3& p1, const Vec3& p2,
+                      PackedColor color);
+void glowTriangleRows(RasterTarget& target, RowRange rows, const Vec3& p0, const Vec3& p1, const Vec3& p2,
+                      PackedColor color);
+// A queue drawn only into the given rows, as the whole queue draws them.
+void fillTriangleRows(RasterTarget& target, RowRange rows, const ProjectedVertex* vertices,
+                      const TriangleRecord* triangles, int32_t count);
+void glowTriangleRows(RasterTarget& target, RowRange rows, const ProjectedVertex* vertices,
+                      const TriangleRecord* triangles, int32_t count);
+
 }  // namespace glyph

@@ -2,10 +2,11 @@
 # Builds everything and runs every test, in stages: the normal build and its
 # tests; the kernel and picture tests built with the scalar kernels alone;
 # a second build under AddressSanitizer and UndefinedBehaviorSanitizer
-# and its tests; bounded fuzzing runs of the scene parser, the Windows music
-# decoder and the model importer; the Windows build's smoke test under Wine; the
-# web build, with its golden frames under Node and its page in headless
-# Chromium. GLYPH_QUICK=1 runs the normal build's tests only.
+# and its tests; the threaded frame's tests under ThreadSanitizer; bounded
+# fuzzing runs of the scene parser, the Windows music decoder and the model
+# importer; the Windows build's smoke test under Wine; the web build, with
+# its golden frames under Node and its page in headless Chromium.
+# GLYPH_QUICK=1 runs the normal build's tests only.
 #
 # Each stage says when it starts and the run ends with one line per stage
 # (passed or failed, wall time) and a last line "N passed, N failed" that
@@ -75,6 +76,13 @@ sanitizer_tests() {
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$root/build-sanitize" --output-on-failure --timeout 600 -j "$ctest_jobs"
 }
+# The threaded frame's tests alone under ThreadSanitizer: only their program
+# is built.
+thread_sanitizer() {
+  cmake -S "$root" --preset tsan -B "$root/build-tsan" >/dev/null
+  cmake --build "$root/build-tsan" -j "$jobs" --target threads_tests
+  TSAN_OPTIONS=halt_on_error=1 "$root/build-tsan/tests/threads/threads_tests" --gtest_brief=1
+}
 fuzz() {
   GLYPH_JOBS="$jobs" "$root/scripts/fuzz.sh" "${GLYPH_FUZZ_SECONDS:-30}"
 }
@@ -102,6 +110,7 @@ if [ "$last" -eq 0 ]; then
     else
       skip_stage "sanitizer tests" "the sanitizer build failed"
     fi
+    run_stage "thread sanitizer" thread_sanitizer
     run_stage fuzz fuzz
     run_stage windows windows
     run_stage "web build" web_build

@@ -20,6 +20,7 @@
 #include "scene/scene_file.h"
 #include "scene/scene.h"
 #include "scene/scene_parser.h"
+#include "raster/render_workers.h"
 #include "simd/lanes.h"
 #include "tools/render/flight_session.h"
 #include "tools/render/frame_list.h"
@@ -38,8 +39,10 @@ a 320 x 400 target with the depth test on; prints both frame times.
   --frames LIST   frames (default 0-7200/4; syntax as glyphmotor-render)
   --scene FILE    a scene script instead of the embedded flight
   --dense         every triangle of the scene split in three
-  --threads N     llvmpipe's rasterizer threads (default: its own choice,
-                  one per processor); sets LP_NUM_THREADS
+  --threads N     the engine's threads for large meshes, 1 to 64
+                  (default 1)
+  --peer-threads N  llvmpipe's rasterizer threads (default: its own
+                  choice, one per processor); sets LP_NUM_THREADS
   --lanes KIND    the engine's vector width: scalar, sse2 or avx2
   --help          show this text
 )";
@@ -48,7 +51,8 @@ struct Options {
     std::vector<int32_t> frames;
     std::string scenePath;
     bool dense = false;
-    int32_t threads = 0;
+    int32_t peerThreads = 0;
+    int32_t threads = 1;
 };
 
 double percentile(std::vector<double> v, double p) {
@@ -93,9 +97,11 @@ int main(int argc, char** argv) {
             options.frames = std::move(list.frames);
         } else if (a == "--scene" && hasValue) {
             options.scenePath = args[++i];
+        } else if (a == "--peer-threads" && hasValue) {
+            options.peerThreads = std::atoi(args[++i].c_str());
+            if (options.peerThreads < 1 || options.peerThreads > 64) return fail("--peer-threads needs 1 to 64");
         } else if (a == "--threads" && hasValue) {
-            options.threads = std::atoi(args[++i].c_str());
-            if (options.threads < 1 || options.threads > 64) return fail("--threads needs 1 to 64");
+            if (const auto refusal = parseThreadCount(args[++i], options.threads)) return fail(*refusal);
         } else if (a == "--lanes" && hasValue) {
             const std::string v = args[++i];
             const auto lanes = simd::lanesNamed(v);
@@ -120,8 +126,9 @@ int main(int argc, char** argv) {
     if (const auto refusal = parseScene(script.data(), script.size(), name, scene)) return fail(*refusal);
 
     tools::FlightSession session(std::move(scene));
+    session.useThreads(options.threads);
     const RasterTarget& target = session.target();
-    peer::OsmesaPeer peer(target.width, target.height, options.threads);
+    peer::OsmesaPeer peer(target.width, target.height, options.peerThreads);
     if (!peer.error().empty()) return fail(peer.error());
 
     std::vector<double> oursMs, peerMs, ratio;
@@ -155,11 +162,12 @@ int main(int argc, char** argv) {
     }
 
     const double frames = static_cast<double>(options.frames.size());
-    std::printf("scene: %s%s, %zu frames; peer: %s, %s\n",
+    std::printf("scene: %s%s, %zu frames; ours: %d thread%s; peer: %s, %s\n",
                 options.scenePath.empty() ? "the embedded flight" : options.scenePath.c_str(),
-                options.dense ? " (subdivided)" : "", options.frames.size(), peer.rendererName().c_str(),
-                options.threads > 0 ? ("LP_NUM_THREADS=" + std::to_string(options.threads)).c_str()
-                                    : "its default threads");
+                options.dense ? " (subdivided)" : "", options.frames.size(), options.threads,
+                options.threads == 1 ? "" : "s", peer.rendererName().c_str(),
+                options.peerThreads > 0 ? ("LP_NUM_THREADS=" + std::to_string(options.peerThreads)).c_str()
+                                        : "its default threads");
     std::printf("triangles per frame: %.0f opaque, %.0f glow; covered pixels per frame: ours %.0f, peer %.0f\n",
                 static_cast<double>(opaqueTriangles) / frames, static_cast<double>(glowTriangles) / frames,
                 static_cast<double>(oursCovered) / frames, static_cast<double>(peerCovered) / frames);

@@ -60,6 +60,9 @@ TEST(PlayerOptions, OutcomesAndMessages) {
         {{"--overlay", "yes"}, ParseOutcome::Error, "--overlay takes on or off, not \"yes\""},
         {{"--overlay"}, ParseOutcome::Error, "--overlay needs a value"},
         {{"--overlay=off"}, ParseOutcome::Play, ""},
+        {{"--threads", "0"}, ParseOutcome::Error, "--threads takes a whole number from 1 to 64, not '0'"},
+        {{"--threads"}, ParseOutcome::Error, "--threads needs a value"},
+        {{"--threads=1"}, ParseOutcome::Play, ""},
     };
     for (const OptionCase& c : cases) {
         const ParsedCommandLine parsed = parse(c.args);
@@ -107,6 +110,8 @@ TEST(PlayerOptions, ValuesReachTheOptions) {
     EXPECT_FALSE(defaults.options.overlay.has_value());
     EXPECT_EQ(parse({"--overlay", "off"}).options.overlay, false);
     EXPECT_EQ(parse({"--overlay=on"}).options.overlay, true);
+    EXPECT_EQ(defaults.options.threads, 0);
+    EXPECT_EQ(parse({"--threads", "1"}).options.threads, 1);
 }
 
 TEST(PlayerOptions, AutomaticColourFollowsColorterm) {

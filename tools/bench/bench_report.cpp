@@ -66,6 +66,8 @@ BenchFigures computeFigures(const BenchSettings& settings, const BenchResult& re
     BenchFigures f;
     f.frames = static_cast<int32_t>(result.frameMs.size());
     f.presentsPerFrame = result.presentsPerFrame;
+    f.threads = result.threads;
+    if (!result.frameMs.empty()) f.cpuMsPerFrame = result.renderCpuMs / static_cast<double>(result.frameMs.size());
     f.frameMs = summarize(result.frameMs);
 
     const double renderMs = sumOf(result.frameMs);
@@ -99,10 +101,12 @@ BenchFigures computeFigures(const BenchSettings& settings, const BenchResult& re
 std::string formatTable(const BenchFigures& f, const std::string& sceneName) {
     std::string out;
     out += "glyphmotor-bench: " + std::to_string(f.frames) + " frames of " + sceneName + ", " +
-           std::to_string(f.presentsPerFrame) + " presents per frame\n\n";
+           std::to_string(f.presentsPerFrame) + " presents per frame" +
+           (f.threads > 1 ? ", " + std::to_string(f.threads) + " threads" : std::string()) + "\n\n";
     out += "ms per frame (render)   median " + printf1("%.3f", f.frameMs.median) + "   p99 " +
            printf1("%.3f", f.frameMs.p99) + "   max " + printf1("%.3f", f.frameMs.max) + "   mean " +
            printf1("%.3f", f.frameMs.mean) + "\n";
+    out += "cpu ms per frame        mean " + printf1("%.3f", f.cpuMsPerFrame) + " (every thread)\n";
     out += "frames per second       " + printf1("%.1f", f.renderFps) + " rendering alone, " +
            printf1("%.1f", f.withPresentsFps) + " with the presents\n\n";
     out += "stage                 total ms   ms/frame   share\n";
@@ -139,7 +143,9 @@ std::string formatJson(const BenchFigures& f, const std::string& sceneName) {
     out += "  \"scene\": \"" + escapedScene + "\",\n";
     out += "  \"frames\": " + std::to_string(f.frames) + ",\n";
     out += "  \"presentsPerFrame\": " + std::to_string(f.presentsPerFrame) + ",\n";
+    out += "  \"threads\": " + std::to_string(f.threads) + ",\n";
     out += "  \"frameMs\": " + summary(f.frameMs, "%.4f") + ",\n";
+    out += "  \"cpuMsPerFrame\": " + printf1("%.4f", f.cpuMsPerFrame) + ",\n";
     out += "  \"fps\": {\"render\": " + printf1("%.2f", f.renderFps) + ", \"withPresents\": " +
            printf1("%.2f", f.withPresentsFps) + "},\n";
     out += "  \"stages\": [\n";

@@ -27,7 +27,9 @@ struct StageShare {
 struct BenchFigures {
     int32_t frames = 0;
     int32_t presentsPerFrame = 0;
+    int32_t threads = 1;
     Summary frameMs;
+    double cpuMsPerFrame = 0;    // processor time of every thread, mean over the frames
     double renderFps = 0;        // rendering alone
     double withPresentsFps = 0;  // rendering plus the frame's presents
     std::vector<StageShare> stages;

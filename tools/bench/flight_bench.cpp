@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,7 @@ std::string runFlightBench(const BenchSettings& settings, BenchResult& result) {
         parsed = std::make_unique<FlightSession>(std::move(scene));
     }
     FlightSession& session = *parsed;
+    session.useThreads(settings.threads);
     std::vector<int32_t> frames = settings.frames;
     if (frames.empty()) {
         // A timeline may run for days; the default stops where a list could.
@@ -69,6 +71,7 @@ std::string runFlightBench(const BenchSettings& settings, BenchResult& result) {
     StageClock clock;
     AttachedProbe attached(settings.stages ? &clock : nullptr);
     result = BenchResult{};
+    result.threads = settings.threads;
     result.frameMs.reserve(frames.size());
     // A 24-bit picture is written once per rendered frame; the others on
     // every pass, flipping the dither.
@@ -77,11 +80,13 @@ std::string runFlightBench(const BenchSettings& settings, BenchResult& result) {
     uint32_t generation = 0;
 
     for (const int32_t frameNumber : frames) {
+        const std::clock_t cpuStart = std::clock();
         const Clock::time_point start = Clock::now();
         markStage(Stage::Other);
         session.render(frameNumber);
         clock.stop();
         const Clock::time_point rendered = Clock::now();
+        result.renderCpuMs += 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
         result.frameMs.push_back(static_cast<double>(nanosecondsBetween(start, rendered)) / 1e6);
         generation += 1;
 

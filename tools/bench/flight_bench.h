@@ -25,10 +25,14 @@ struct BenchSettings {
     int32_t terminalColumns = 80;
     int32_t terminalRows = 50;
     GlyphMode glyphs = GlyphMode::Half;
+    // Threads the frame's large meshes are spread over.
+    int32_t threads = 1;
 };
 
 struct BenchResult {
     std::vector<double> frameMs;  // render time of each frame
+    double renderCpuMs = 0;       // processor time of all threads while rendering, every frame together
+    int32_t threads = 1;
     std::array<int64_t, static_cast<size_t>(Stage::Count)> stageNs{};
     int64_t cellsNs = 0;   // building the cells of every present
     int64_t encodeNs = 0;  // encoding them into terminal bytes

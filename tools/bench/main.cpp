@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "glyph_version.h"
+#include "raster/render_workers.h"
 #include "simd/lanes.h"
 #include "tools/bench/bench_report.h"
 #include "tools/bench/flight_bench.h"
@@ -37,6 +38,9 @@ per present.
                     the terminal's row changes): scalar, sse2 or avx2
                     (default: the widest this processor runs; the pictures
                     and bytes are the same)
+  --threads N       threads the large meshes' transform and draw are
+                    spread over, 1 to 64 (default 1: no thread started;
+                    the pictures and bytes are the same)
   --help            show this text
   --version         show the version
 )";
@@ -135,6 +139,12 @@ int main(int argc, char** argv) {
             const auto lanes = glyph::simd::lanesNamed(v);
             if (!lanes || !glyph::simd::chooseLanes(*lanes)) {
                 std::cerr << "glyphmotor-bench: --lanes needs scalar, sse2 or avx2, one this processor runs\n";
+                return 2;
+            }
+        } else if (a == "--threads") {
+            value(v);
+            if (const auto refusal = glyph::parseThreadCount(v, settings.threads)) {
+                std::cerr << "glyphmotor-bench: " << *refusal << '\n';
                 return 2;
             }
         } else if (a == "--scene") {

@@ -19,6 +19,14 @@ FlightSession::FlightSession(Scene&& scene) : scene_(std::move(scene)), tables_(
     target_.allocate(kSupersample);
 }
 
+void FlightSession::useThreads(int32_t threads) {
+    target_.workers = nullptr;
+    workers_.reset();
+    if (threads <= 1) return;
+    workers_ = std::make_unique<RenderWorkers>(threads);
+    target_.workers = workers_.get();
+}
+
 void FlightSession::render(int32_t frameNumber) {
     renderFlightFrame(target_, scene_, frameNumber, spinAngleOf(frameNumber));
     lastFrame_ = frameNumber;

@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "console/attribute_tables.h"
 #include "raster/raster_target.h"
+#include "raster/render_workers.h"
 #include "scene/scene.h"
 
 namespace glyph::tools {
@@ -43,6 +45,9 @@ public:
     FrameCapture capture(bool withHires) const;
     // Overrides the scene's own choice, as the player's --overlay does.
     void showOverlay(bool shown) { scene_.timeline.showOverlay = shown; }
+    // Spreads large meshes over this many threads (1: none started); the
+    // pictures stay the same.
+    void useThreads(int32_t threads);
     const RasterTarget& target() const { return target_; }
     const Scene& scene() const { return scene_; }
     const AttributeTables& tables() const { return tables_; }
@@ -50,6 +55,7 @@ public:
 private:
     Scene scene_;
     RasterTarget target_;
+    std::unique_ptr<RenderWorkers> workers_;
     AttributeTables tables_;
     int32_t lastFrame_ = -1;
 };

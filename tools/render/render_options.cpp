@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "glyph_version.h"
+#include "raster/render_workers.h"
 #include "tools/render/contact_sheet.h"
 #include "tools/render/frame_list.h"
 
@@ -54,7 +55,8 @@ struct GivenOptions {
 
 bool takesValue(const std::string& key) {
     static const char* const kValued[] = {"--frames", "--format",  "--out",  "--scene",  "--phase",
-                                          "--scale",  "--columns", "--name", "--overlay", "--glyphs", "--color"};
+                                          "--scale",  "--columns", "--name", "--overlay", "--glyphs", "--color",
+                                          "--threads"};
     for (const char* v : kValued) {
         if (key == v) return true;
     }
@@ -109,6 +111,8 @@ std::string applyValue(const std::string& key, const std::string& value, RenderO
         else if (value == "true") o.color = ColorMode::True;
         else return "unknown color '" + value + "' (16, console or true)";
         given.color = true;
+    } else if (key == "--threads") {
+        if (const auto refusal = parseThreadCount(value, o.threads)) return *refusal;
     } else if (key == "--name") {
         if (value.empty()) return "--name needs a file name";
         o.name = value;
@@ -236,6 +240,9 @@ no console, clock or sound. Each frame depends on its number alone.
   --color MODE      ansi and cast: 16 (default), console or true, as the
                     player's --color: the terminal's 16 colours, the console
                     palette in 24 bits, or the picture's own 24-bit colours
+  --threads N       threads a frame's large meshes are spread over, 1 to 64
+                    (default: one per processor, at most 4; the pictures
+                    are the same for every count)
   --help            show this text
   --version         show the version
 

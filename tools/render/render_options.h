@@ -28,6 +28,7 @@ struct RenderOptions {
     std::optional<bool> overlay;  // nothing: as the scene says
     GlyphMode glyphs = GlyphMode::Half;
     ColorMode color = ColorMode::Ansi16;  // ansi and cast: Ansi16, Console or True
+    int32_t threads = 0;  // 0: as many as defaultThreadCount() gives
     bool help = false;
     bool version = false;
 };

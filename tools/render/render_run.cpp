@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 
+#include "raster/render_workers.h"
 #include "scene/scene.h"
 #include "scene/scene_file.h"
 #include "tools/render/ansi_text.h"
@@ -258,6 +259,7 @@ int runRender(const RenderOptions& options, std::ostream& errors, bool showProgr
 
     std::unique_ptr<FrameSink> sink = makeSink(options, *session, frameLimit);
     if (options.overlay) session->showOverlay(*options.overlay);
+    session->useThreads(options.threads > 0 ? options.threads : defaultThreadCount());
     ProgressLine progress(static_cast<int64_t>(options.frames.size()), showProgress);
     const bool hires = options.format == OutputFormat::Raw && options.hires;
     for (size_t i = 0; i < options.frames.size(); ++i) {
