@@ -183,10 +183,11 @@ void CityScene::mesh(int32_t k, MeshLines& out) const {
         int32_t& index = local[static_cast<size_t>(j * side + i)];
         if (index < 0) {
             index = static_cast<int32_t>(out.vertices.size() / 3);
-            // World (x, up, z) in the script's axes: (x, -z, up).
+            // Vertices are world coordinates (y up); only the camera lines
+            // use the script's axes.
             out.vertices.push_back(milli(worldX(i)));
-            out.vertices.push_back(milli(-worldZ(j)));
             out.vertices.push_back(milli(height[static_cast<size_t>(j * side + i)]));
+            out.vertices.push_back(milli(worldZ(j)));
         }
         return index;
     };
@@ -275,11 +276,8 @@ void writeObj(const CityScene& city, std::ostream& out) {
         if (mesh.faces.empty()) continue;
         out << "o " << mesh.name << '\n';
         for (size_t i = 0; i < mesh.vertices.size(); i += 3) {
-            // Script axes (x, -z, up) back to the world's (x, up, z).
             out << 'v';
-            writeUnits(out, mesh.vertices[i]);
-            writeUnits(out, mesh.vertices[i + 2]);
-            writeUnits(out, -mesh.vertices[i + 1]);
+            for (int a = 0; a < 3; ++a) writeUnits(out, mesh.vertices[i + static_cast<size_t>(a)]);
             out << '\n';
         }
         for (size_t i = 0; i < mesh.faces.size(); i += 3)
@@ -295,9 +293,7 @@ void writeGlb(const CityScene& city, std::ostream& out) {
     int64_t vertices = 0, indices = 0;
     float low[3] = {HUGE_VALF, HUGE_VALF, HUGE_VALF}, high[3] = {-HUGE_VALF, -HUGE_VALF, -HUGE_VALF};
     auto worldOf = [](const MeshLines& m, size_t i, float (&p)[3]) {
-        p[0] = static_cast<float>(m.vertices[i] / 1000.0);
-        p[1] = static_cast<float>(m.vertices[i + 2] / 1000.0);
-        p[2] = static_cast<float>(-m.vertices[i + 1] / 1000.0);
+        for (size_t a = 0; a < 3; ++a) p[a] = static_cast<float>(m.vertices[i + a] / 1000.0);
     };
     for (int32_t k = 0; k < city.meshCount(); ++k) {
         city.mesh(k, mesh);

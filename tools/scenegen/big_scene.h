@@ -31,8 +31,8 @@ constexpr int64_t kMostTriangles = 30000000;
 // when it is not one.
 std::optional<std::string> parseSettings(const std::string& text, Settings& settings);
 
-// One mesh as the script writes it: vertices in thousandths of the script's
-// axes (z up), faces as indices into them, and a palette entry.
+// One mesh as the script writes it: vertices in thousandths of world units
+// (y up), faces as indices into them, and a palette entry.
 struct MeshLines {
     std::string name;
     std::vector<int32_t> vertices;  // x, y, z per vertex
@@ -73,7 +73,7 @@ void writeScript(const CityScene& city, std::ostream& out);
 // text of its meshes. A message if the header is refused.
 std::optional<std::string> buildScene(const CityScene& city, glyph::Scene& scene);
 
-// The meshes as one Wavefront OBJ model in the world's axes (y up), in units,
+// The meshes as one Wavefront OBJ model (y up), in units,
 // each tile's two meshes as objects of their own: the importer's measure.
 void writeObj(const CityScene& city, std::ostream& out);
 
