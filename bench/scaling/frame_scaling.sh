@@ -33,7 +33,7 @@ figure() {  # the bench's JSON in, the median and 99th percentile frame times ou
 
 {
   echo "# Frame time of the generated city (glyphmotor-bench --city COUNT --no-stages --presents 0 --frames $frames)"
-  echo "# $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), $(date -u +%Y-%m-%d)"
+  echo "# $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), $(nproc) processors, load average $(cut -d' ' -f1 /proc/loadavg) at the start, $(date -u +%Y-%m-%d)"
   printf '%-10s %-8s %12s %12s\n' triangles threads "median ms" "p99 ms"
 } > "$table.partial"
 for count in "${counts[@]}"; do
@@ -55,6 +55,7 @@ set title "Frame time against triangle count (generated city)"
 set xlabel "triangles in the scene"
 set ylabel "frame time, ms"
 set logscale xy
+set xrange [7000:14000000]
 set grid
 set key left top
 set xtics ("10k" 10000, "100k" 100000, "1M" 1000000, "10M" 10000000)
