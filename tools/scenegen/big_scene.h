@@ -64,7 +64,7 @@ private:
     std::string header_;
 };
 
-// The whole script (without the end byte) to a stream. Past about seven
+// The whole script (without the end byte) to a stream. Past about eight
 // million triangles it is longer than a scene file may be; the benches take
 // the scene straight from the generator instead.
 void writeScript(const CityScene& city, std::ostream& out);
