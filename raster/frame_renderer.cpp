@@ -1,13 +1,15 @@
 // One frame of the flight: distances and projection for the frame number,
-// bounding-sphere culling against the far distance, ordinary meshes drawn at
-// once, glow meshes afterwards from the nearest to the farthest, the frame's
-// flash, and the reduction to the 80 x 100 frame.
+// bounding-sphere culling against the far distance, meshes whose box lies
+// wholly outside the view left out before their transform, ordinary meshes
+// drawn at once, glow meshes afterwards from the nearest to the farthest, the
+// frame's flash, and the reduction to the 80 x 100 frame.
 #include "raster/frame_renderer.h"
 
 #include <cmath>
 
 #include "raster/downsample.h"
 #include "raster/geometry_pipeline.h"
+#include "raster/mesh_box_check.h"
 #include "raster/spread_pipeline.h"
 #include "raster/stage_probe.h"
 #include "scene/frame_view.h"
@@ -62,6 +64,7 @@ void renderFrame(RasterTarget& target, const Scene& scene, int32_t frameNumber, 
         const double distance = std::sqrt(dot(offset, offset));
         if (!(distance < static_cast<double>(view.farPlane) + mesh->radius)) continue;
         if (!mesh->isGlow()) {
+            if (!meshBoxMayDraw(target, view, *mesh)) continue;
             markStage(Stage::Transform);
             transformMeshSpread(target, view, *mesh);
             if (!projectedMeshMayDraw(target)) {
@@ -82,6 +85,7 @@ void renderFrame(RasterTarget& target, const Scene& scene, int32_t frameNumber, 
 
     sortNearestFirst(glowList, glowCount);
     for (int32_t i = 0; i < glowCount; ++i) {
+        if (!meshBoxMayDraw(target, view, *glowList[i].mesh)) continue;
         markStage(Stage::Transform);
         transformMeshSpread(target, view, *glowList[i].mesh);
         if (!projectedMeshMayDraw(target)) continue;

@@ -7,7 +7,7 @@
 #include "raster/geometry_pipeline.h"
 
 #include "math/matrix4.h"
-#include "raster/beside_buffer.h"
+#include "raster/mesh_box_check.h"
 #include "raster/projected_bounds.h"
 #include "raster/triangle_fill.h"
 #include "raster/triangle_tap.h"
@@ -67,16 +67,9 @@ bool projectedMeshMayDraw(const RasterTarget& target) {
     // NaN upsets the bounds (and every rule below); such a mesh takes the
     // faces' own tests.
     if (b.unordered) return true;
-    constexpr int X = 0, Y = 1, Z = 2;
-    // The queue keeps only faces with a corner in front and one short of the
-    // depth limit.
-    if (!(b.high[Z] > 0.0f) || !(b.low[Z] < kQueueDepthLimit)) return false;
-    // A triangle draws only rows from its top corner's row to above its
-    // bottom corner's, and only inside the buffer.
-    if (b.high[Y] < 1.0f || b.low[Y] >= static_cast<float>(target.height)) return false;
-    const bool bounded = std::max(-b.low[X], b.high[X]) < detail::kBesideLargestX &&
-                         std::max(-b.low[Y], b.high[Y]) < detail::kBesideLargestY;
-    return !(bounded && detail::columnsBesideBuffer(b.low[X], b.high[X], target.width));
+    const double low[3] = {b.low[0], b.low[1], b.low[2]};
+    const double high[3] = {b.high[0], b.high[1], b.high[2]};
+    return detail::screenBoundsMayDraw(low, high, target.width, target.height);
 }
 
 void queueTriangles(RasterTarget& target, const Mesh& mesh) {

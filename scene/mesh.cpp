@@ -2,6 +2,7 @@
 // colours from one fixed light).
 #include "scene/mesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -56,7 +57,22 @@ void Mesh::setFace(int32_t index, int32_t first, int32_t second, int32_t third) 
     faces[index] = Face{first, second, third};
 }
 
+void Mesh::computeBox() {
+    boxValid = !vertices.empty();
+    if (!boxValid) return;
+    boxLow = boxHigh = vertices.front();
+    for (const Vec3& v : vertices) {
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
+            boxValid = false;
+            return;
+        }
+        boxLow = Vec3{std::min(boxLow.x, v.x), std::min(boxLow.y, v.y), std::min(boxLow.z, v.z)};
+        boxHigh = Vec3{std::max(boxHigh.x, v.x), std::max(boxHigh.y, v.y), std::max(boxHigh.z, v.z)};
+    }
+}
+
 void Mesh::finalize() {
+    computeBox();
     // Centre: a running float sum, then one multiply by the float reciprocal
     // (a mesh without vertices divides by zero and gets a NaN centre, which
     // the culling rejects).

@@ -25,6 +25,12 @@ struct Mesh {
     PackedColor color = 0;
     Vec4 center{0.0f, 0.0f, 0.0f, 0.0f};
     float radius = 0.0f;
+    // The least and greatest x, y and z of the vertices, from finalize (or
+    // computeBox); boxValid is false until then, for a mesh without vertices
+    // and for one with a vertex that is not finite.
+    Vec3 boxLow{0.0f, 0.0f, 0.0f};
+    Vec3 boxHigh{0.0f, 0.0f, 0.0f};
+    bool boxValid = false;
 
     Mesh() = default;
     Mesh(Mesh&&) noexcept = default;
@@ -43,6 +49,7 @@ struct Mesh {
     void setVertex(int32_t index, float x, float y, float z);
     void setFace(int32_t index, int32_t first, int32_t second, int32_t third);
     void finalize();
+    void computeBox();
 
     bool isGlow() const { return (color & 0xFF000000u) != 0; }
 };

@@ -5,6 +5,7 @@
 #   scripts/deps.sh web    - build the web page and run its browser test
 #   scripts/deps.sh package - build the Debian package and the Windows zip
 #   scripts/deps.sh test   - build and run every test (includes play, web and package)
+#   scripts/deps.sh measure - the plot of bench/scaling/frame_scaling.sh
 set -euo pipefail
 
 play_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-mixer-dev libvorbis-dev)
@@ -13,6 +14,7 @@ package_packages=(libpng-dev libgif-dev help2man man-db groff-base gzip dpkg-dev
 test_packages=(nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libpng-dev libgif-dev
                clang libclang-rt-14-dev tmux procps sox vorbis-tools time
                g++-mingw-w64-x86-64 mingw-w64 wine wine64 dpkg-dev libosmesa6-dev libstb-dev libassimp-dev)
+measure_packages=(gnuplot-nox)
 # Node.js and npm come with the machine (npm is not taken from Debian: its
 # package would replace the machine's Node.js).
 web_packages=(cmake ninja-build g++ emscripten chromium nodejs)
@@ -21,8 +23,9 @@ case "${1:-}" in
   play) wanted=("${play_packages[@]}") ;;
   web) wanted=("${web_packages[@]}") ;;
   package) wanted=("${play_packages[@]}" "${package_packages[@]}") ;;
+  measure) wanted=("${measure_packages[@]}") ;;
   test) wanted=("${play_packages[@]}" "${package_packages[@]}" "${test_packages[@]}" "${web_packages[@]}") ;;
-  *) echo "usage: $0 play|web|package|test" >&2; exit 2 ;;
+  *) echo "usage: $0 play|web|package|test|measure" >&2; exit 2 ;;
 esac
 
 missing=()

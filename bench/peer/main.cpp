@@ -9,14 +9,18 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/flight.h"
+#include "big_scene.h"
 #include "assets/embedded_scene.h"
 #include "bench/peer/dense_scene.h"
+#include "bench/peer/osmesa_meshes.h"
 #include "bench/peer/osmesa_peer.h"
 #include "bench/peer/triangle_capture.h"
+#include "scene/frame_view.h"
 #include "scene/scene_file.h"
 #include "scene/scene.h"
 #include "scene/scene_parser.h"
@@ -39,6 +43,12 @@ a 320 x 400 target with the depth test on; prints both frame times.
   --frames LIST   frames (default 0-7200/4; syntax as glyphmotor-render)
   --scene FILE    a scene script instead of the embedded flight
   --dense         every triangle of the scene split in three
+  --city COUNT[:SEED]  the generated city of about COUNT triangles (k and M
+                  allowed) instead of a script, made in memory
+  --vertex-work   llvmpipe transforms the scene's meshes itself (a vertex
+                  stage with the frame's world-to-clip matrix, every mesh
+                  that passes the engine's bounding-sphere test) instead of
+                  drawing the engine's transformed triangles
   --threads N     the engine's threads for large meshes, 1 to 64
                   (default 1)
   --peer-threads N  llvmpipe's rasterizer threads (default: its own
@@ -50,7 +60,9 @@ a 320 x 400 target with the depth test on; prints both frame times.
 struct Options {
     std::vector<int32_t> frames;
     std::string scenePath;
+    std::string city;
     bool dense = false;
+    bool vertexWork = false;
     int32_t peerThreads = 0;
     int32_t threads = 1;
 };
@@ -91,6 +103,12 @@ int main(int argc, char** argv) {
             return 0;
         } else if (a == "--dense") {
             options.dense = true;
+        } else if (a == "--vertex-work") {
+            options.vertexWork = true;
+        } else if (a == "--city" && hasValue) {
+            options.city = args[++i];
+            bigscene::Settings city;
+            if (const auto refusal = bigscene::parseSettings(options.city, city)) return fail("--city: " + *refusal);
         } else if (a == "--frames" && hasValue) {
             tools::FrameList list = tools::parseFrameList(args[++i]);
             if (!list.error.empty()) return fail(list.error);
@@ -112,18 +130,25 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::vector<uint8_t> script(embeddedScene, embeddedScene + embeddedSceneSize);
-    if (!options.scenePath.empty()) {
-        if (const auto refusal = readSceneFile(options.scenePath, script)) return fail(*refusal);
-    }
-    if (options.dense) {
-        std::string error;
-        script = peer::subdividedScript(script.data(), error);
-        if (script.empty()) return fail(error);
-    }
     Scene scene;
-    const char* name = options.dense ? "subdivided scene" : "scene";
-    if (const auto refusal = parseScene(script.data(), script.size(), name, scene)) return fail(*refusal);
+    if (!options.city.empty()) {
+        if (options.dense) return fail("--dense takes a scene script, not --city");
+        bigscene::Settings city;
+        bigscene::parseSettings(options.city, city);
+        if (const auto refusal = bigscene::buildScene(bigscene::CityScene(city), scene)) return fail(*refusal);
+    } else {
+        std::vector<uint8_t> script(embeddedScene, embeddedScene + embeddedSceneSize);
+        if (!options.scenePath.empty()) {
+            if (const auto refusal = readSceneFile(options.scenePath, script)) return fail(*refusal);
+        }
+        if (options.dense) {
+            std::string error;
+            script = peer::subdividedScript(script.data(), error);
+            if (script.empty()) return fail(error);
+        }
+        const char* name = options.dense ? "subdivided scene" : "scene";
+        if (const auto refusal = parseScene(script.data(), script.size(), name, scene)) return fail(*refusal);
+    }
 
     tools::FlightSession session(std::move(scene));
     session.useThreads(options.threads);
@@ -131,13 +156,16 @@ int main(int argc, char** argv) {
     peer::OsmesaPeer peer(target.width, target.height, options.peerThreads);
     if (!peer.error().empty()) return fail(peer.error());
 
+    std::unique_ptr<peer::OsmesaMeshes> meshes;
+    if (options.vertexWork) meshes = std::make_unique<peer::OsmesaMeshes>(session.scene());
+
     std::vector<double> oursMs, peerMs, ratio;
     int64_t opaqueTriangles = 0, glowTriangles = 0, oursCovered = 0, peerCovered = 0;
     peer::FrameTriangles triangles;
     for (const int32_t frame : options.frames) {
         triangles.opaque.clear();
         triangles.glow.clear();
-        {
+        if (!options.vertexWork) {
             peer::TriangleCapture capture(triangles);
             session.render(frame);
         }
@@ -149,6 +177,9 @@ int main(int argc, char** argv) {
             if ((turn + frame) % 2 == 0) {
                 session.render(frame);
                 ours = millisecondsSince(start);
+            } else if (meshes) {
+                opaqueTriangles += meshes->draw(viewOfFrame(session.scene(), frame));
+                theirs = millisecondsSince(start);
             } else {
                 peer.draw(triangles);
                 theirs = millisecondsSince(start);
@@ -162,13 +193,17 @@ int main(int argc, char** argv) {
     }
 
     const double frames = static_cast<double>(options.frames.size());
-    std::printf("scene: %s%s, %zu frames; ours: %d thread%s; peer: %s, %s\n",
-                options.scenePath.empty() ? "the embedded flight" : options.scenePath.c_str(),
+    const std::string sceneName = !options.city.empty()         ? "the city of " + options.city
+                                  : options.scenePath.empty() ? "the embedded flight"
+                                                              : options.scenePath;
+    std::printf("scene: %s%s, %zu frames; ours: %d thread%s; peer: %s, %s%s\n", sceneName.c_str(),
                 options.dense ? " (subdivided)" : "", options.frames.size(), options.threads,
                 options.threads == 1 ? "" : "s", peer.rendererName().c_str(),
                 options.peerThreads > 0 ? ("LP_NUM_THREADS=" + std::to_string(options.peerThreads)).c_str()
-                                        : "its default threads");
-    std::printf("triangles per frame: %.0f opaque, %.0f glow; covered pixels per frame: ours %.0f, peer %.0f\n",
+                                        : "its default threads",
+                options.vertexWork ? ", its own vertex work" : "");
+    std::printf("%s per frame: %.0f opaque, %.0f glow; covered pixels per frame: ours %.0f, peer %.0f\n",
+                options.vertexWork ? "triangles handed to llvmpipe" : "triangles",
                 static_cast<double>(opaqueTriangles) / frames, static_cast<double>(glowTriangles) / frames,
                 static_cast<double>(oursCovered) / frames, static_cast<double>(peerCovered) / frames);
     std::printf("%-10s %9s %9s %9s\n", "ms/frame", "median", "p99", "max");

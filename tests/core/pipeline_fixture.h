@@ -31,6 +31,7 @@ inline Mesh* addMesh(Scene& scene, const std::vector<Vec3>& vertices, const std:
     m->color = color;
     m->center = center;
     m->radius = radius;
+    m->computeBox();
     return m;
 }
 

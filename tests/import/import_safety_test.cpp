@@ -229,7 +229,7 @@ TEST_F(ImportSafetyTest, HostileModelsAreRefusedWithOneLine) {
              m.buffer.resize(68 + 12000000);
              m.json["buffers"][0]["byteLength"] = m.buffer.size();
              m.json["bufferViews"].push_back({{"buffer", 0}, {"byteOffset", 68}, {"byteLength", 12000000}});
-             for (int i = 0; i < 40; ++i) m.json["meshes"][0]["primitives"].push_back(m.json["meshes"][0]["primitives"][0]);
+             for (int i = 0; i < 80; ++i) m.json["meshes"][0]["primitives"].push_back(m.json["meshes"][0]["primitives"][0]);
          }),
          "elements, more than"},
         {"JSON nested 100000 deep",

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "big_scene.h"
 #include "console/presenter.h"
 #include "platform/vt/terminal_encoder.h"
 #include "scene/scene.h"
@@ -31,7 +32,13 @@ int64_t nanosecondsBetween(Clock::time_point from, Clock::time_point to) {
 
 std::string runFlightBench(const BenchSettings& settings, BenchResult& result) {
     std::unique_ptr<FlightSession> parsed;
-    if (settings.scenePath.empty()) {
+    if (!settings.city.empty()) {
+        bigscene::Settings citySettings;
+        if (const auto refusal = bigscene::parseSettings(settings.city, citySettings)) return "--city: " + *refusal;
+        Scene scene;
+        if (const auto refusal = bigscene::buildScene(bigscene::CityScene(citySettings), scene)) return *refusal;
+        parsed = std::make_unique<FlightSession>(std::move(scene));
+    } else if (settings.scenePath.empty()) {
         parsed = std::make_unique<FlightSession>();
     } else {
         Scene scene;

@@ -19,6 +19,7 @@ struct BenchSettings {
     int32_t presentsPerFrame = 3;
     bool stages = true;           // attach the stage probe
     std::string scenePath;        // empty: the embedded flight
+    std::string city;             // "COUNT[:SEED]": the generated city instead
     // The present as the player plans it for a terminal of this size.
     SizeMode size = SizeMode::Exact;
     ColorMode color = ColorMode::Ansi16;

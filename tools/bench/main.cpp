@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "big_scene.h"
 #include "glyph_version.h"
 #include "raster/render_workers.h"
 #include "simd/lanes.h"
@@ -27,6 +28,8 @@ per present.
   --presents N      presents per frame, alternating dither phase (default 3)
   --frames LIST     frames to render instead of all (as glyphmotor-render)
   --scene FILE      a scene script instead of the embedded flight
+  --city COUNT[:SEED]  the generated city of about COUNT triangles (k and
+                    M allowed, up to 30M) instead, made in memory
   --size MODE       exact (default), fit or fill, as the player's --size
   --color MODE      16 (default), console or true, as the player's --color
   --terminal CxR    the terminal's size in cells (default 80x50)
@@ -147,6 +150,13 @@ int main(int argc, char** argv) {
                 std::cerr << "glyphmotor-bench: " << *refusal << '\n';
                 return 2;
             }
+        } else if (a == "--city") {
+            bigscene::Settings city;
+            if (!value(settings.city) || bigscene::parseSettings(settings.city, city)) {
+                std::cerr << "glyphmotor-bench: --city takes COUNT or COUNT:SEED, " << bigscene::kLeastTriangles
+                          << " to " << bigscene::kMostTriangles << " triangles\n";
+                return 2;
+            }
         } else if (a == "--scene") {
             if (!value(settings.scenePath) || settings.scenePath.empty()) {
                 std::cerr << "glyphmotor-bench: --scene needs a file name\n";
@@ -164,7 +174,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const BenchFigures figures = computeFigures(settings, result);
-    const std::string scene = settings.scenePath.empty() ? "the embedded flight" : settings.scenePath;
+    const std::string scene = !settings.city.empty()         ? "the city of " + settings.city
+                              : settings.scenePath.empty() ? "the embedded flight"
+                                                           : settings.scenePath;
     std::cout << (json ? formatJson(figures, scene) : formatTable(figures, scene));
     return 0;
 }

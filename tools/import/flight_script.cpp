@@ -11,10 +11,10 @@
 #include <limits>
 #include <map>
 #include <set>
-#include <unordered_map>
 
 #include "camera_keys.h"
 #include "clearance.h"
+#include "mesh_pieces.h"
 #include "palette_mapping.h"
 #include "scene/scene_parser.h"
 #include "script_lines.h"
@@ -136,30 +136,34 @@ struct Sampling {
     std::vector<bool> extreme;  // per vertex of the mesh being written
 };
 
-// One script mesh per piece of at most kMaxMeshElements vertices and faces.
-// The player takes "v" lines as world coordinates, and the world is the
-// model's upright space scaled; only the camera lines use the script's axes.
+// One script mesh per piece (mesh_pieces.h), each of at most kMaxMeshElements
+// vertices and faces; the first keeps the mesh's name. The player takes "v"
+// lines as world coordinates, and the world is the model's upright space
+// scaled; only the camera lines use the script's axes.
 void writeMesh(Lines& out, const SourceMesh& mesh, int32_t material, double scale, std::set<std::string>& names,
                size_t& meshCount, Sampling& sampling, FlightScript& script) {
-    size_t face = 0;
+    // Each source vertex's index in the piece being written, -1 when absent;
+    // only the entries a piece set are put back after it.
+    std::vector<int32_t> local(mesh.vertices.size(), -1);
+    std::vector<uint32_t> vertices;
+    std::vector<std::array<int32_t, 3>> faces;
     int32_t piece = 0;
-    while (face < mesh.faces.size()) {
-        std::unordered_map<uint32_t, int32_t> remap;
-        std::vector<uint32_t> vertices;
-        std::vector<std::array<int32_t, 3>> faces;
-        for (; face < mesh.faces.size() && faces.size() < static_cast<size_t>(glyph::kMaxMeshElements); ++face) {
-            size_t fresh = 0;
-            for (uint32_t v : mesh.faces[face]) fresh += remap.count(v) == 0 ? 1 : 0;
-            if (vertices.size() + fresh > static_cast<size_t>(glyph::kMaxMeshElements)) break;
+    for (const std::vector<uint32_t>& part : meshPieces(mesh.vertices, mesh.faces)) {
+        vertices.clear();
+        faces.clear();
+        for (const uint32_t face : part) {
             std::array<int32_t, 3> t{};
             for (int c = 0; c < 3; ++c) {
                 const uint32_t v = mesh.faces[face][static_cast<size_t>(c)];
-                auto [it, added] = remap.try_emplace(v, static_cast<int32_t>(vertices.size()));
-                if (added) vertices.push_back(v);
-                t[static_cast<size_t>(c)] = it->second;
+                if (local[v] < 0) {
+                    local[v] = static_cast<int32_t>(vertices.size());
+                    vertices.push_back(v);
+                }
+                t[static_cast<size_t>(c)] = local[v];
             }
             faces.push_back(t);
         }
+        for (uint32_t v : vertices) local[v] = -1;
         out.add("n %s", validName(piece == 0 ? mesh.name : mesh.name + "_part" + std::to_string(piece), names).c_str());
         out.add("vc %d", static_cast<int>(vertices.size()));
         out.add("ic %d", static_cast<int>(faces.size()));

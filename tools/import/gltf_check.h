@@ -17,8 +17,9 @@ namespace import {
 constexpr int kMaxJsonDepth = 128;
 constexpr int kMaxNodeDepth = 1024;
 // Vertices, indices and animation keys Assimp would build, summed over every
-// use of every accessor.
-constexpr uint64_t kMaxElements = uint64_t{1} << 25;
+// use of every accessor: room for a model of ten million triangles (thirty
+// million indices and their vertices), about a gigabyte as Assimp holds it.
+constexpr uint64_t kMaxElements = uint64_t{1} << 26;
 // Accessors without a buffer view are zeros Assimp allocates in full.
 constexpr uint64_t kMaxZeroBytes = uint64_t{64} << 20;
 

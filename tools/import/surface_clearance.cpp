@@ -12,12 +12,10 @@ using flightkit::Box3;
 using flightkit::emptyBox;
 using flightkit::grow;
 
-constexpr uint32_t kLeafTriangles = 4;
+constexpr uint32_t kLeafTriangles = 8;
 // Boxes are compared with this much slack, so that rounding in the box test
 // can only let extra triangles through to the exact test, never keep one out.
 constexpr double kBoxSlack = 1e-9;
-
-double axisOf(Point p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
 
 }  // namespace
 
@@ -45,10 +43,21 @@ double pointTriangleDistance(Point p, Point a, Point b, Point c) {
 }
 
 SurfaceClearance::SurfaceClearance(const SourceModel& model, double scale) : model_(model), scale_(scale) {
+    size_t count = 0;
+    for (const SourceMesh& mesh : model.meshes) count += mesh.faces.size();
+    triangles_.reserve(count);
     for (uint32_t m = 0; m < model.meshes.size(); ++m)
-        for (uint32_t f = 0; f < model.meshes[m].faces.size(); ++f) triangles_.push_back({m, f});
+        for (uint32_t f = 0; f < model.meshes[m].faces.size(); ++f) {
+            Triangle t{m, f, {}};
+            const Point sum = corner(t, 0) + corner(t, 1) + corner(t, 2);
+            t.centre[0] = static_cast<float>(sum.x);
+            t.centre[1] = static_cast<float>(sum.y);
+            t.centre[2] = static_cast<float>(sum.z);
+            triangles_.push_back(t);
+        }
     if (triangles_.empty()) return;
-    nodes_.reserve(2 * triangles_.size() / kLeafTriangles + 1);
+    // Leaves hold from half to all of kLeafTriangles.
+    nodes_.reserve(4 * triangles_.size() / kLeafTriangles + 1);
     build(0, static_cast<uint32_t>(triangles_.size()));
 }
 
@@ -61,26 +70,38 @@ double SurfaceClearance::distanceTo(Point eye, const Triangle& t) const {
     return pointTriangleDistance(eye, corner(t, 0), corner(t, 1), corner(t, 2));
 }
 
-// Splits at the median of the triangles' centres along the box's longest
-// side; the depth stays near log2 of the triangle count.
+// Splits at the median of the triangles' centres along the longest side of
+// the centres' box; the depth stays near log2 of the triangle count. A leaf's
+// box holds its corners, an inner node's the union of its children's, so
+// every corner is read once.
 uint32_t SurfaceClearance::build(uint32_t first, uint32_t count) {
     const uint32_t index = static_cast<uint32_t>(nodes_.size());
     nodes_.push_back({emptyBox(), first, count});
-    Box3 box = emptyBox();
+    if (count <= kLeafTriangles) {
+        Box3 box = emptyBox();
+        for (uint32_t i = first; i < first + count; ++i)
+            for (int c = 0; c < 3; ++c) grow(box, corner(triangles_[i], c));
+        nodes_[index].box = box;
+        return index;
+    }
+    float low[3], high[3];
+    for (int a = 0; a < 3; ++a) low[a] = high[a] = triangles_[first].centre[a];
     for (uint32_t i = first; i < first + count; ++i)
-        for (int c = 0; c < 3; ++c) grow(box, corner(triangles_[i], c));
-    nodes_[index].box = box;
-    if (count <= kLeafTriangles) return index;
-    const Point size = box.high - box.low;
-    const int axis = size.x >= size.y && size.x >= size.z ? 0 : size.y >= size.z ? 1 : 2;
-    auto centre = [&](const Triangle& t) {
-        return axisOf(corner(t, 0), axis) + axisOf(corner(t, 1), axis) + axisOf(corner(t, 2), axis);
-    };
+        for (int a = 0; a < 3; ++a) {
+            low[a] = std::min(low[a], triangles_[i].centre[a]);
+            high[a] = std::max(high[a], triangles_[i].centre[a]);
+        }
+    const float size[3] = {high[0] - low[0], high[1] - low[1], high[2] - low[2]};
+    const int axis = size[0] >= size[1] && size[0] >= size[2] ? 0 : size[1] >= size[2] ? 1 : 2;
     const uint32_t half = count / 2;
     std::nth_element(triangles_.begin() + first, triangles_.begin() + first + half, triangles_.begin() + first + count,
-                     [&](const Triangle& a, const Triangle& b) { return centre(a) < centre(b); });
+                     [axis](const Triangle& a, const Triangle& b) { return a.centre[axis] < b.centre[axis]; });
     build(first, half);
     const uint32_t second = build(first + half, count - half);
+    Box3 box = nodes_[index + 1].box;
+    grow(box, nodes_[second].box.low);
+    grow(box, nodes_[second].box.high);
+    nodes_[index].box = box;
     nodes_[index].first = second;
     nodes_[index].count = 0;
     return index;

@@ -29,6 +29,9 @@ private:
     struct Triangle {
         uint32_t mesh;
         uint32_t face;
+        // The sum of the corners, for choosing sides; in float, as only the
+        // tree's shape depends on it, never which triangles a query reaches.
+        float centre[3];
     };
     struct Node {
         flightkit::Box3 box;

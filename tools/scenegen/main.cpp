@@ -4,6 +4,9 @@
 //   scenegen OUTPUT            generate OUTPUT, then run every check on it
 //   scenegen --check SCRIPT    run the checks on SCRIPT
 //   scenegen --measure SCRIPT  play SCRIPT frame by frame and print how it looks
+//   scenegen --city COUNT[:SEED] OUTPUT   the generated city of about COUNT
+//                              triangles, as a script, or as a model when
+//                              OUTPUT ends in .obj or .glb
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +22,7 @@
 #include "scene_checks.h"
 #include "scene/scene_file.h"
 #include "scene_generator.h"
+#include "big_scene.h"
 
 namespace {
 
@@ -31,7 +35,9 @@ constexpr double kOrientationLimit = 0.005;
 constexpr int kExitUsage = 2;
 
 int usage() {
-    std::fprintf(stderr, "usage: scenegen OUTPUT | scenegen --check SCRIPT | scenegen --measure SCRIPT\n");
+    std::fprintf(stderr,
+                 "usage: scenegen OUTPUT | scenegen --check SCRIPT | scenegen --measure SCRIPT\n"
+                 "       scenegen --city COUNT[:SEED] OUTPUT(.txt|.obj|.glb)\n");
     return kExitUsage;
 }
 
@@ -97,6 +103,34 @@ int runMeasures(const std::string& path) {
     return 0;
 }
 
+bool endsWith(const std::string& text, const char* end) {
+    const size_t n = std::strlen(end);
+    return text.size() >= n && text.compare(text.size() - n, n, end) == 0;
+}
+
+// Written to a temporary name and renamed when complete, so a failed run
+// leaves no partial file under the name asked for.
+int writeCity(const std::string& spec, const std::string& path) {
+    bigscene::Settings settings;
+    if (const auto refusal = bigscene::parseSettings(spec, settings)) return refused("scenegen: --city: " + *refusal);
+    const bigscene::CityScene city(settings);
+    const std::string partial = path + ".partial";
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    if (endsWith(path, ".obj"))
+        bigscene::writeObj(city, out);
+    else if (endsWith(path, ".glb"))
+        bigscene::writeGlb(city, out);
+    else
+        bigscene::writeScript(city, out);
+    out.close();
+    if (!out || std::rename(partial.c_str(), path.c_str()) != 0) {
+        std::remove(partial.c_str());
+        std::fprintf(stderr, "scenegen: cannot write %s\n", path.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,6 +138,7 @@ int main(int argc, char** argv) {
         const FlightPath flight;
         if (argc == 3 && std::strcmp(argv[1], "--check") == 0) return runChecks(argv[2], flight, nullptr);
         if (argc == 3 && std::strcmp(argv[1], "--measure") == 0) return runMeasures(argv[2]);
+        if (argc == 4 && std::strcmp(argv[1], "--city") == 0) return writeCity(argv[2], argv[3]);
         if (argc != 2 || argv[1][0] == '-') return usage();
         const GeneratedScene generated = generateScene(flight);
         std::ofstream out(argv[1], std::ios::binary);
