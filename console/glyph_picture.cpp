@@ -16,6 +16,8 @@ namespace {
 // Quarters of white a flag level mixes in.
 constexpr std::array<uint32_t, 4> kWhiteQuarters = {0, 1, 2, 4};
 
+}  // namespace
+
 uint32_t shownColour(PackedColor pixel) {
     const uint32_t quarters = kWhiteQuarters[(pixel >> 24) & 3u];
     uint32_t colour = 0;
@@ -25,8 +27,6 @@ uint32_t shownColour(PackedColor pixel) {
     }
     return colour;
 }
-
-}  // namespace
 
 void sampleSubPixels(const RasterTarget& target, GlyphMode mode, int32_t columns, int32_t rows,
                      std::vector<PackedColor>& subPixels) {
