@@ -249,8 +249,14 @@ void TerminalSession::refresh() {
 
 // After the cells: a repaint of every cell cleared the screen, and with it
 // the picture drawn over them.
+// A picture placed for a larger terminal is held back until it is placed
+// again: drawn past the terminal's edge, a sixel image would scroll it.
 void TerminalSession::sendPicture(bool cellsRepainted) {
     if (picture_.buffer != active_ || picture_.width == 0 || (picture_.sent && !cellsRepainted)) return;
+    const TerminalSize size = terminalSize();
+    if (!fitsCells(picture_.protocol, picture_.width, picture_.height, picture_.cell, picture_.offset,
+                   std::min(active_->columns(), size.columns), std::min(active_->rows(), size.rows)))
+        return;
     const std::string_view bytes =
         pixelEncoder_.encode(picture_.protocol, picture_.pixels.data(), picture_.width, picture_.height,
                              picture_.cell.X, picture_.cell.Y, picture_.offset.X, picture_.offset.Y);
@@ -267,18 +273,11 @@ bool TerminalSession::writePixels(ScreenBuffer& buffer, PixelProtocol protocol, 
                                   COORD cell, COORD offset) {
     if (protocol != PixelProtocol::Sixel && protocol != PixelProtocol::Kitty) return false;
     const bool clearing = size.X == 0 && size.Y == 0;
-    COORD cellSize{0, 0};
     if (!clearing) {
         constexpr int kLargestSide = 4096;
         if (pixels == nullptr || size.X <= 0 || size.Y <= 0 || size.X > kLargestSide || size.Y > kLargestSide)
             return false;
-        if (!cellPixels(cellSize) || cell.X < 0 || cell.Y < 0 || offset.X < 0 || offset.Y < 0 ||
-            offset.X >= cellSize.X || offset.Y >= cellSize.Y)
-            return false;
-        const int columnsSpanned = (offset.X + size.X + cellSize.X - 1) / cellSize.X;
-        const int rowsSpanned = (offset.Y + size.Y + cellSize.Y - 1) / cellSize.Y;
-        const int rowsAllowed = buffer.rows() - cell.Y - (protocol == PixelProtocol::Sixel ? 1 : 0);
-        if (columnsSpanned > buffer.columns() - cell.X || rowsSpanned > rowsAllowed) return false;
+        if (!fitsCells(protocol, size.X, size.Y, cell, offset, buffer.columns(), buffer.rows())) return false;
     }
     const bool same = picture_.buffer == &buffer && picture_.protocol == protocol && picture_.width == size.X &&
                       picture_.height == size.Y && picture_.cell.X == cell.X && picture_.cell.Y == cell.Y &&
@@ -305,6 +304,18 @@ bool TerminalSession::writePixels(ScreenBuffer& buffer, PixelProtocol protocol, 
     picture_.sent = false;
     if (&buffer == active_) refresh();
     return true;
+}
+
+bool TerminalSession::fitsCells(PixelProtocol protocol, int width, int height, COORD cell, COORD offset,
+                                int columns, int rows) const {
+    COORD cellSize{0, 0};
+    if (!cellPixels(cellSize) || cell.X < 0 || cell.Y < 0 || offset.X < 0 || offset.Y < 0 ||
+        offset.X >= cellSize.X || offset.Y >= cellSize.Y)
+        return false;
+    const int columnsSpanned = (offset.X + width + cellSize.X - 1) / cellSize.X;
+    const int rowsSpanned = (offset.Y + height + cellSize.Y - 1) / cellSize.Y;
+    const int rowsAllowed = rows - cell.Y - (protocol == PixelProtocol::Sixel ? 1 : 0);
+    return columnsSpanned <= columns - cell.X && rowsSpanned <= rowsAllowed;
 }
 
 bool TerminalSession::sendQuery(std::string_view bytes) {

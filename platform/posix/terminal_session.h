@@ -129,6 +129,11 @@ private:
     TerminalSize terminalSize() const;
     void readTerminalSize();
     void sendPicture(bool cellsRepainted);
+    // Whether a picture of width x height pixels at cell and offset lies
+    // within columns x rows cells of the size the terminal gives now (a
+    // sixel one above the last row).
+    bool fitsCells(PixelProtocol protocol, int width, int height, COORD cell, COORD offset, int columns,
+                   int rows) const;
 
     const int inputFd_;
     const int outputFd_;
