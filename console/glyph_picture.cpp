@@ -18,7 +18,7 @@ constexpr std::array<uint32_t, 4> kWhiteQuarters = {0, 1, 2, 4};
 
 }  // namespace
 
-uint32_t shownColour(PackedColor pixel) {
+uint32_t shownColourOf(PackedColor pixel) {
     const uint32_t quarters = kWhiteQuarters[(pixel >> 24) & 3u];
     uint32_t colour = 0;
     for (uint32_t shift = 0; shift < 24; shift += 8) {
@@ -46,8 +46,8 @@ void buildGlyphCells(const PackedColor* subPixels, GlyphMode mode, int32_t colum
         for (int32_t x = 0; x < columns; ++x) {
             for (int32_t r = 0; r < cellRows; ++r) {
                 const PackedColor* row = subPixels + static_cast<size_t>(y * cellRows + r) * static_cast<size_t>(width);
-                block[static_cast<size_t>(2 * r)] = shownColour(row[2 * x]);
-                block[static_cast<size_t>(2 * r + 1)] = shownColour(row[2 * x + 1]);
+                block[static_cast<size_t>(2 * r)] = shownColourOf(row[2 * x]);
+                block[static_cast<size_t>(2 * r + 1)] = shownColourOf(row[2 * x + 1]);
             }
             const CellFit fit = trueColour ? fitTrueColours(block.data(), 2 * cellRows)
                                            : fitPaletteColours(block.data(), 2 * cellRows, kConsolePaletteRgb);

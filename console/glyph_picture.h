@@ -28,14 +28,13 @@ struct GlyphCell {
 void sampleSubPixels(const RasterTarget& target, GlyphMode mode, int32_t columns, int32_t rows,
                      std::vector<PackedColor>& subPixels);
 
-// A pixel as the eye sees it: its flag level (glow and flashes) whitens it
-// by the share of pixels the alternating white dither forces: a quarter, a
-// half or all. 0x00RRGGBB.
-uint32_t shownColour(PackedColor pixel);
+// The colour a sub-pixel (or a pixel of the colour buffer) is shown in: its
+// flag level (glow and flashes) whitens it by the share of pixels the
+// alternating white dither forces: a quarter, a half or all. 0x00RRGGBB.
+uint32_t shownColourOf(PackedColor pixel);
 
 // The cells of columns x rows from their sub-pixels, each row cellStride
-// cells after the one before, each sub-pixel whitened by its flag level
-// (shownColour).
+// cells after the one before, each sub-pixel in its shown colour.
 void buildGlyphCells(const PackedColor* subPixels, GlyphMode mode, int32_t columns, int32_t rows, bool trueColour,
                      GlyphCell* cells, int32_t cellStride);
 

@@ -41,7 +41,7 @@ void buildPixelPicture(const RasterTarget& target, int32_t width, int32_t height
         return;
     }
     downsampleDrawnTo(target, width, height, pixels.data());
-    for (uint32_t& pixel : pixels) pixel = shownColour(pixel);
+    for (uint32_t& pixel : pixels) pixel = shownColourOf(pixel);
 }
 
 }  // namespace glyph

@@ -5,6 +5,7 @@
 // a pattern costs a few additions and a table look-up for each rounded mean.
 #include "console/two_colour_fit.h"
 
+#include <algorithm>
 #include <array>
 
 namespace glyph {
@@ -124,36 +125,62 @@ CellFit fitTrueColours(const uint32_t* subPixels, int32_t count) {
 }
 
 // Sub-pixels of one colour choose alike, so each distinct colour is
-// weighed once by how many sub-pixels have it.
+// weighed once by how many sub-pixels have it. The errors of one colour
+// against every other are summed side by side, a loop the compiler turns
+// into vector instructions; a pair's error is at most 8 x 3 x 255^2, well
+// inside 32 bits. The pairs are then taken in the order a < b, b rising, and
+// the first of equal errors kept, so ties fall as they always have.
 CellFit fitPaletteColours(const uint32_t* subPixels, int32_t count, const uint32_t* palette16) {
     const DistinctColours distinct(subPixels, count);
-    std::array<std::array<int64_t, 16>, kMaxSubPixels> distance{};
+    std::array<std::array<int32_t, 16>, kMaxSubPixels> distance{};
+    std::array<int32_t, kMaxSubPixels> weight{};
     for (int32_t i = 0; i < distinct.size; ++i) {
-        for (int32_t k = 0; k < 16; ++k) distance[i][k] = squareDistance(distinct.colour[i], palette16[k]);
+        for (int32_t k = 0; k < 16; ++k) {
+            distance[i][k] = static_cast<int32_t>(squareDistance(distinct.colour[i], palette16[k]));
+        }
+        weight[i] = static_cast<int32_t>(distinct.count[i]);
     }
-    CellFit best;
+    if (distinct.size == 1) {
+        // A uniform cell: of the best pairs, the palette's first colour with
+        // the nearest one (the first of equals) comes first, and shows the
+        // cell in the nearest colour alone.
+        uint32_t nearest = 0;
+        for (uint32_t k = 1; k < 16; ++k) {
+            if (distance[0][k] < distance[0][nearest]) nearest = k;
+        }
+        return CellFit{0, nearest, nearest,
+                       static_cast<uint64_t>(weight[0]) * static_cast<uint64_t>(distance[0][nearest])};
+    }
+    int32_t bestError = 0;
+    uint32_t bestA = 0;
+    uint32_t bestB = 0;
     bool found = false;
     for (uint32_t a = 0; a < 16; ++a) {
+        std::array<int32_t, 16> errors{};
+        for (int32_t i = 0; i < distinct.size; ++i) {
+            const int32_t toA = distance[i][a];
+            const int32_t w = weight[i];
+            for (int32_t b = 0; b < 16; ++b) errors[b] += w * std::min(toA, distance[i][b]);
+        }
         for (uint32_t b = a; b < 16; ++b) {
-            int64_t error = 0;
-            uint32_t nearerB = 0;
-            for (int32_t i = 0; i < distinct.size; ++i) {
-                const bool takeB = distance[i][b] < distance[i][a];
-                error += distinct.count[i] * (takeB ? distance[i][b] : distance[i][a]);
-                nearerB |= takeB ? distinct.where[i] : 0u;
-            }
-            if (found && static_cast<uint64_t>(error) >= best.error) continue;
+            if (found && errors[b] >= bestError) continue;
             found = true;
-            // Sub-pixel 0 shows the background.
-            const bool flip = (nearerB & 1u) != 0;
-            const uint32_t mask = (1u << count) - 1;
-            const uint32_t pattern = flip ? ~nearerB & mask : nearerB;
-            const uint32_t background = flip ? b : a;
-            const uint32_t foreground = pattern == 0 ? background : (flip ? a : b);
-            best = CellFit{pattern, foreground, background, static_cast<uint64_t>(error)};
+            bestError = errors[b];
+            bestA = a;
+            bestB = b;
         }
     }
-    return best;
+    uint32_t nearerB = 0;
+    for (int32_t i = 0; i < distinct.size; ++i) {
+        if (distance[i][bestB] < distance[i][bestA]) nearerB |= distinct.where[i];
+    }
+    // Sub-pixel 0 shows the background.
+    const bool flip = (nearerB & 1u) != 0;
+    const uint32_t mask = (1u << count) - 1;
+    const uint32_t pattern = flip ? ~nearerB & mask : nearerB;
+    const uint32_t background = flip ? bestB : bestA;
+    const uint32_t foreground = pattern == 0 ? background : (flip ? bestA : bestB);
+    return CellFit{pattern, foreground, background, static_cast<uint64_t>(bestError)};
 }
 
 uint64_t patternError(const uint32_t* subPixels, int32_t count, uint32_t pattern, uint32_t foreground,

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "platform/console_api.h"
+#include "platform/screen_call_list.h"
 
 // Asks the console to draw the pictures beyond the classic one through the
 // terminal layer; TRUE when they are drawn there from now on (always, where
@@ -18,28 +19,10 @@ BOOL UseVirtualTerminal();
 
 namespace glyph::screen {
 #ifdef _WIN32
-HANDLE CreateConsoleScreenBuffer(DWORD desiredAccess, DWORD shareMode, const void* securityAttributes, DWORD flags,
-                                 void* screenBufferData);
-BOOL SetConsoleActiveScreenBuffer(HANDLE console);
-BOOL SetConsoleScreenBufferSize(HANDLE console, COORD size);
-BOOL SetConsoleMode(HANDLE console, DWORD mode);
-BOOL SetConsoleTitleA(const char* title);
-BOOL WriteConsoleOutputA(HANDLE console, const CHAR_INFO* buffer, COORD bufferSize, COORD bufferCoord,
-                         SMALL_RECT* writeRegion);
-BOOL SetConsoleCursorInfo(HANDLE console, const CONSOLE_CURSOR_INFO* cursorInfo);
-BOOL GetConsoleScreenBufferInfo(HANDLE console, CONSOLE_SCREEN_BUFFER_INFO* info);
-HWND FindWindowA(const char* className, const char* windowName);
-BOOL ShowWindow(HWND window, int command);
+GLYPH_SCREEN_CALLS(GLYPH_DECLARE_SCREEN_CALL)
 #else
-using ::CreateConsoleScreenBuffer;
-using ::FindWindowA;
-using ::GetConsoleScreenBufferInfo;
-using ::SetConsoleActiveScreenBuffer;
-using ::SetConsoleCursorInfo;
-using ::SetConsoleMode;
-using ::SetConsoleScreenBufferSize;
-using ::SetConsoleTitleA;
-using ::ShowWindow;
-using ::WriteConsoleOutputA;
+#define GLYPH_USE_SCREEN_CALL(result, name, parameters, arguments) using ::name;
+GLYPH_SCREEN_CALLS(GLYPH_USE_SCREEN_CALL)
+#undef GLYPH_USE_SCREEN_CALL
 #endif
 }  // namespace glyph::screen

@@ -51,8 +51,13 @@ void findRowChangesScalar(const TrueColorCell* cells, int columns, uint64_t* sho
     }
 }
 
-void findRowChanges(const CHAR_INFO* cells, int columns, uint64_t* shown, bool everyCell, uint64_t* changed,
-                    uint64_t* sameColours) {
+namespace {
+
+// One dispatch for both cell kinds: the vector form takes what it can and the
+// scalar form finishes the row from where it stopped.
+template <typename Cell>
+void findRowChangesOf(const Cell* cells, int columns, uint64_t* shown, bool everyCell, uint64_t* changed,
+                      uint64_t* sameColours) {
     clearMasks(columns, changed, sameColours);
     int first = 0;
     if constexpr (simd::kBuildHasSse2) {
@@ -62,15 +67,16 @@ void findRowChanges(const CHAR_INFO* cells, int columns, uint64_t* shown, bool e
     findRowChangesScalar(cells, columns, shown, everyCell, changed, sameColours, first);
 }
 
+}  // namespace
+
+void findRowChanges(const CHAR_INFO* cells, int columns, uint64_t* shown, bool everyCell, uint64_t* changed,
+                    uint64_t* sameColours) {
+    findRowChangesOf(cells, columns, shown, everyCell, changed, sameColours);
+}
+
 void findRowChanges(const TrueColorCell* cells, int columns, uint64_t* shown, bool everyCell, uint64_t* changed,
                     uint64_t* sameColours) {
-    clearMasks(columns, changed, sameColours);
-    int first = 0;
-    if constexpr (simd::kBuildHasSse2) {
-        if (simd::activeLanes() != simd::Lanes::Scalar)
-            first = findRowChangesSse2(cells, columns, shown, everyCell, changed, sameColours);
-    }
-    findRowChangesScalar(cells, columns, shown, everyCell, changed, sameColours, first);
+    findRowChangesOf(cells, columns, shown, everyCell, changed, sameColours);
 }
 
 }  // namespace glyph::term::row

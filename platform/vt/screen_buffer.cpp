@@ -99,15 +99,18 @@ bool ScreenBuffer::write(const CHAR_INFO* source, COORD sourceSize, COORD source
                      });
 }
 
+// The true-colour planes cost nothing until a finer picture is first written.
+void ScreenBuffer::ensureTrueCells() {
+    if (!trueCells_.empty()) return;
+    trueCells_.assign(cells_.size(), TrueColorCell{});
+    trueMarks_.assign(cells_.size(), 0);
+}
+
 bool ScreenBuffer::writeTrueColor(const TrueColorCell* source, COORD sourceSize, COORD sourceOrigin,
                                   SMALL_RECT& region) {
-    const size_t cellCount = cells_.size();
     return copyBlock(source != nullptr, sourceSize, sourceOrigin, region,
                      [&](std::ptrdiff_t from, std::ptrdiff_t to, int count) {
-                         if (trueCells_.empty()) {
-                             trueCells_.assign(cellCount, TrueColorCell{});
-                             trueMarks_.assign(cellCount, 0);
-                         }
+                         ensureTrueCells();
                          std::copy_n(source + from, count, trueCells_.begin() + to);
                          std::fill_n(trueMarks_.begin() + to, count, uint8_t{1});
                      });
@@ -115,14 +118,10 @@ bool ScreenBuffer::writeTrueColor(const TrueColorCell* source, COORD sourceSize,
 
 bool ScreenBuffer::writeGlyphs(const GlyphColorCell* source, COORD sourceSize, COORD sourceOrigin,
                                SMALL_RECT& region) {
-    const size_t cellCount = cells_.size();
     return copyBlock(source != nullptr, sourceSize, sourceOrigin, region,
                      [&](std::ptrdiff_t from, std::ptrdiff_t to, int count) {
-                         if (trueCells_.empty()) {
-                             trueCells_.assign(cellCount, TrueColorCell{});
-                             trueMarks_.assign(cellCount, 0);
-                         }
-                         if (glyphCells_.empty()) glyphCells_.assign(cellCount, GlyphColorCell{U' ', 0, 0});
+                         ensureTrueCells();
+                         if (glyphCells_.empty()) glyphCells_.assign(cells_.size(), GlyphColorCell{U' ', 0, 0});
                          std::copy_n(source + from, count, glyphCells_.begin() + to);
                          std::fill_n(trueMarks_.begin() + to, count, uint8_t{2});
                      });

@@ -58,6 +58,7 @@ public:
     DWORD mode = 0;
 
 private:
+    void ensureTrueCells();
     // Clips the copy of a sourceSize block from sourceOrigin into region
     // and calls copyRow(sourceIndex, bufferIndex, count) for each row.
     template <typename CopyRow>

@@ -273,42 +273,9 @@ HANDLE CreateConsoleScreenBuffer(DWORD desiredAccess, DWORD shareMode, const voi
                                        flags, screenBufferData);
 }
 
-BOOL SetConsoleActiveScreenBuffer(HANDLE console) {
-    return glyph::term::isUsingTerminal() ? calls::SetConsoleActiveScreenBuffer(console) : ::SetConsoleActiveScreenBuffer(console);
-}
-
-BOOL SetConsoleScreenBufferSize(HANDLE console, COORD size) {
-    return glyph::term::isUsingTerminal() ? calls::SetConsoleScreenBufferSize(console, size) : ::SetConsoleScreenBufferSize(console, size);
-}
-
-BOOL SetConsoleMode(HANDLE console, DWORD mode) {
-    return glyph::term::isUsingTerminal() ? calls::SetConsoleMode(console, mode) : ::SetConsoleMode(console, mode);
-}
-
-BOOL SetConsoleTitleA(const char* title) {
-    return glyph::term::isUsingTerminal() ? calls::SetConsoleTitleA(title) : ::SetConsoleTitleA(title);
-}
-
-BOOL WriteConsoleOutputA(HANDLE console, const CHAR_INFO* buffer, COORD bufferSize, COORD bufferCoord,
-                         SMALL_RECT* writeRegion) {
-    if (glyph::term::isUsingTerminal()) return calls::WriteConsoleOutputA(console, buffer, bufferSize, bufferCoord, writeRegion);
-    return ::WriteConsoleOutputA(console, buffer, bufferSize, bufferCoord, writeRegion);
-}
-
-BOOL SetConsoleCursorInfo(HANDLE console, const CONSOLE_CURSOR_INFO* cursorInfo) {
-    return glyph::term::isUsingTerminal() ? calls::SetConsoleCursorInfo(console, cursorInfo) : ::SetConsoleCursorInfo(console, cursorInfo);
-}
-
-BOOL GetConsoleScreenBufferInfo(HANDLE console, CONSOLE_SCREEN_BUFFER_INFO* info) {
-    return glyph::term::isUsingTerminal() ? calls::GetConsoleScreenBufferInfo(console, info) : ::GetConsoleScreenBufferInfo(console, info);
-}
-
-HWND FindWindowA(const char* className, const char* windowName) {
-    return glyph::term::isUsingTerminal() ? calls::FindWindowA(className, windowName) : ::FindWindowA(className, windowName);
-}
-
-BOOL ShowWindow(HWND window, int command) {
-    return glyph::term::isUsingTerminal() ? calls::ShowWindow(window, command) : ::ShowWindow(window, command);
-}
+#define GLYPH_PASS_ON(result, name, parameters, arguments) \
+    result name parameters { return glyph::term::isUsingTerminal() ? calls::name arguments : ::name arguments; }
+GLYPH_SCREEN_PASSED_ON_CALLS(GLYPH_PASS_ON)
+#undef GLYPH_PASS_ON
 
 }  // namespace glyph::screen

@@ -78,6 +78,53 @@ TEST(TwoColourFit, PaletteColoursAreTheBestOfEveryPairAndPattern) {
     }
 }
 
+// Of equal errors the pictures keep the first pair (a <= b, in order) with
+// each sub-pixel on the nearer colour (a on ties), turned so sub-pixel 0 is
+// the background: a faster search must choose the very same cells. Uniform
+// and few-colour blocks, where ties are the rule.
+TEST(TwoColourFit, PaletteTiesKeepTheFirstPair) {
+    std::mt19937 engine(4711);
+    auto random = [&engine] { return static_cast<uint32_t>(engine()); };
+    for (const int32_t count : {4, 6, 8}) {
+        for (int32_t b = 0; b < 60; ++b) {
+            std::vector<uint32_t> block(static_cast<size_t>(count));
+            // A palette colour or one next to it (first, one as near to black
+            // as to grey), and a free one.
+            const uint32_t near = b == 0 ? 0x404040u : kConsolePaletteRgb[random() % 16] ^ (random() % 4);
+            const uint32_t two[2] = {near, random() & 0xFFFFFF};
+            for (auto& pixel : block) pixel = b % 3 == 0 ? two[0] : two[random() % 2];
+            uint64_t best = UINT64_MAX;
+            uint32_t bestA = 0, bestB = 0, nearerB = 0;
+            for (uint32_t a = 0; a < 16; ++a) {
+                for (uint32_t c = a; c < 16; ++c) {
+                    uint32_t takesC = 0;
+                    uint64_t error = 0;
+                    for (int32_t i = 0; i < count; ++i) {
+                        const uint64_t toA = patternError(&block[static_cast<size_t>(i)], 1, 0, 0, kConsolePaletteRgb[a]);
+                        const uint64_t toC = patternError(&block[static_cast<size_t>(i)], 1, 0, 0, kConsolePaletteRgb[c]);
+                        error += std::min(toA, toC);
+                        takesC |= toC < toA ? 1u << i : 0u;
+                    }
+                    if (error < best) {
+                        best = error;
+                        bestA = a;
+                        bestB = c;
+                        nearerB = takesC;
+                    }
+                }
+            }
+            const bool flip = (nearerB & 1u) != 0;
+            const uint32_t pattern = flip ? ~nearerB & ((1u << count) - 1) : nearerB;
+            const uint32_t background = flip ? bestB : bestA;
+            const CellFit fit = fitPaletteColours(block.data(), count, kConsolePaletteRgb);
+            EXPECT_EQ(fit.pattern, pattern);
+            EXPECT_EQ(fit.background, background);
+            EXPECT_EQ(fit.foreground, pattern == 0 ? background : (flip ? bestA : bestB));
+            EXPECT_EQ(fit.error, best);
+        }
+    }
+}
+
 TEST(TwoColourFit, UniformAndTwoColourBlocksAreExact) {
     const uint32_t flat[8] = {0x123456, 0x123456, 0x123456, 0x123456, 0x123456, 0x123456, 0x123456, 0x123456};
     const CellFit uniform = fitTrueColours(flat, 8);

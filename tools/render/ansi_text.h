@@ -1,10 +1,13 @@
 // The cells of one present as text for a terminal: UTF-8 lower half blocks
-// with 16-colour SGR codes, one line per cell row, so `cat` shows the frame.
+// with 16-colour SGR codes, or any glyphs with 16-colour or 24-bit codes,
+// one line per cell row, so `cat` shows the frame.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/terminal_colors.h"
 
 namespace glyph::tools {
 
@@ -16,5 +19,11 @@ int sgrBackground(uint8_t consoleColour);
 // 80 x 50 attribute words in, text out; each line ends with an SGR reset, so
 // colours never leak past the picture.
 std::string encodeAnsi(const std::vector<uint16_t>& attributes);
+
+// 80 x 50 cells of code points in, text out, lines as above. A console
+// colour is written as the colour form writes it (its 16-colour code, or
+// the classic palette's colour in 24 bits); a kGlyphDirectColor colour in
+// 24 bits, as the player's terminal encoder writes them.
+std::string encodeAnsiCells(const std::vector<GlyphColorCell>& cells, TerminalColorForm form);
 
 }  // namespace glyph::tools

@@ -49,12 +49,12 @@ int32_t defaultScale(OutputFormat format) {
 
 // Which options the command line set, for the checks that depend on them.
 struct GivenOptions {
-    bool phase = false, scale = false, columns = false, name = false, glyphs = false;
+    bool phase = false, scale = false, columns = false, name = false, glyphs = false, color = false;
 };
 
 bool takesValue(const std::string& key) {
     static const char* const kValued[] = {"--frames", "--format",  "--out",  "--scene",  "--phase",
-                                          "--scale",  "--columns", "--name", "--overlay", "--glyphs"};
+                                          "--scale",  "--columns", "--name", "--overlay", "--glyphs", "--color"};
     for (const char* v : kValued) {
         if (key == v) return true;
     }
@@ -103,6 +103,12 @@ std::string applyValue(const std::string& key, const std::string& value, RenderO
         else if (value == "octant") o.glyphs = GlyphMode::Octant;
         else return "unknown glyphs '" + value + "' (half, quadrant, sextant or octant)";
         given.glyphs = true;
+    } else if (key == "--color") {
+        if (value == "16") o.color = ColorMode::Ansi16;
+        else if (value == "console") o.color = ColorMode::Console;
+        else if (value == "true") o.color = ColorMode::True;
+        else return "unknown color '" + value + "' (16, console or true)";
+        given.color = true;
     } else if (key == "--name") {
         if (value.empty()) return "--name needs a file name";
         o.name = value;
@@ -118,8 +124,13 @@ std::string crossCheck(RenderOptions& o, const GivenOptions& given) {
     const bool pictures = o.format == OutputFormat::Png || o.format == OutputFormat::Sheet || o.format == OutputFormat::Gif;
     if (o.hires && o.format != OutputFormat::Raw) return "--hires only applies to --format raw";
     if (given.scale && !pictures) return "--scale only applies to --format png, sheet or gif";
-    if (o.glyphs != GlyphMode::Half && !pictures) return "--glyphs other than half applies to --format png, sheet or gif";
+    const bool text = o.format == OutputFormat::Ansi || o.format == OutputFormat::Cast;
+    if (o.glyphs != GlyphMode::Half && !pictures && !text) {
+        return "--glyphs other than half applies to --format png, sheet, gif, ansi or cast";
+    }
     if (o.glyphs != GlyphMode::Half && given.phase) return "--glyphs other than half has no dither phases: leave out --phase";
+    if (given.color && !text) return "--color applies to --format ansi or cast";
+    if (o.color == ColorMode::True && given.phase) return "--color true has no dither phases: leave out --phase";
     if (given.columns && o.format != OutputFormat::Sheet) return "--columns only applies to --format sheet";
     if (given.name && o.format != OutputFormat::Sheet && o.format != OutputFormat::Gif &&
         o.format != OutputFormat::Cast) {
@@ -218,9 +229,13 @@ no console, clock or sound. Each frame depends on its number alone.
   --hires           raw only: append the 320 x 400 colour and depth buffers
   --overlay on|off  show or hide the three spinning triangles, as the
                     player's option does (default: as the scene says)
-  --glyphs MODE     png, sheet and gif: half (default), quadrant, sextant or
-                    octant - each cell's 2 x 2, 2 x 3 or 2 x 4 sub-pixels from
-                    the 320 x 400 buffer in the 16 colours, no dither
+  --glyphs MODE     half (default), quadrant, sextant or octant - each cell's
+                    2 x 2, 2 x 3 or 2 x 4 sub-pixels from the 320 x 400 buffer,
+                    no dither; png, sheet and gif in the 16 colours, ansi and
+                    cast in the colours of --color
+  --color MODE      ansi and cast: 16 (default), console or true, as the
+                    player's --color: the terminal's 16 colours, the console
+                    palette in 24 bits, or the picture's own 24-bit colours
   --help            show this text
   --version         show the version
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/glyph_tables.h"
+#include "console/picture_plan.h"
 #include "tools/render/console_picture.h"
 
 namespace glyph::tools {
@@ -26,6 +27,7 @@ struct RenderOptions {
     bool hires = false;
     std::optional<bool> overlay;  // nothing: as the scene says
     GlyphMode glyphs = GlyphMode::Half;
+    ColorMode color = ColorMode::Ansi16;  // ansi and cast: Ansi16, Console or True
     bool help = false;
     bool version = false;
 };

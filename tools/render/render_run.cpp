@@ -19,6 +19,7 @@
 #include "tools/render/png_file.h"
 #include "tools/render/progress_line.h"
 #include "tools/render/raw_format.h"
+#include "tools/render/terminal_picture.h"
 
 namespace glyph::tools {
 
@@ -89,17 +90,33 @@ private:
     int32_t scale_;
 };
 
+// The classic 16-colour text stays exactly as it was; the other modes take
+// the cells the player would write to an 80 x 50 terminal in that mode.
 class AnsiSink : public FrameSink {
 public:
-    AnsiSink(fs::path dir, Phase phase) : dir_(std::move(dir)), phase_(phase) {}
+    AnsiSink(fs::path dir, const FlightSession& session, const RenderOptions& o)
+        : dir_(std::move(dir)), session_(session), phase_(o.phase), mode_{o.glyphs, o.color}, picture_(mode_) {}
     std::string add(const FrameCapture& capture, size_t) override {
-        const std::string text = encodeAnsi(phase_ == Phase::Even ? capture.evenAttributes : capture.oddAttributes);
+        const std::vector<uint16_t>& attributes =
+            phase_ == Phase::Even ? capture.evenAttributes : capture.oddAttributes;
+        std::string text;
+        if (mode_.glyphs == GlyphMode::Half && mode_.color == ColorMode::Ansi16) {
+            text = encodeAnsi(attributes);
+        } else if (hasDitherPhases(mode_)) {
+            text = encodeAnsiCells(halfBlockCells(attributes), colorFormOf(mode_.color));
+        } else {
+            picture_.build(session_.target(), session_.tables());
+            text = encodeAnsiCells(picture_.cells(), colorFormOf(mode_.color));
+        }
         return writeFileAtomically(dir_ / frameFileName(capture.frameNumber, "ans"), text.data(), text.size());
     }
 
 private:
     fs::path dir_;
+    const FlightSession& session_;
     Phase phase_;
+    PictureMode mode_;
+    TerminalPicture picture_;
 };
 
 class SheetSink : public FrameSink {
@@ -157,18 +174,27 @@ private:
 // the player's terminal receives them.
 class CastSink : public FrameSink {
 public:
-    CastSink(fs::path file, const RenderOptions& o, int32_t frameLimit)
-        : recording_(file, o.phase, frameLimit), frames_(o.frames) {
+    CastSink(fs::path file, const FlightSession& session, const RenderOptions& o, int32_t frameLimit)
+        : session_(session),
+          mode_{o.glyphs, o.color},
+          picture_(mode_),
+          recording_(file, o.phase, frameLimit, mode_),
+          frames_(o.frames) {
         opened_ = recording_.open();
     }
     std::string add(const FrameCapture& capture, size_t index) override {
         if (!opened_.empty()) return opened_;
         const int32_t next = index + 1 < frames_.size() ? frames_[index + 1] : capture.frameNumber + 1;
-        return recording_.add(capture, next);
+        if (hasDitherPhases(mode_)) return recording_.add(capture, next);
+        picture_.build(session_.target(), session_.tables());
+        return recording_.add(capture, next, &picture_);
     }
     std::string finish() override { return opened_.empty() ? recording_.finish() : opened_; }
 
 private:
+    const FlightSession& session_;
+    PictureMode mode_;
+    TerminalPicture picture_;
     CastRecording recording_;
     std::vector<int32_t> frames_;
     std::string opened_;
@@ -195,10 +221,10 @@ std::unique_ptr<FrameSink> makeSink(const RenderOptions& o, const FlightSession&
     switch (o.format) {
         case OutputFormat::Raw: return std::make_unique<RawSink>(dir, o.hires);
         case OutputFormat::Png: return std::make_unique<PngSink>(dir, source, o.scale);
-        case OutputFormat::Ansi: return std::make_unique<AnsiSink>(dir, o.phase);
+        case OutputFormat::Ansi: return std::make_unique<AnsiSink>(dir, session, o);
         case OutputFormat::Sheet: return std::make_unique<SheetSink>(dir / o.name, source, o);
         case OutputFormat::Gif: return std::make_unique<GifSink>(dir / o.name, source, o);
-        case OutputFormat::Cast: return std::make_unique<CastSink>(dir / o.name, o, frameLimit);
+        case OutputFormat::Cast: return std::make_unique<CastSink>(dir / o.name, session, o, frameLimit);
     }
     return nullptr;
 }

@@ -3,11 +3,15 @@
 // measured, and says how long the rendering took.
 #include <sndfile.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,6 +88,15 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "glyphmotor-soundtrack: %s: %s\n", name.c_str(), refusal);
             return 2;
         }
+    }
+
+    // A folder that cannot take the file is found before the seconds of
+    // rendering, not after them.
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    const std::string folderName = folder.empty() ? std::string(".") : folder.string();
+    if (access(folderName.c_str(), W_OK | X_OK) != 0) {
+        std::fprintf(stderr, "glyphmotor-soundtrack: %s: %s\n", folderName.c_str(), std::strerror(errno));
+        return 1;
     }
 
     using glyph::synth::Soundtrack;
