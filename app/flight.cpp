@@ -12,6 +12,7 @@
 #include "platform/audio_api.h"
 #include "platform/console_api.h"
 #include "platform/terminal_colors.h"
+#include "platform/terminal_pixels.h"
 #include "raster/frame_renderer.h"
 #include "raster/render_workers.h"
 #include "raster/stage_probe.h"
@@ -53,8 +54,18 @@ void startPlayer(Player& player, const PlayerOptions& options, Scene* scene) {
     }
     player.music.firstStartMs = musicPositionOf(options.startFrame);
     const ColorMode color = resolveColorMode(options.color, std::getenv("COLORTERM"));
+    // Only a picture in pixels asks the terminal anything: without
+    // --pixels, not one byte more is written than before.
+    TerminalGraphicsInfo graphics{};
+    if (options.pixels != PixelMode::Off) {
+        const DWORD questions =
+            TERMINAL_ASK_GRAPHICS | TERMINAL_ASK_CELL_SIZE | (options.glyphs ? 0 : TERMINAL_ASK_VERSION);
+        QueryTerminalGraphics(questions, &graphics);
+    }
     player.output.configure(options.size, color,
-                            resolveGlyphMode(options.glyphs, std::getenv("TERM_PROGRAM"), std::getenv("TERM")));
+                            resolveGlyphMode(options.glyphs, std::getenv("TERM_PROGRAM"), std::getenv("TERM"),
+                                             graphics.version));
+    player.output.configurePixels(resolvePixelProtocol(options.pixels, graphics.sixel, graphics.kitty));
     player.output.chooseTerminalLayer();
     if (scene != nullptr) {
         player.initialize(kSupersample, kWindowTitle, std::move(*scene));

@@ -30,13 +30,20 @@ void PictureOutput::configure(SizeMode size, ColorMode color, GlyphMode glyphs) 
     fixedClassic_ = plan.anyTerminal && plan.classic;
 }
 
-bool wantsTerminalLayer(SizeMode size, ColorMode color, GlyphMode glyphs) {
+void PictureOutput::configurePixels(std::optional<PixelProtocol> protocol) {
+    pixels_ = protocol;
+    if (pixels_) fixedClassic_ = false;
+    pixelColumns_ = -1;
+    pixelRows_ = -1;
+}
+
+bool wantsTerminalLayer(SizeMode size, ColorMode color, GlyphMode glyphs, bool pixels) {
     return size == SizeMode::Fit || size == SizeMode::Fill || color == ColorMode::Console ||
-           color == ColorMode::True || glyphs != GlyphMode::Half;
+           color == ColorMode::True || glyphs != GlyphMode::Half || pixels;
 }
 
 void PictureOutput::chooseTerminalLayer() {
-    terminalLayer_ = wantsTerminalLayer(size_, color_, glyphs_) && UseVirtualTerminal();
+    terminalLayer_ = wantsTerminalLayer(size_, color_, glyphs_, pixels_.has_value()) && UseVirtualTerminal();
 }
 
 HANDLE openPictureConsole(const char* title) {
@@ -100,8 +107,71 @@ void PictureOutput::writeClassicCells(HANDLE console, const CHAR_INFO* cells) {
     screen::SetConsoleCursorInfo(console, &cursor);
 }
 
+// The cells are black blanks under the picture (and the line at the
+// bottom, when there is one), written once per grid: the terminal layer
+// then sends only the picture. A sixel image scrolls the terminal when it
+// reaches the last row, so a sixel picture keeps above it.
+bool PictureOutput::presentPixels(HANDLE console, const RasterTarget& target, uint32_t frameGeneration) {
+    int32_t columns = kConsoleColumns, rows = kConsoleRows;
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (screen::GetConsoleScreenBufferInfo(console, &info)) {
+        columns = std::clamp<int32_t>(info.srWindow.Right - info.srWindow.Left + 1, 1, 4096);
+        rows = std::clamp<int32_t>(info.srWindow.Bottom - info.srWindow.Top + 1, 1, 4096);
+    }
+    COORD cell{0, 0};
+    if (!GetConsoleCellPixels(console, &cell) || cell.X <= 0 || cell.Y <= 0) return false;
+    const bool lineBelow = *pixels_ == PixelProtocol::Sixel || bottomLine_ != nullptr;
+    const PixelPlacement placement = placePixelPicture(columns, lineBelow ? rows - 1 : rows, cell.X, cell.Y);
+    const bool newGrid = columns != pixelColumns_ || rows != pixelRows_ || bottomLine_ != pixelBottomLine_;
+    const bool moved = newGrid || placement.width != pixelPlacement_.width ||
+                       placement.height != pixelPlacement_.height || placement.column != pixelPlacement_.column ||
+                       placement.row != pixelPlacement_.row || placement.offsetX != pixelPlacement_.offsetX ||
+                       placement.offsetY != pixelPlacement_.offsetY;
+    if (!moved && frameGeneration == writtenGeneration_) return true;
+
+    if (newGrid) {
+        setBufferSize(console, columns, rows);
+        CHAR_INFO blank{};
+        blank.Char.AsciiChar = ' ';
+        blankCells_.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), blank);
+        if (bottomLine_ != nullptr) {
+            fillTextRow(bottomLine_, columns, blankCells_.data() + static_cast<size_t>(rows - 1) * columns);
+        }
+        SMALL_RECT region{0, 0, static_cast<SHORT>(columns - 1), static_cast<SHORT>(rows - 1)};
+        screen::WriteConsoleOutputA(console, blankCells_.data(),
+                                    COORD{static_cast<SHORT>(columns), static_cast<SHORT>(rows)}, COORD{0, 0},
+                                    &region);
+        const CONSOLE_CURSOR_INFO cursor{1, FALSE};
+        screen::SetConsoleCursorInfo(console, &cursor);
+        pixelColumns_ = columns;
+        pixelRows_ = rows;
+        pixelBottomLine_ = bottomLine_;
+    }
+    buildPixelPicture(target, placement.width, placement.height, pixelPicture_);
+    const BOOL shown = WriteConsoleOutputPixels(
+        console, *pixels_, pixelPicture_.data(),
+        COORD{static_cast<SHORT>(placement.width), static_cast<SHORT>(placement.height)},
+        COORD{static_cast<SHORT>(placement.column), static_cast<SHORT>(placement.row)},
+        COORD{static_cast<SHORT>(placement.offsetX), static_cast<SHORT>(placement.offsetY)});
+    if (!shown) return false;
+    pixelPlacement_ = placement;
+    writtenGeneration_ = frameGeneration;
+    return true;
+}
+
 void PictureOutput::present(HANDLE console, const RasterTarget& target, const AttributeTables& tables,
                             int32_t& presentCount, uint32_t frameGeneration) {
+    if (pixels_) {
+        if (presentPixels(console, target, frameGeneration)) return;
+        // A console that cannot show it (no cell size in pixels, no such
+        // protocol): the configured cells from now on, over the whole grid.
+        WriteConsoleOutputPixels(console, *pixels_, nullptr, COORD{0, 0}, COORD{0, 0}, COORD{0, 0});
+        pixels_.reset();
+        configure(size_, color_, glyphs_);
+        written_ = PresentPlan{};
+        writtenGeneration_ = UINT32_MAX;
+        bufferColumns_ = -1;
+    }
     if (fixedClassic_ && bottomLine_ == nullptr) {
         presentClassic(console, target, tables, presentCount);
         return;

@@ -5,11 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "console/attribute_tables.h"
 #include "console/picture_plan.h"
+#include "console/pixel_picture.h"
 #include "platform/console_api.h"
+#include "platform/terminal_pixels.h"
 #include "raster/raster_target.h"
 
 namespace glyph {
@@ -20,6 +23,11 @@ public:
     // Auto). Exact in 16 or console colours makes no call of its own.
     // Glyphs finer than the half block always take the picture's way.
     void configure(SizeMode size, ColorMode color, GlyphMode glyphs = GlyphMode::Half);
+    // The picture in real pixels in this protocol, in place of cells (the
+    // size, colour and glyphs above then serve only a terminal that turns
+    // out not to draw it). Nothing: cells, as configured.
+    void configurePixels(std::optional<PixelProtocol> protocol);
+    bool showsPixels() const { return pixels_.has_value(); }
 
     // Once configured, before the console is opened: where the console must
     // be asked for terminal sequences (Windows), asks for them when the
@@ -47,6 +55,9 @@ private:
     void presentClassic(HANDLE console, const RasterTarget& target, const AttributeTables& tables,
                         int32_t& presentCount);
     void writeClassicCells(HANDLE console, const CHAR_INFO* cells);
+    // The picture in pixels; false where the console cannot show it (the
+    // caller then goes back to cells).
+    bool presentPixels(HANDLE console, const RasterTarget& target, uint32_t frameGeneration);
 
     SizeMode size_ = SizeMode::Exact;
     ColorMode color_ = ColorMode::Ansi16;
@@ -60,12 +71,20 @@ private:
     uint32_t writtenGeneration_ = UINT32_MAX;
     PictureBuilder builder_;
     const char* bottomLine_ = nullptr;
+
+    std::optional<PixelProtocol> pixels_;
+    PixelPlacement pixelPlacement_;
+    int32_t pixelColumns_ = -1;  // the grid the black cells under the picture were written for
+    int32_t pixelRows_ = -1;
+    const char* pixelBottomLine_ = nullptr;
+    std::vector<uint32_t> pixelPicture_;
+    std::vector<CHAR_INFO> blankCells_;
 };
 
 // True when the modes show more than the classic picture: another size
 // than exact (auto stays with the console's own calls), other colours than
-// the console's 16, or glyphs finer than the half block.
-bool wantsTerminalLayer(SizeMode size, ColorMode color, GlyphMode glyphs);
+// the console's 16, glyphs finer than the half block, or pixels.
+bool wantsTerminalLayer(SizeMode size, ColorMode color, GlyphMode glyphs, bool pixels = false);
 
 // The console of the pictures beyond the classic one: the classic
 // console's creation (openConsole) through the terminal layer's calls.

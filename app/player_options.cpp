@@ -120,6 +120,15 @@ const ValueOption kValueOptions[] = {
     {"--threads",
      [](std::string_view value, PlayerOptions& options) -> std::optional<std::string> {
          return parseThreadCount(std::string(value), options.threads);
+      }},
+    {"--pixels",
+     [](std::string_view value, PlayerOptions& options) -> std::optional<std::string> {
+         if (value == "off") options.pixels = PixelMode::Off;
+         else if (value == "auto") options.pixels = PixelMode::Auto;
+         else if (value == "sixel") options.pixels = PixelMode::Sixel;
+         else if (value == "kitty") options.pixels = PixelMode::Kitty;
+         else return "--pixels takes sixel, kitty, auto or off, not " + quoted(value);
+         return std::nullopt;
      }},
     {"--overlay",
      [](std::string_view value, PlayerOptions& options) -> std::optional<std::string> {
@@ -180,6 +189,13 @@ std::string playerUsage() {
            "                    them, half otherwise; half: two pixels a cell; quadrant,\n"
            "                    sextant, octant: 2 x 2, 2 x 3 or 2 x 4 finer pixels a\n"
            "                    cell, in two colours chosen per cell, no dither\n"
+           "  --pixels MODE     off (default): cells; sixel, kitty: the picture in real\n"
+           "                    pixels through that graphics protocol, at the\n"
+           "                    terminal's cell size up to 320 x 400, centred (cells\n"
+           "                    as above where the terminal does not give its cell\n"
+           "                    size); auto: kitty or sixel where the terminal says\n"
+           "                    it draws them (asked once, 150 ms at most), cells\n"
+           "                    otherwise\n"
            "  --overlay on|off  show or hide the three spinning triangles (default: as\n"
            "                    the scene says; on for the embedded flight)\n"
            "  --threads N       threads that share the drawing of large models, 1 to\n"
@@ -272,13 +288,31 @@ bool startsWith(const char* text, std::string_view prefix) {
 
 // Terminals that draw block elements and sextants as shapes of their own
 // cells, so no font can leave them out or misalign them.
-GlyphMode resolveGlyphMode(std::optional<GlyphMode> requested, const char* termProgram, const char* term) {
+// XTVERSION names them as "kitty(0.26.5)", "WezTerm 20230712-...",
+// "foot(1.16.2)", "ghostty 1.0.1".
+GlyphMode resolveGlyphMode(std::optional<GlyphMode> requested, const char* termProgram, const char* term,
+                           const char* terminalVersion) {
     if (requested) return *requested;
     const bool known = (termProgram != nullptr && (std::strcmp(termProgram, "WezTerm") == 0 ||
                                                    std::strcmp(termProgram, "ghostty") == 0)) ||
                        startsWith(term, "xterm-kitty") || startsWith(term, "foot") ||
-                       startsWith(term, "xterm-ghostty");
+                       startsWith(term, "xterm-ghostty") || startsWith(terminalVersion, "kitty(") ||
+                       startsWith(terminalVersion, "WezTerm ") || startsWith(terminalVersion, "foot(") ||
+                       startsWith(terminalVersion, "ghostty ");
     return known ? GlyphMode::Sextant : GlyphMode::Half;
+}
+
+std::optional<PixelProtocol> resolvePixelProtocol(PixelMode requested, bool terminalSixel, bool terminalKitty) {
+    switch (requested) {
+        case PixelMode::Sixel: return PixelProtocol::Sixel;
+        case PixelMode::Kitty: return PixelProtocol::Kitty;
+        case PixelMode::Auto:
+            if (terminalKitty) return PixelProtocol::Kitty;
+            if (terminalSixel) return PixelProtocol::Sixel;
+            return std::nullopt;
+        case PixelMode::Off: break;
+    }
+    return std::nullopt;
 }
 
 }  // namespace glyph

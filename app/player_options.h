@@ -7,8 +7,12 @@
 
 #include "console/glyph_tables.h"
 #include "console/picture_plan.h"
+#include "platform/terminal_pixels.h"
 
 namespace glyph {
+
+// --pixels: real pixels through a terminal graphics protocol.
+enum class PixelMode { Off, Auto, Sixel, Kitty };
 
 struct PlayerOptions {
     std::string scenePath;  // empty: the embedded flight
@@ -31,6 +35,7 @@ struct PlayerOptions {
     std::optional<GlyphMode> glyphs;
     // Threads a frame's large meshes are spread over; 0: defaultThreadCount().
     int32_t threads = 0;
+    PixelMode pixels = PixelMode::Off;
 };
 
 enum class ParseOutcome { Play, Help, Version, Error };
@@ -60,6 +65,13 @@ ColorMode resolveColorMode(ColorMode requested, const char* colorTerm);
 // auto: sextants where the terminal is one known to draw the block
 // sextants itself rather than from a font (TERM_PROGRAM or TERM names it),
 // the half block everywhere else. Either variable may be missing (null).
-GlyphMode resolveGlyphMode(std::optional<GlyphMode> requested, const char* termProgram, const char* term);
+// The terminal's XTVERSION answer, where it gave one, counts as well.
+GlyphMode resolveGlyphMode(std::optional<GlyphMode> requested, const char* termProgram, const char* term,
+                           const char* terminalVersion = nullptr);
+
+// The protocol of a picture in pixels: the one asked for, or for auto the
+// one the terminal says it draws (kitty graphics first, then sixels);
+// nothing for off, or for auto on a terminal that draws neither.
+std::optional<PixelProtocol> resolvePixelProtocol(PixelMode requested, bool terminalSixel, bool terminalKitty);
 
 }  // namespace glyph

@@ -8,12 +8,13 @@
 #   scripts/deps.sh measure - the plot of bench/scaling/frame_scaling.sh
 set -euo pipefail
 
-play_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-mixer-dev libvorbis-dev)
+play_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-mixer-dev libvorbis-dev libsixel-dev zlib1g-dev)
 package_packages=(libpng-dev libgif-dev help2man man-db groff-base gzip dpkg-dev file
                   g++-mingw-w64-x86-64 mingw-w64)
 test_packages=(nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libpng-dev libgif-dev
                clang libclang-rt-14-dev tmux procps sox vorbis-tools time
-               g++-mingw-w64-x86-64 mingw-w64 wine wine64 dpkg-dev libosmesa6-dev libstb-dev libassimp-dev)
+               g++-mingw-w64-x86-64 mingw-w64 wine wine64 dpkg-dev libosmesa6-dev libstb-dev libassimp-dev
+               xterm xvfb xauth x11-apps netpbm fonts-dejavu-core)
 measure_packages=(gnuplot-nox)
 # Node.js and npm come with the machine (npm is not taken from Debian: its
 # package would replace the machine's Node.js).

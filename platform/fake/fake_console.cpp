@@ -91,6 +91,33 @@ BOOL WriteConsoleOutputGlyphs(HANDLE console, const GlyphColorCell* cells, COORD
     return TRUE;
 }
 
+BOOL QueryTerminalGraphics(DWORD questions, TerminalGraphicsInfo* info) {
+    fake::record("QueryTerminalGraphics", {questions});
+    if (info == nullptr) return FALSE;
+    *info = platform().graphics;
+    return info->answered;
+}
+
+BOOL GetConsoleCellPixels(HANDLE, COORD* cellPixels) {
+    if (cellPixels == nullptr || platform().cellPixels.X <= 0 || platform().cellPixels.Y <= 0) return FALSE;
+    *cellPixels = platform().cellPixels;
+    return TRUE;
+}
+
+BOOL WriteConsoleOutputPixels(HANDLE console, PixelProtocol protocol, const uint32_t* pixels, COORD size, COORD cell,
+                              COORD offset) {
+    fake::record("WriteConsoleOutputPixels", {handleValue(console), static_cast<int64_t>(protocol), size.X, size.Y,
+                                              cell.X, cell.Y, offset.X, offset.Y});
+    if (platform().cellPixels.X <= 0) return FALSE;
+    const size_t count = static_cast<size_t>(size.X) * static_cast<size_t>(size.Y);
+    platform().lastPixels.assign(pixels, pixels + count);
+    platform().lastPixelSize = size;
+    platform().lastPixelCell = cell;
+    platform().lastPixelOffset = offset;
+    platform().pixelWriteCount += 1;
+    return TRUE;
+}
+
 HWND FindWindowA(const char* className, const char* windowName) {
     fake::record("FindWindowA", {handleValue(className)}, windowName ? windowName : "");
     return platform().windowHandle;

@@ -14,6 +14,7 @@
 #include "platform/audio_api.h"
 #include "platform/console_api.h"
 #include "platform/terminal_colors.h"
+#include "platform/terminal_pixels.h"
 
 namespace fake {
 
@@ -45,6 +46,16 @@ struct Platform {
     // UseVirtualTerminal's answer: TRUE plays a console that takes terminal
     // sequences, FALSE one that refuses them (the classic Windows console).
     BOOL virtualTerminalResult = FALSE;
+    // Pictures in pixels: what the terminal query answers (answered FALSE:
+    // no answer), the cell size in pixels (0 x 0: not known), and the
+    // pixels of the last picture with their size, cell and offset.
+    TerminalGraphicsInfo graphics{};
+    COORD cellPixels{0, 0};
+    std::vector<uint32_t> lastPixels;
+    COORD lastPixelSize{0, 0};
+    COORD lastPixelCell{0, 0};
+    COORD lastPixelOffset{0, 0};
+    int pixelWriteCount = 0;
 
     // Clock: Sleep advances it by the time slept. onGetTickCount, when set,
     // runs before every read (a test can move `now` there, e.g. for a stall).

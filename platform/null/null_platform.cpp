@@ -5,6 +5,7 @@
 #include "platform/console_api.h"
 #include "platform/screen_calls.h"
 #include "platform/terminal_colors.h"
+#include "platform/terminal_pixels.h"
 
 namespace {
 // Moves only when Sleep is called, so a frame loop over this backend runs as
@@ -33,6 +34,13 @@ BOOL GetConsoleScreenBufferInfo(HANDLE, CONSOLE_SCREEN_BUFFER_INFO* info) {
 BOOL SetTerminalColorForm(TerminalColorForm) { return TRUE; }
 BOOL WriteConsoleOutputTrueColor(HANDLE, const TrueColorCell*, COORD, COORD, SMALL_RECT*) { return TRUE; }
 BOOL WriteConsoleOutputGlyphs(HANDLE, const GlyphColorCell*, COORD, COORD, SMALL_RECT*) { return TRUE; }
+// No terminal to ask, and none that draws pixels.
+BOOL QueryTerminalGraphics(DWORD, TerminalGraphicsInfo* info) {
+    if (info != nullptr) *info = TerminalGraphicsInfo{};
+    return FALSE;
+}
+BOOL GetConsoleCellPixels(HANDLE, COORD*) { return FALSE; }
+BOOL WriteConsoleOutputPixels(HANDLE, PixelProtocol, const uint32_t*, COORD, COORD, COORD) { return FALSE; }
 HWND FindWindowA(const char*, const char*) { return nullptr; }
 BOOL ShowWindow(HWND, int) { return FALSE; }
 DWORD GetTickCount() { return nullClock; }

@@ -15,6 +15,7 @@ public:
     bool hasNoKeyboard() const override { return !glyph::term::processTerminal().isInputTerminal(); }
     bool interruptRequested() const override { return glyph::term::isInterruptRequested(); }
     void setMouseReporting(bool on) override { glyph::term::processTerminal().setMouseReporting(on); }
+    void waitForBytes(DWORD ms) override { glyph::term::processTerminal().waitForInput(static_cast<int>(ms)); }
 };
 
 }  // namespace

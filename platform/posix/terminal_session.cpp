@@ -1,13 +1,16 @@
 // The terminal session. Escape sequences used: alternate screen (?1049),
 // cursor visibility (?25), auto-wrap (?7), synchronized update (?2026),
 // title via OSC 0 with the previous title pushed and popped (CSI 22/23 t),
-// and the window operations of CSI t. Terminals ignore what they lack.
+// the window operations of CSI t, and for pictures in pixels sixel images
+// and kitty graphics images (pixel_encoder.h). Terminals ignore what they
+// lack.
 #include "platform/posix/terminal_session.h"
 
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -22,6 +25,10 @@ namespace {
 constexpr std::string_view kEnterScreen = "\x1b[?1049h\x1b[?25l";
 // CAN first: a signal may have cut a frame inside an escape sequence, and
 // CAN returns the terminal's parser to its ground state.
+// CAN first for the same reason as below.
+constexpr std::string_view kClearKittyPicture = "\x18\x1b_Ga=d,d=I,i=1,q=2\x1b\\";
+constexpr std::string_view kClearSixelPicture = "\x18\x1b[0m\x1b[2J";
+static_assert(kClearKittyPicture.substr(1) == PixelEncoder::kDeleteKittyImage);
 constexpr std::string_view kLeaveScreen = "\x18\x1b[?2026l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 constexpr std::string_view kPushTitle = "\x1b[22;0t";
 constexpr std::string_view kPopTitle = "\x1b[23;0t";
@@ -232,10 +239,118 @@ bool TerminalSession::writeCells(ScreenBuffer& buffer, const CHAR_INFO* source, 
 
 void TerminalSession::refresh() {
     if (active_ == nullptr || !canDraw() || !screenEntered_) return;
+    const bool repaintsAll = encoder_.repaintsAll();
     const std::string_view frame =
         encoder_.encode(active_->cells(), active_->trueColorCells(), active_->trueColorMarks(), active_->glyphCells());
     // Stops early when a stop signal restored the terminal mid-frame.
     if (!frame.empty() && !writeAll(outputFd_, frame.data(), frame.size(), &screenEntered_)) encoder_.invalidate();
+    sendPicture(repaintsAll);
+}
+
+// After the cells: a repaint of every cell cleared the screen, and with it
+// the picture drawn over them.
+// A picture placed for a larger terminal is held back until it is placed
+// again: drawn past the terminal's edge, a sixel image would scroll it.
+void TerminalSession::sendPicture(bool cellsRepainted) {
+    if (picture_.buffer != active_ || picture_.width == 0 || (picture_.sent && !cellsRepainted)) return;
+    const TerminalSize size = terminalSize();
+    if (!fitsCells(picture_.protocol, picture_.width, picture_.height, picture_.cell, picture_.offset,
+                   std::min(active_->columns(), size.columns), std::min(active_->rows(), size.rows)))
+        return;
+    const std::string_view bytes =
+        pixelEncoder_.encode(picture_.protocol, picture_.pixels.data(), picture_.width, picture_.height,
+                             picture_.cell.X, picture_.cell.Y, picture_.offset.X, picture_.offset.Y);
+    picture_.sent = true;
+    if (bytes.empty()) return;
+    pictureShown_ = picture_.protocol == PixelProtocol::Kitty ? 2 : 1;
+    if (!writeAll(outputFd_, bytes.data(), bytes.size(), &screenEntered_)) {
+        encoder_.invalidate();
+        picture_.sent = false;
+    }
+}
+
+bool TerminalSession::writePixels(ScreenBuffer& buffer, PixelProtocol protocol, const uint32_t* pixels, COORD size,
+                                  COORD cell, COORD offset) {
+    if (protocol != PixelProtocol::Sixel && protocol != PixelProtocol::Kitty) return false;
+    const bool clearing = size.X == 0 && size.Y == 0;
+    if (!clearing) {
+        constexpr int kLargestSide = 4096;
+        if (pixels == nullptr || size.X <= 0 || size.Y <= 0 || size.X > kLargestSide || size.Y > kLargestSide)
+            return false;
+        if (!fitsCells(protocol, size.X, size.Y, cell, offset, buffer.columns(), buffer.rows())) return false;
+    }
+    const bool same = picture_.buffer == &buffer && picture_.protocol == protocol && picture_.width == size.X &&
+                      picture_.height == size.Y && picture_.cell.X == cell.X && picture_.cell.Y == cell.Y &&
+                      picture_.offset.X == offset.X && picture_.offset.Y == offset.Y;
+    const size_t count = static_cast<size_t>(std::max<SHORT>(size.X, 0)) * static_cast<size_t>(std::max<SHORT>(size.Y, 0));
+    if (same && picture_.sent && (clearing || std::equal(pixels, pixels + count, picture_.pixels.begin()))) return true;
+    if (!same && picture_.sent && picture_.buffer == active_) {
+        // The old picture goes: kitty's by its id, a sixel's under the
+        // cells drawn again.
+        if (picture_.protocol == PixelProtocol::Kitty) {
+            send(PixelEncoder::kDeleteKittyImage);
+        } else {
+            encoder_.invalidate();
+        }
+        pictureShown_ = 0;
+    }
+    picture_.buffer = &buffer;
+    picture_.protocol = protocol;
+    picture_.width = clearing ? 0 : size.X;
+    picture_.height = clearing ? 0 : size.Y;
+    picture_.cell = cell;
+    picture_.offset = offset;
+    picture_.pixels.assign(pixels == nullptr ? nullptr : pixels, pixels == nullptr ? nullptr : pixels + count);
+    picture_.sent = false;
+    if (&buffer == active_) refresh();
+    return true;
+}
+
+bool TerminalSession::fitsCells(PixelProtocol protocol, int width, int height, COORD cell, COORD offset,
+                                int columns, int rows) const {
+    COORD cellSize{0, 0};
+    if (!cellPixels(cellSize) || cell.X < 0 || cell.Y < 0 || offset.X < 0 || offset.Y < 0 ||
+        offset.X >= cellSize.X || offset.Y >= cellSize.Y)
+        return false;
+    const int columnsSpanned = (offset.X + width + cellSize.X - 1) / cellSize.X;
+    const int rowsSpanned = (offset.Y + height + cellSize.Y - 1) / cellSize.Y;
+    const int rowsAllowed = rows - cell.Y - (protocol == PixelProtocol::Sixel ? 1 : 0);
+    return columnsSpanned <= columns - cell.X && rowsSpanned <= rowsAllowed;
+}
+
+bool TerminalSession::sendQuery(std::string_view bytes) {
+    if (!canDraw() || !inputIsTerminal_ || bytes.empty()) return false;
+    return writeAll(outputFd_, bytes.data(), bytes.size());
+}
+
+void TerminalSession::terminalCells(int& columns, int& rows) const {
+    const TerminalSize size = terminalSize();
+    columns = size.columns;
+    rows = size.rows;
+}
+
+void TerminalSession::noteGraphics(const TerminalGraphicsInfo& info) {
+    answeredCell_ = info.cellPixels;
+    pixelEncoder_.setColorRegisters(static_cast<int>(info.colorRegisters));
+}
+
+bool TerminalSession::cellPixels(COORD& cell) const {
+    winsize size{};
+    if (outputIsTerminal_ && ioctl(outputFd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0 &&
+        size.ws_xpixel >= size.ws_col && size.ws_ypixel >= size.ws_row) {
+        cell = COORD{static_cast<SHORT>(std::min(size.ws_xpixel / size.ws_col, 1024)),
+                     static_cast<SHORT>(std::min(size.ws_ypixel / size.ws_row, 1024))};
+        return true;
+    }
+    if (answeredCell_.X <= 0 || answeredCell_.Y <= 0) return false;
+    cell = answeredCell_;
+    return true;
+}
+
+void TerminalSession::waitForInput(int ms) const {
+    if (!inputIsTerminal_ || !foreground_ || ms <= 0) return;
+    pollfd input{inputFd_, POLLIN, 0};
+    poll(&input, 1, ms);
 }
 
 bool TerminalSession::writeTrueColorCells(ScreenBuffer& buffer, const TrueColorCell* source, COORD sourceSize,
@@ -378,6 +493,14 @@ void TerminalSession::restore(bool discardInput) {
     sigprocmask(SIG_BLOCK, &stopOnWrite, &previousMask);
     if (screenEntered_) {
         screenEntered_ = 0;
+        // The picture in pixels first, while the screen it is on is shown:
+        // kitty keeps an image until it is deleted, and a sixel goes with
+        // the cells cleared under it.
+        if (pictureShown_ != 0) {
+            const std::string_view clear = pictureShown_ == 2 ? kClearKittyPicture : kClearSixelPicture;
+            pictureShown_ = 0;
+            writeAll(outputFd_, clear.data(), clear.size());
+        }
         writeAll(outputFd_, kLeaveScreen.data(), kLeaveScreen.size());
     }
     if (maximised_) {

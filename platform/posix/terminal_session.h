@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/vt/console_terminal.h"
+#include "platform/vt/pixel_encoder.h"
 #include "platform/vt/screen_buffer.h"
 #include "platform/vt/terminal_encoder.h"
 
@@ -55,6 +56,19 @@ public:
     const std::string& title() const override { return title_; }
     bool hasTitle() const override { return hasTitle_; }
     void sendWindowCommand(int command) override;
+
+    bool sendQuery(std::string_view bytes) override;
+    void terminalCells(int& columns, int& rows) const override;
+    void noteGraphics(const TerminalGraphicsInfo& info) override;
+    // From the window size's pixel fields where the terminal fills them,
+    // else from the cell size it answered to the query.
+    bool cellPixels(COORD& cell) const override;
+    // A sixel picture must end above the buffer's last row: a terminal
+    // scrolls when a sixel image reaches it.
+    bool writePixels(ScreenBuffer& buffer, PixelProtocol protocol, const uint32_t* pixels, COORD size, COORD cell,
+                     COORD offset) override;
+    // Waits up to ms for a byte on the input terminal.
+    void waitForInput(int ms) const;
 
     // True when a byte (or a hang-up) waits on the input terminal; the
     // byte is left where it is. Never true when the input is no terminal,
@@ -114,6 +128,12 @@ private:
     };
     TerminalSize terminalSize() const;
     void readTerminalSize();
+    void sendPicture(bool cellsRepainted);
+    // Whether a picture of width x height pixels at cell and offset lies
+    // within columns x rows cells of the size the terminal gives now (a
+    // sixel one above the last row).
+    bool fitsCells(PixelProtocol protocol, int width, int height, COORD cell, COORD offset, int columns,
+                   int rows) const;
 
     const int inputFd_;
     const int outputFd_;
@@ -129,6 +149,8 @@ private:
     volatile sig_atomic_t titlePushed_ = 0;
     volatile sig_atomic_t maximised_ = 0;
     volatile sig_atomic_t mouseOn_ = 0;
+    // The picture in pixels on the terminal: 0 none, 1 sixel, 2 kitty.
+    volatile sig_atomic_t pictureShown_ = 0;
     bool mouseWanted_ = false;
     termios savedModes_{};
     termios keyModes_{};
@@ -142,6 +164,22 @@ private:
     std::string title_;
     bool hasTitle_ = false;
     std::string titleBytes_;
+
+    // The picture in pixels over the active buffer's cells, and whether the
+    // terminal shows it as it is.
+    struct Picture {
+        const ScreenBuffer* buffer = nullptr;
+        PixelProtocol protocol = PixelProtocol::Sixel;
+        int width = 0;
+        int height = 0;
+        COORD cell{0, 0};
+        COORD offset{0, 0};
+        std::vector<uint32_t> pixels;
+        bool sent = false;
+    };
+    Picture picture_;
+    PixelEncoder pixelEncoder_;
+    COORD answeredCell_{0, 0};
 };
 
 }  // namespace glyph::term

@@ -8,6 +8,7 @@
 
 #include "platform/console_api.h"
 #include "platform/terminal_colors.h"
+#include "platform/terminal_pixels.h"
 #include "platform/vt/console_terminal.h"
 
 #include "platform/vt/console_calls.h"
@@ -110,6 +111,18 @@ BOOL WriteConsoleOutputGlyphs(HANDLE console, const GlyphColorCell* cells, COORD
     ScreenBuffer* target = bufferOf(console);
     if (target == nullptr || writeRegion == nullptr) return FALSE;
     return consoleTerminal().writeGlyphCells(*target, cells, bufferSize, bufferCoord, *writeRegion) ? TRUE : FALSE;
+}
+
+BOOL GetConsoleCellPixels(HANDLE console, COORD* cellPixels) {
+    if (bufferOf(console) == nullptr || cellPixels == nullptr) return FALSE;
+    return consoleTerminal().cellPixels(*cellPixels) ? TRUE : FALSE;
+}
+
+BOOL WriteConsoleOutputPixels(HANDLE console, PixelProtocol protocol, const uint32_t* pixels, COORD size, COORD cell,
+                              COORD offset) {
+    ScreenBuffer* target = bufferOf(console);
+    if (target == nullptr) return FALSE;
+    return consoleTerminal().writePixels(*target, protocol, pixels, size, cell, offset) ? TRUE : FALSE;
 }
 
 // The terminal's window is found by the console's window class or by the

@@ -3,11 +3,14 @@
 // events through the input decoder. The mode of the input handle switches
 // the terminal's mouse reports on and off. The end of the input and the
 // interrupt key's signal each come as one Ctrl-C, which ends a program that
-// reads keys the way the interrupt key would.
+// reads keys the way the interrupt key would. The terminal query waits
+// here, where the answers come in: they go through the same decoder as the
+// keys, so keys typed meanwhile stay keys and a late answer is dropped.
 #include "platform/console_api.h"
 #include "platform/vt/console_terminal.h"
 #include "platform/vt/input_decoder.h"
 #include "platform/vt/terminal_input.h"
+#include "platform/vt/terminal_query.h"
 
 namespace {
 
@@ -88,4 +91,28 @@ BOOL ReadConsoleInputA(HANDLE input, INPUT_RECORD* records, DWORD length, DWORD*
     while (n < length && state().decoder.pop(records[n])) ++n;
     if (read != nullptr) *read = n;
     return TRUE;
+}
+
+BOOL QueryTerminalGraphics(DWORD questions, TerminalGraphicsInfo* info) {
+    if (info == nullptr) return FALSE;
+    *info = TerminalGraphicsInfo{};
+    glyph::term::TerminalInput& source = glyph::term::terminalInput();
+    glyph::term::ConsoleTerminal& terminal = glyph::term::consoleTerminal();
+    if (source.hasNoKeyboard()) return FALSE;
+    InputState& input = state();
+    input.decoder.clearReplies();
+    if (!terminal.sendQuery(glyph::term::terminalQueryBytes(questions))) return FALSE;
+    const DWORD start = GetTickCount();
+    for (;;) {
+        takeInput();
+        if (input.decoder.replies().primaryAttributes) break;
+        const DWORD waited = GetTickCount() - start;
+        if (waited >= kTerminalQueryMs) break;
+        source.waitForBytes(kTerminalQueryMs - waited);
+    }
+    int columns = 0, rows = 0;
+    terminal.terminalCells(columns, rows);
+    *info = glyph::term::graphicsInfoOf(input.decoder.replies(), columns, rows);
+    terminal.noteGraphics(*info);
+    return info->answered;
 }

@@ -6,10 +6,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/console_api.h"
 #include "platform/terminal_colors.h"
+#include "platform/terminal_pixels.h"
 #include "platform/vt/screen_buffer.h"
 
 namespace glyph::term {
@@ -49,6 +52,29 @@ public:
     // Maximise, restore or minimise the window, where the terminal supports
     // the request; other commands are ignored.
     virtual void sendWindowCommand(int command) = 0;
+
+    // Pictures as pixels: the terminals that draw none keep these.
+    // Writes a query's bytes to the terminal: false where there is none to ask.
+    virtual bool sendQuery(std::string_view bytes) {
+        (void)bytes;
+        return false;
+    }
+    // The terminal's size in cells now.
+    virtual void terminalCells(int& columns, int& rows) const { columns = rows = 0; }
+    // What the terminal answered, kept for the pictures: its cell size (where
+    // its window size gives no pixels) and its sixel colour registers.
+    virtual void noteGraphics(const TerminalGraphicsInfo& info) { (void)info; }
+    // One cell in pixels, or false where the terminal has not said.
+    virtual bool cellPixels(COORD& cell) const {
+        (void)cell;
+        return false;
+    }
+    // Shows the pixels over the buffer's cells (WriteConsoleOutputPixels).
+    virtual bool writePixels(ScreenBuffer& buffer, PixelProtocol protocol, const uint32_t* pixels, COORD size,
+                             COORD cell, COORD offset) {
+        (void)buffer, (void)protocol, (void)pixels, (void)size, (void)cell, (void)offset;
+        return false;
+    }
 };
 
 // The backend's one terminal behind the console calls.

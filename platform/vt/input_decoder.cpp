@@ -1,12 +1,16 @@
 // Sequences decoded: CSI A-D, H, F (with or without modifier parameters),
 // CSI n ~ for the editing keys, SS3 A-D, H, F, P-S (application cursor
-// mode and F1-F4), SGR and legacy mouse reports. Anything else a terminal
-// may send (focus reports, F5 and up, answers to queries) is consumed and
-// dropped, so it never reaches the player as stray keys.
+// mode and F1-F4), SGR and legacy mouse reports. The answers to the
+// terminal query are kept as replies; anything else a terminal may send
+// (focus reports, F5 and up, other control strings) is consumed and
+// dropped, so it never reaches the player as stray keys. A control string
+// (ESC P, ESC _, ESC ], ESC X, ESC ^ up to ST or BEL) costs Alt with P, _,
+// ], X and ^ their key: the two cannot be told apart.
 #include "platform/vt/input_decoder.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
 namespace glyph::term {
 
@@ -20,6 +24,23 @@ constexpr WORD VK_F3 = VK_F1 + 2;
 constexpr WORD VK_F4 = VK_F1 + 3;
 
 bool isFinalByte(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
+
+bool opensString(char c) { return c == 'P' || c == '_' || c == ']' || c == 'X' || c == '^'; }
+
+// The numbers of a parameter string, up to count of them; -1 for each one
+// missing. Returns how many were there.
+int readAllNumbers(std::string_view text, int* numbers, int count) {
+    std::fill(numbers, numbers + count, -1);
+    int index = 0;
+    for (const char c : text) {
+        if (c == ';') {
+            if (++index >= count) return count;
+        } else if (c >= '0' && c <= '9') {
+            numbers[index] = std::min(std::max(numbers[index], 0) * 10 + (c - '0'), 1 << 20);
+        }
+    }
+    return index + 1;
+}
 
 // The numbers of a parameter string "1;5" or "<0;12;7"; missing ones are 0.
 void readNumbers(const std::string& text, int* numbers, int count) {
@@ -93,6 +114,7 @@ size_t InputDecoder::completeSequence() {
     const char second = pending_[1];
     if (second == kEsc) return 1;  // a lone ESC, then whatever follows
     if (second == 'O') return pending_.size() >= 3 ? 3 : 0;
+    if (opensString(second)) return completeString();
     if (second != '[') return 2;  // Alt with a key: the key
     if (pending_.size() >= 3 && pending_[2] == 'M') return pending_.size() >= 6 ? 6 : 0;
     for (size_t i = 2; i < pending_.size(); ++i) {
@@ -104,12 +126,92 @@ size_t InputDecoder::completeSequence() {
     return 0;
 }
 
+// pending_ starts with ESC and a string's opening byte. Ends at ST (ESC \)
+// or BEL; another ESC breaks it off, and what came so far is dropped.
+size_t InputDecoder::completeString() {
+    for (size_t i = 2; i < pending_.size(); ++i) {
+        const char c = pending_[i];
+        if (c == '\a') return i + 1;
+        if (c != kEsc) continue;
+        if (i + 1 >= pending_.size()) return 0;
+        return pending_[i + 1] == '\\' ? i + 2 : i;
+    }
+    if (pending_.size() > kLongestString) return pending_.size();
+    return 0;
+}
+
+void InputDecoder::takeString(const std::string& sequence) {
+    const char kind = sequence[1];
+    std::string_view body(sequence);
+    body.remove_prefix(2);
+    if (!body.empty() && body.back() == '\a') body.remove_suffix(1);
+    else if (body.size() >= 2 && body.substr(body.size() - 2) == "\x1b\\") body.remove_suffix(2);
+    else return;  // broken off
+    if (kind == 'P' && body.starts_with(">|")) {
+        replies_.version.clear();
+        for (const char c : body.substr(2)) {
+            if (replies_.version.size() >= 63) break;
+            if (c >= ' ' && c <= '~') replies_.version.push_back(c);
+        }
+        return;
+    }
+    if (kind == '_' && body.starts_with('G')) {
+        const size_t semicolon = body.find(';');
+        if (semicolon == std::string_view::npos) return;
+        const std::string_view keys = body.substr(1, semicolon - 1);
+        const std::string id = "i=" + std::to_string(kKittyQueryId);
+        size_t at = keys.find(id);
+        const bool ours = at != std::string_view::npos && (at == 0 || keys[at - 1] == ',') &&
+                          (at + id.size() == keys.size() || keys[at + id.size()] == ',');
+        if (!ours) return;
+        replies_.kittyAnswered = true;
+        replies_.kittyGraphics = body.substr(semicolon + 1) == "OK";
+    }
+}
+
+bool InputDecoder::takeReply(const std::string& parameters, char final) {
+    const bool isPrivate = !parameters.empty() && parameters[0] == '?';
+    const std::string_view numbersText = std::string_view(parameters).substr(isPrivate ? 1 : 0);
+    if (final == 'c' && isPrivate) {
+        replies_.primaryAttributes = true;
+        int attributes[32];
+        const int count = readAllNumbers(numbersText, attributes, 32);
+        for (int i = 1; i < count; ++i) {
+            if (attributes[i] == 4) replies_.sixel = true;
+        }
+        return true;
+    }
+    if (final == 't' && !isPrivate) {
+        int numbers[3];
+        if (readAllNumbers(numbersText, numbers, 3) != 3 || numbers[1] <= 0 || numbers[2] <= 0) return true;
+        if (numbers[0] == 6) {
+            replies_.cellHeight = numbers[1];
+            replies_.cellWidth = numbers[2];
+        } else if (numbers[0] == 4) {
+            replies_.areaHeight = numbers[1];
+            replies_.areaWidth = numbers[2];
+        }
+        return true;
+    }
+    if (final == 'S' && isPrivate) {
+        int numbers[3];
+        if (readAllNumbers(numbersText, numbers, 3) == 3 && numbers[0] == 1 && numbers[1] == 0 && numbers[2] > 0)
+            replies_.colorRegisters = numbers[2];
+        return true;
+    }
+    return false;
+}
+
 void InputDecoder::emitSequence(const std::string& sequence) {
     if (sequence.size() == 1) {
         emitKey(VK_ESCAPE, kEsc);
         return;
     }
     const char second = sequence[1];
+    if (opensString(second)) {
+        takeString(sequence);
+        return;
+    }
     if (second != '[' && second != 'O') {
         // ESC and a key: what Alt held with the key sends. The key alone.
         const std::string key(1, second);
@@ -144,6 +246,7 @@ void InputDecoder::emitSequence(const std::string& sequence) {
         return;
     }
     const std::string parameters = sequence.substr(2, sequence.size() - 3);
+    if (takeReply(parameters, final)) return;
     if (!parameters.empty() && parameters[0] == '<') {
         if (final != 'M' && final != 'm') return;
         int numbers[3];

@@ -30,6 +30,9 @@ public:
     void setTerminalSize(int columns, int rows);
     // Forgets what the terminal shows: the next frame repaints everything.
     void invalidate() { fullRepaint_ = true; }
+    // True when the next frame repaints everything (a picture drawn over
+    // the cells must then be drawn again after them).
+    bool repaintsAll() const { return fullRepaint_; }
     // How console colours are written from the next frame on; a change of
     // form repaints everything, since every colour on screen changes.
     void setColorForm(TerminalColorForm form);

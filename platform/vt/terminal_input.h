@@ -4,6 +4,8 @@
 // through the input decoder.
 #pragma once
 
+#include "platform/console_api.h"
+
 namespace glyph::term {
 
 class TerminalInput {
@@ -20,6 +22,9 @@ public:
     virtual bool interruptRequested() const = 0;
     // The terminal's mouse reports, switched with the input's mode.
     virtual void setMouseReporting(bool on) = 0;
+    // Waits up to ms for bytes to read (the terminal's answers to a query);
+    // an input that cannot wait returns at once.
+    virtual void waitForBytes(DWORD ms) { (void)ms; }
 };
 
 // The backend's one source of input bytes.

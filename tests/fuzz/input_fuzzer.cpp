@@ -1,7 +1,8 @@
 // Fuzz target of the terminal input decoder: any bytes, cut into reads at
 // the places the input's own bytes choose and spread over time, must
 // decode without a fault, keep no more than one unfinished sequence of
-// bounded length, and give only key and mouse events.
+// bounded length, give only key and mouse events, and keep the terminal's
+// answers among them within their bounds.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -27,5 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     decoder.expire(now + glyph::term::InputDecoder::kEscapeWaitMs);
     if (decoder.hasPending()) std::abort();
+    const glyph::term::TerminalReplies& replies = decoder.replies();
+    if (replies.version.size() > 63 || replies.cellWidth < 0 || replies.cellHeight < 0 || replies.colorRegisters < 0)
+        std::abort();
     return 0;
 }
