@@ -14,9 +14,10 @@ namespace glyph {
 
 struct Scene;
 
-// Scene files are regular files of at most 256 MB (the embedded script is
-// under 2 MB); anything else is refused before a byte is read.
-constexpr size_t kMaxSceneFileBytes = size_t{256} * 1024 * 1024;
+// Scene files are regular files of at most 1 GiB (the embedded script is
+// under 2 MB; an imported model of ten million triangles writes about
+// 320 MB); anything else is refused before a byte is read.
+constexpr size_t kMaxSceneFileBytes = size_t{1024} * 1024 * 1024;
 
 // Reads the file, appends the end byte when missing and checks that it
 // parses. On success script holds the completed bytes (for tools that look

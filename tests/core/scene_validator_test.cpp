@@ -254,7 +254,7 @@ TEST_F(SceneFileTest, OnlyRegularFilesWithinTheLimit) {
         {folder, "a folder, not a regular file"},
         {"/dev/zero", "a character device, not a regular file"},
         {fifo, "a FIFO, not a regular file"},
-        {huge, "larger than 268435456 bytes"},
+        {huge, "larger than 1073741824 bytes"},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> script;

@@ -14,7 +14,7 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 
 mkfifo "$work/fifo"
-truncate -s 268435457 "$work/huge.txt"  # sparse: one byte over the limit, no disk used
+truncate -s 1073741825 "$work/huge.txt"  # sparse: one byte over the limit, no disk used
 printf 'n A\r\nvc 4294967304\r\n' >"$work/range.txt"
 printf '\xff\xfen\0 \0A\0\r\0\n\0' >"$work/utf16.txt"
 printf 'n A\r\nvc 1\r\nv 1 2\r\n' >"$work/short.txt"
@@ -27,7 +27,7 @@ cases=(
   "$work|: a folder, not a regular file"
   "/dev/zero|: a character device, not a regular file"
   "$work/fifo|: a FIFO, not a regular file"
-  "$work/huge.txt|: larger than 268435456 bytes"
+  "$work/huge.txt|: larger than 1073741824 bytes"
   "$work/range.txt|:2: number out of range"
   "$work/utf16.txt|:1: starts with the byte 0xFF, as UTF-16 text does; scripts are 8-bit text"
   "$work/short.txt|:3: v needs 3 numbers"
