@@ -34,11 +34,12 @@ int32_t defaultThreadCount() {
 }
 
 std::optional<std::string> parseThreadCount(const std::string& text, int32_t& count) {
+    // Two digits at most, so the value is only built from text that fits.
     int32_t value = 0;
     bool digits = !text.empty() && text.size() <= 2;
     for (const char c : text) {
         if (c < '0' || c > '9') digits = false;
-        else value = value * 10 + (c - '0');
+        else if (digits) value = value * 10 + (c - '0');
     }
     if (!digits || value < 1 || value > kMaxThreads) {
         return "--threads takes a whole number from 1 to " + std::to_string(kMaxThreads) + ", not '" + text + "'";
