@@ -75,9 +75,10 @@ private:
 
     struct Threads;
     int32_t threads_ = 1;
-    TaskCall call_ = nullptr;
-    void* task_ = nullptr;
-    bool stopping_ = false;
+    // Read only by the workers, which a build without threads has none of.
+    [[maybe_unused]] TaskCall call_ = nullptr;
+    [[maybe_unused]] void* task_ = nullptr;
+    [[maybe_unused]] bool stopping_ = false;
     // Bumped once per task: the workers wait for it to move.
     std::atomic<uint32_t> generation_{0};
     // Workers still running the current task.
