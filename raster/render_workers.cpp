@@ -23,15 +23,7 @@ struct RenderWorkers::Threads {
 
 bool workerThreadsAvailable() { return GLYPH_HAVE_THREADS != 0; }
 
-int32_t defaultThreadCount() {
-#if GLYPH_HAVE_THREADS
-    const unsigned reported = std::thread::hardware_concurrency();
-    if (reported == 0) return 1;
-    return static_cast<int32_t>(std::min<unsigned>(reported, kMaxDefaultThreads));
-#else
-    return 1;
-#endif
-}
+int32_t defaultThreadCount() { return 1; }
 
 std::optional<std::string> parseThreadCount(const std::string& text, int32_t& count) {
     // Two digits at most, so the value is only built from text that fits.

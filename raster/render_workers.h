@@ -16,9 +16,10 @@ namespace glyph {
 // without it every frame runs on the caller's thread alone.
 bool workerThreadsAvailable();
 
-// The default thread count: the processors the system reports, at most
-// kMaxDefaultThreads, 1 when it reports none or the build has no threads.
-constexpr int32_t kMaxDefaultThreads = 4;
+// The default thread count: 1. Spreading is handed over mesh by mesh, and on
+// scenes of many meshes of a few thousand faces (an imported city of 1M or
+// 10M triangles) the hand-overs cost more than the second core gains, so
+// more threads are asked for, with --threads, where they pay.
 constexpr int32_t kMaxThreads = 64;
 int32_t defaultThreadCount();
 

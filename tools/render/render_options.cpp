@@ -241,8 +241,8 @@ no console, clock or sound. Each frame depends on its number alone.
                     player's --color: the terminal's 16 colours, the console
                     palette in 24 bits, or the picture's own 24-bit colours
   --threads N       threads a frame's large meshes are spread over, 1 to 64
-                    (default: one per processor, at most 4; the pictures
-                    are the same for every count)
+                    (default 1, no thread started; the pictures are the
+                    same for every count)
   --help            show this text
   --version         show the version
 
